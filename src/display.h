@@ -1,0 +1,20 @@
+#pragma once
+// The display, the five pictures and the few things every screen draws with.
+#include <SDL.h>
+#include <string>
+
+extern SDL_Surface* screen;
+extern SDL_Surface *img, *img2, *img3, *img4, *img5;
+
+// Returns false when no video mode could be set; SDL_GetError() says why.
+bool init_sdl(bool is_fullscreen);
+void close_sdl();
+SDL_Surface* incarca_imaginea(std::string filename);
+// Releases the pictures of the last pass and loads all five afresh.
+void incarca_imaginile();
+
+void show(SDL_Surface* picture);
+// Fills through the caller's own rectangle: SDL clips it to the screen and writes the clipped one back.
+void fill(SDL_Rect* rect, Uint32 colour);
+void blacken(SDL_Surface* picture);
+void present();

@@ -1,0 +1,17 @@
+#pragma once
+// The rules of the slide, and the screen a level is played on.
+#include <SDL.h>
+
+enum PlayOutcome { Continue, Won, Lost };
+
+// Where leaving a screen leads: the restart cycle, the end of the game, or an outcome page.
+enum Urmare { Restart, Sfarsit, Castigat, Pierdut };
+
+// directie holds up, left, down, right; primul is 1 once the free first move is used.
+void steer(int key, bool directie[4], int& primul);
+PlayOutcome step(bool directie[4]);
+
+// The level's rectangles as a play frame fills them onto screen, clipping them in place.
+void deseneaza(Uint32 color, Uint32 color1, Uint32 color2);
+// The play screen; returns Castigat or Pierdut for the page to show next.
+Urmare joaca(SDL_Event& evenim, bool directie[4], int& primul, Uint32 color, Uint32 color1, Uint32 color2);
