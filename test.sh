@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
-# Builds the game and its tests and runs every test.
+# Builds the game and its tests and runs every test: once as the game ships, once again with
+# AddressSanitizer and UndefinedBehaviorSanitizer watching.
 set -euo pipefail
 . "$(dirname "$0")/tools/setup.sh"
 need_packages run test
-build build -DSLIDEBOX_TESTS=ON
 export SDL_AUDIODRIVER=dummy
-ctest --test-dir "$slidebox_root/build" --output-on-failure -j "$(nproc)"
+jobs=$(nproc)
+
+build build -DSLIDEBOX_TESTS=ON
+ctest --test-dir "$slidebox_root/build" --output-on-failure -j "$jobs"
+
+build build-asan -DSLIDEBOX_TESTS=ON -DSLIDEBOX_SANITIZE=ON
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+LSAN_OPTIONS=suppressions="$slidebox_root/tools/lsan.supp":print_suppressions=0 \
+UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    ctest --test-dir "$slidebox_root/build-asan" --output-on-failure -j "$jobs"
