@@ -1,0 +1,600 @@
+#include "harness.h"
+
+#include <SDL_image.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+// Last: Xlib's macros must not reach any header after it.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace fs = std::filesystem;
+
+extern char** environ;
+
+static pid_t xvfb_pid = -1;
+static Display* dpy = nullptr;
+static std::string display_name;
+static pid_t game_pid = -1;
+static int game_status = 0;
+static bool game_ended = false;
+static fs::path run_dir;
+static int shots = 0;
+
+// Windows come and go while the game restarts; a request on one that just went is no fault.
+static int x_error(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+static std::string test_name()
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "outside";
+    std::replace(name.begin(), name.end(), '/', '_');
+    return name;
+}
+
+static const fs::path& run()
+{
+    if (run_dir.empty()) {
+        fs::create_directories(E2E_WORK);
+        std::string pattern = (fs::path(E2E_WORK) / (test_name() + "-XXXXXX")).string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            std::perror("mkdtemp");
+            std::abort();
+        }
+        run_dir = pattern;
+    }
+    return run_dir;
+}
+
+static void sleep_ms(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// Forks and execs argv in dir with the given environment and output files. The child dies
+// with this process, so a crashed or timed-out test leaves no server or game behind.
+static pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                   const fs::path& dir, const fs::path& out, const fs::path& err, int keep_fd = -1)
+{
+    std::vector<char*> args, envp;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const std::string& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    pid_t parent = getpid();
+    pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent)
+        _exit(127);
+    int in = open("/dev/null", O_RDONLY);
+    int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || o < 0 || e < 0 || dup2(in, 0) < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0)
+        _exit(127);
+    for (int fd = 3; fd < 1024; fd++)
+        if (fd != keep_fd)
+            close(fd);
+    if (chdir(dir.c_str()) != 0)
+        _exit(127);
+    execve(args[0], args.data(), envp.data());
+    _exit(127);
+}
+
+static std::vector<std::string> environment(const std::map<std::string, std::string>& extra)
+{
+    std::map<std::string, std::string> vars;
+    for (char** e = environ; *e; e++) {
+        std::string s = *e;
+        size_t eq = s.find('=');
+        if (eq != std::string::npos)
+            vars[s.substr(0, eq)] = s.substr(eq + 1);
+    }
+    vars.erase("DISPLAY");
+    vars.erase("SDL_VIDEODRIVER");
+    if (dpy)
+        vars["DISPLAY"] = display_name;
+    vars["SDL_AUDIODRIVER"] = "dummy";
+    for (const auto& [k, v] : extra) {
+        if (v.empty())
+            vars.erase(k);
+        else
+            vars[k] = v;
+    }
+    std::vector<std::string> env;
+    for (const auto& [k, v] : vars)
+        env.push_back(k + "=" + v);
+    return env;
+}
+
+::testing::AssertionResult start_x()
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return ::testing::AssertionFailure() << "pipe: " << std::strerror(errno);
+    fs::path log = run() / "xvfb.log";
+    xvfb_pid = spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+                      "-nolisten", "tcp"},
+                     environment({}), run(), run() / "xvfb.out", log, fds[1]);
+    close(fds[1]);
+    // Xvfb writes the display number once it accepts connections.
+    std::string number;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0)
+            continue;
+        char buf[32];
+        ssize_t got = read(fds[0], buf, sizeof buf);
+        if (got <= 0)
+            break;
+        number.append(buf, static_cast<size_t>(got));
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos)
+        return ::testing::AssertionFailure() << "Xvfb gave no display number; its log: " << log;
+    display_name = ":" + number.substr(0, number.find('\n'));
+    dpy = XOpenDisplay(display_name.c_str());
+    if (!dpy)
+        return ::testing::AssertionFailure() << "cannot connect to Xvfb on " << display_name;
+    XSetErrorHandler(x_error);
+    int ev, er, major, minor;
+    if (!XTestQueryExtension(dpy, &ev, &er, &major, &minor))
+        return ::testing::AssertionFailure() << "Xvfb on " << display_name << " lacks XTEST";
+    XAutoRepeatOff(dpy);
+    XSync(dpy, False);
+    return ::testing::AssertionSuccess();
+}
+
+void stop_x()
+{
+    if (dpy) {
+        XCloseDisplay(dpy);
+        dpy = nullptr;
+    }
+    if (xvfb_pid > 0) {
+        kill(xvfb_pid, SIGTERM);
+        int status;
+        for (int i = 0; i < 500 && waitpid(xvfb_pid, &status, WNOHANG) == 0; i++)
+            sleep_ms(10);
+        if (waitpid(xvfb_pid, &status, WNOHANG) == 0) {
+            kill(xvfb_pid, SIGKILL);
+            waitpid(xvfb_pid, &status, 0);
+        }
+        xvfb_pid = -1;
+    }
+}
+
+Display* x_display()
+{
+    return dpy;
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string work_dir()
+{
+    return (run() / "game").string();
+}
+
+::testing::AssertionResult start_game(const Setup& setup)
+{
+    if (game_pid > 0)
+        return ::testing::AssertionFailure() << "a game already runs";
+    fs::path dir = work_dir();
+    fs::create_directories(dir);
+    if (!fs::is_directory(E2E_DATA))
+        return ::testing::AssertionFailure() << "no data folder " << E2E_DATA;
+    for (const fs::directory_entry& f : fs::directory_iterator(E2E_DATA))
+        if (f.is_regular_file() && !setup.omit.count(f.path().filename().string()))
+            fs::copy_file(f.path(), dir / f.path().filename(), fs::copy_options::overwrite_existing);
+    for (const auto& [name, bytes] : setup.files)
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+    game_pid = spawn({SLIDEBOX_BINARY}, environment(setup.env), dir, run() / "stdout.txt", run() / "stderr.txt");
+    game_ended = false;
+    if (game_pid < 0)
+        return ::testing::AssertionFailure() << "fork: " << std::strerror(errno);
+    return ::testing::AssertionSuccess();
+}
+
+std::string game_stderr()
+{
+    return read_file((run() / "stderr.txt").string());
+}
+
+static void reap(int options)
+{
+    if (game_pid <= 0 || game_ended)
+        return;
+    int status;
+    if (waitpid(game_pid, &status, options) == game_pid) {
+        game_ended = true;
+        game_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+}
+
+bool alive()
+{
+    reap(WNOHANG);
+    return game_pid > 0 && !game_ended;
+}
+
+int wait_exit(double seconds)
+{
+    wait_until([] { return !alive(); }, seconds);
+    return game_ended ? game_status : -1;
+}
+
+void finish(bool keep)
+{
+    if (alive()) {
+        kill(game_pid, SIGKILL);
+        reap(0);
+    }
+    game_pid = -1;
+    game_ended = false;
+    stop_x();
+    if (!run_dir.empty()) {
+        if (keep)
+            std::cout << "kept the test's files in " << run_dir.string() << "\n";
+        else
+            fs::remove_all(run_dir);
+    }
+    run_dir.clear();
+    shots = 0;
+}
+
+Window game_window()
+{
+    if (!dpy)
+        return None;
+    Window root = DefaultRootWindow(dpy), parent, *children = nullptr;
+    unsigned count = 0;
+    Window found = None;
+    if (!XQueryTree(dpy, root, &root, &parent, &children, &count))
+        return None;
+    // Topmost first: a window made on a restart is stacked above any that lingers.
+    for (unsigned i = count; i-- > 0 && found == None;) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(dpy, children[i], &a) && a.map_state == IsViewable && !a.override_redirect &&
+            a.width == 800 && a.height == 600)
+            found = children[i];
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+::testing::AssertionResult wait_window(double seconds)
+{
+    if (wait_until([] { return game_window() != None; }, seconds))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no mapped 800x600 window after " << seconds << " s"
+                                         << (alive() ? "" : " (the game has ended)");
+}
+
+// No window manager runs: the pointer goes into the window and the focus onto it.
+static void focus()
+{
+    Window w = game_window();
+    if (w == None)
+        return;
+    Window root, child;
+    int rx, ry, wx, wy;
+    unsigned mask;
+    if (!XQueryPointer(dpy, w, &root, &child, &rx, &ry, &wx, &wy, &mask) || wx < 0 || wy < 0 || wx >= 800 ||
+        wy >= 600)
+        XWarpPointer(dpy, None, w, 0, 0, 0, 0, 400, 300);
+    Window current;
+    int revert;
+    XGetInputFocus(dpy, &current, &revert);
+    if (current != w)
+        XSetInputFocus(dpy, w, RevertToPointerRoot, CurrentTime);
+    XSync(dpy, False);
+}
+
+static void key(KeySym key, bool down)
+{
+    focus();
+    XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, key), down, CurrentTime);
+    XSync(dpy, False);
+}
+
+void press(KeySym k)
+{
+    key(k, true);
+}
+
+void release(KeySym k)
+{
+    key(k, false);
+}
+
+void tap(KeySym k)
+{
+    key(k, true);
+    key(k, false);
+}
+
+void move_mouse(int x, int y)
+{
+    Window w = game_window();
+    if (w == None)
+        return;
+    int rx, ry;
+    Window child;
+    XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), x, y, &rx, &ry, &child);
+    XTestFakeMotionEvent(dpy, DefaultScreen(dpy), rx, ry, CurrentTime);
+    XSync(dpy, False);
+}
+
+void click(unsigned button)
+{
+    XTestFakeButtonEvent(dpy, button, True, CurrentTime);
+    XTestFakeButtonEvent(dpy, button, False, CurrentTime);
+    XSync(dpy, False);
+}
+
+void close_window()
+{
+    Window w = game_window();
+    if (w == None)
+        return;
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, w, False, NoEventMask, &ev);
+    XSync(dpy, False);
+}
+
+void terminate_game()
+{
+    if (alive())
+        kill(game_pid, SIGTERM);
+}
+
+bool wait_until(const std::function<bool()>& pred, double seconds)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        if (pred())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        sleep_ms(10);
+    }
+}
+
+static int shift_of(unsigned long mask)
+{
+    int s = 0;
+    while (mask && !(mask & 1)) {
+        mask >>= 1;
+        s++;
+    }
+    return s;
+}
+
+static Image read_window(int x, int y, int w, int h)
+{
+    Image out;
+    Window win = game_window();
+    if (win == None)
+        return out;
+    XImage* xi = XGetImage(dpy, win, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
+    if (!xi)
+        return out;
+    int rs = shift_of(xi->red_mask), gs = shift_of(xi->green_mask), bs = shift_of(xi->blue_mask);
+    out.name = "the window";
+    out.w = w;
+    out.h = h;
+    out.px.resize(static_cast<size_t>(w) * h);
+    for (int j = 0; j < h; j++)
+        for (int i = 0; i < w; i++) {
+            unsigned long p = XGetPixel(xi, i, j);
+            out.px[static_cast<size_t>(j) * w + i] = static_cast<Uint32>(((p & xi->red_mask) >> rs) << 16 |
+                                                                         ((p & xi->green_mask) >> gs) << 8 |
+                                                                         ((p & xi->blue_mask) >> bs));
+        }
+    XDestroyImage(xi);
+    return out;
+}
+
+Image grab()
+{
+    return read_window(0, 0, 800, 600);
+}
+
+Uint32 pixel(int x, int y)
+{
+    Image one = read_window(x, y, 1, 1);
+    return one.empty() ? nothing : one.px[0];
+}
+
+Image picture(const std::string& name)
+{
+    Image out;
+    SDL_Surface* loaded = IMG_Load((fs::path(work_dir()) / name).c_str());
+    if (!loaded)
+        return out;
+    SDL_Surface* rgb = SDL_CreateRGBSurface(SDL_SWSURFACE, loaded->w, loaded->h, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    SDL_Surface* conv = rgb ? SDL_ConvertSurface(loaded, rgb->format, SDL_SWSURFACE) : nullptr;
+    if (conv) {
+        out.name = name;
+        out.w = conv->w;
+        out.h = conv->h;
+        out.px.resize(static_cast<size_t>(out.w) * out.h);
+        SDL_LockSurface(conv);
+        for (int y = 0; y < out.h; y++) {
+            const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(conv->pixels) + y * conv->pitch);
+            for (int x = 0; x < out.w; x++)
+                out.px[static_cast<size_t>(y) * out.w + x] = row[x] & 0xFFFFFF;
+        }
+        SDL_UnlockSurface(conv);
+        SDL_FreeSurface(conv);
+    }
+    SDL_FreeSurface(rgb);
+    SDL_FreeSurface(loaded);
+    return out;
+}
+
+Image solid(const std::string& name, int w, int h, Uint32 rgb)
+{
+    Image out;
+    out.name = name;
+    out.w = w;
+    out.h = h;
+    out.px.assign(static_cast<size_t>(w) * h, rgb);
+    return out;
+}
+
+void paint(Image& image, Area area, Uint32 rgb)
+{
+    for (int y = std::max(area.y, 0); y < std::min(area.y + area.h, image.h); y++)
+        for (int x = std::max(area.x, 0); x < std::min(area.x + area.w, image.w); x++)
+            image.px[static_cast<size_t>(y) * image.w + x] = rgb;
+}
+
+static std::string hex(Uint32 rgb)
+{
+    char s[16];
+    std::snprintf(s, sizeof s, "#%06x", rgb);
+    return s;
+}
+
+static bool near(Uint32 a, Uint32 b)
+{
+    const int tolerance = 6;
+    for (int s = 0; s <= 16; s += 8)
+        if (std::abs(static_cast<int>((a >> s) & 0xFF) - static_cast<int>((b >> s) & 0xFF)) > tolerance)
+            return false;
+    return true;
+}
+
+// The area to compare, kept inside both the window and want.
+static Area whole(const Image& want, Area area)
+{
+    if (area.w <= 0 || area.h <= 0)
+        area = {0, 0, 800, 600};
+    int x = std::max(area.x, 0), y = std::max(area.y, 0);
+    int r = std::min({area.x + area.w, want.w, 800}), b = std::min({area.y + area.h, want.h, 600});
+    return {x, y, std::max(r - x, 0), std::max(b - y, 0)};
+}
+
+// How a read of the window differs from want within area; empty when it does not.
+static std::string difference(const Image& got, const Image& want, Area a)
+{
+    if (got.empty())
+        return "there is no game window";
+    long bad = 0;
+    std::string first;
+    for (int y = a.y; y < a.y + a.h; y++)
+        for (int x = a.x; x < a.x + a.w; x++)
+            if (!near(got.at(x, y), want.at(x, y)) && bad++ == 0)
+                first = "(" + std::to_string(x) + ", " + std::to_string(y) + "): expected " + hex(want.at(x, y)) +
+                        ", got " + hex(got.at(x, y));
+    if (bad == 0)
+        return "";
+    return std::to_string(bad) + " of " + std::to_string(static_cast<long>(a.w) * a.h) +
+           " pixels differ, the first at " + first;
+}
+
+bool alike(const Image& a, const Image& b)
+{
+    return !a.empty() && a.w == b.w && a.h == b.h && difference(a, b, {0, 0, a.w, a.h}).empty();
+}
+
+static bool save(const Image& image, const fs::path& path)
+{
+    Image copy = image;
+    SDL_Surface* s = SDL_CreateRGBSurfaceFrom(copy.px.data(), copy.w, copy.h, 32, copy.w * 4, 0xFF0000, 0xFF00,
+                                              0xFF, 0);
+    bool ok = s && SDL_SaveBMP(s, path.c_str()) == 0;
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+// Saves what the window showed and what was expected side by side in the shots folder.
+static std::string screenshot(const Image& got, const Image& want)
+{
+    fs::create_directories(E2E_SHOTS);
+    std::string base = (fs::path(E2E_SHOTS) / (test_name() + "-" + std::to_string(++shots))).string();
+    std::string said;
+    if (!got.empty() && save(got, base + "-got.bmp"))
+        said += "; screenshot " + base + "-got.bmp";
+    if (!want.empty() && save(want, base + "-want.bmp"))
+        said += ", expected " + base + "-want.bmp";
+    return said;
+}
+
+::testing::AssertionResult shows(const Image& want, double seconds, Area area)
+{
+    if (want.empty())
+        return ::testing::AssertionFailure() << "nothing to compare with: " << (want.name.empty() ? "an empty picture" : want.name);
+    Area a = whole(want, area);
+    Image got;
+    std::string diff;
+    if (wait_until([&] {
+            got = grab();
+            diff = difference(got, want, a);
+            return diff.empty();
+        }, seconds))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the window does not show " << want.name << " after " << seconds
+                                         << " s" << (alive() ? "" : " (the game has ended)") << ": " << diff
+                                         << screenshot(got, want);
+}
+
+::testing::AssertionResult shows(const std::string& picture_name, double seconds)
+{
+    Image want = picture(picture_name);
+    if (want.empty())
+        return ::testing::AssertionFailure() << "cannot decode " << picture_name << " in " << work_dir();
+    return shows(want, seconds);
+}
+
+::testing::AssertionResult keeps(const Image& want, int times, Area area)
+{
+    Area a = whole(want, area);
+    for (int i = 0; i < times; i++) {
+        Image got = grab();
+        std::string diff = difference(got, want, a);
+        if (!diff.empty())
+            return ::testing::AssertionFailure() << "the window stopped showing " << want.name << " on read " << i + 1
+                                                 << ": " << diff << screenshot(got, want);
+        sleep_ms(20);
+    }
+    return ::testing::AssertionSuccess();
+}

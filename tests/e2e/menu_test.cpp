@@ -1,0 +1,250 @@
+// The menu and the help page as a player meets them, and every way out of them.
+#include "harness.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+const Uint32 black = 0x000000;
+
+// What the menu picture turns into while 'p' or 'h' is held.
+Image darkened_menu()
+{
+    Image menu = picture("meniu.jpg");
+    return solid("the darkened menu", menu.w, menu.h, black);
+}
+
+// From the first menu to the help page.
+::testing::AssertionResult open_help()
+{
+    if (auto menu = shows("meniu.jpg"); !menu)
+        return menu;
+    tap(XK_h);
+    return shows("help.jpg");
+}
+
+// The pictures must differ from black and from each other, or the screens cannot be told apart.
+void can_tell(const char* a, const char* b)
+{
+    Image one = picture(a);
+    ASSERT_FALSE(one.empty()) << a << " does not decode";
+    ASSERT_FALSE(alike(one, solid("black", one.w, one.h, black))) << a << " is black";
+    if (b) {
+        ASSERT_FALSE(alike(one, picture(b))) << a << " looks like " << b;
+    }
+}
+
+using Menu = E2e;
+
+TEST_F(Menu, ShowsItsPictureAndKeepsShowingIt)
+{
+    ASSERT_TRUE(start_game());
+    ASSERT_TRUE(wait_window());
+    ASSERT_NO_FATAL_FAILURE(can_tell("meniu.jpg", nullptr));
+    ASSERT_TRUE(shows("meniu.jpg"));
+    EXPECT_TRUE(keeps(picture("meniu.jpg")));
+    EXPECT_TRUE(alive());
+}
+
+// The start-up file, whatever the working directory held before.
+struct Outfile {
+    const char* name;
+    Setup setup;
+};
+
+class StartupFile : public E2e, public ::testing::WithParamInterface<Outfile> {};
+
+TEST_P(StartupFile, ExistsAndIsEmpty)
+{
+    ASSERT_TRUE(start_game(GetParam().setup));
+    ASSERT_TRUE(shows("meniu.jpg"));
+    std::string out = work_dir() + "/nivele.out";
+    ASSERT_TRUE(std::filesystem::is_regular_file(out)) << out;
+    EXPECT_EQ(read_file(out), "");
+    tap(XK_Escape);
+    EXPECT_EQ(wait_exit(), 0);
+    ASSERT_TRUE(std::filesystem::is_regular_file(out)) << out;
+    EXPECT_EQ(read_file(out), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Start, StartupFile,
+                         ::testing::Values(Outfile{"absent", {.omit = {"nivele.out"}}},
+                                           Outfile{"held_data", {.files = {{"nivele.out", "3 1 4\nold results\n"}}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Holding 'p' or 'h' darkens the menu until the key comes up; then the next screen opens.
+struct Hold {
+    const char* name;
+    KeySym key;
+    // What the window shows after the release.
+    std::function<Image()> next;
+};
+
+// A level whose rectangles sit in the bottom-right corner, with the box at rest.
+const char* corner_level = "1\n600 500 25 25\n700 500 25 25\n650 550 30 20\n";
+
+Image play_frame()
+{
+    Image frame = picture("joker.jpg");
+    frame.name = "joker.jpg under the level's rectangles";
+    paint(frame, {700, 500, 25, 25}, 0x9C838B);
+    paint(frame, {600, 500, 25, 25}, 0xE9F230);
+    paint(frame, {650, 550, 30, 20}, 0xE05146);
+    return frame;
+}
+
+class HoldKey : public E2e, public ::testing::WithParamInterface<Hold> {};
+
+TEST_P(HoldKey, DarkensTheMenuUntilReleased)
+{
+    ASSERT_TRUE(start_game({.files = {{"nivel1.in", corner_level}}}));
+    ASSERT_TRUE(shows("meniu.jpg"));
+    ASSERT_NO_FATAL_FAILURE(can_tell("meniu.jpg", nullptr));
+    press(GetParam().key);
+    ASSERT_TRUE(shows(darkened_menu()));
+    EXPECT_TRUE(keeps(darkened_menu()));
+    release(GetParam().key);
+    Image next = GetParam().next();
+    ASSERT_FALSE(alike(next, darkened_menu())) << next.name << " is black";
+    EXPECT_TRUE(shows(next));
+    EXPECT_TRUE(alive());
+}
+
+INSTANTIATE_TEST_SUITE_P(Menu, HoldKey,
+                         ::testing::Values(Hold{"h_opens_help", XK_h, [] { return picture("help.jpg"); }},
+                                           Hold{"p_opens_play", XK_p, play_frame}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every way out, from the menu and from the help page, ends with status 0.
+struct Way {
+    const char* name;
+    bool from_help;
+    std::function<void()> act;
+};
+
+class Quit : public E2e, public ::testing::WithParamInterface<Way> {};
+
+TEST_P(Quit, EndsWithStatusZero)
+{
+    ASSERT_TRUE(start_game());
+    if (GetParam().from_help) {
+        ASSERT_TRUE(open_help());
+    } else {
+        ASSERT_TRUE(shows("meniu.jpg"));
+    }
+    GetParam().act();
+    EXPECT_EQ(wait_exit(), 0) << game_stderr();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, Quit,
+    ::testing::Values(Way{"menu_e_pressed", false, [] { press(XK_e); }},
+                      Way{"menu_escape_pressed", false, [] { press(XK_Escape); }},
+                      Way{"menu_window_closed", false, close_window},
+                      Way{"menu_sigterm", false, terminate_game},
+                      // 'e' held on the help page and across Backspace: the new window's
+                      // menu gets it as a release.
+                      Way{"menu_e_released_after_pressed_on_help", true,
+                          [] {
+                              press(XK_e);
+                              press(XK_BackSpace);
+                          }},
+                      Way{"help_escape_pressed", true, [] { press(XK_Escape); }},
+                      Way{"help_window_closed", true, close_window},
+                      Way{"help_sigterm", true, terminate_game}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using Help = E2e;
+
+TEST_F(Help, IgnoresOtherKeysAndBackspaceLeadsToTheMenu)
+{
+    ASSERT_TRUE(start_game());
+    ASSERT_TRUE(open_help());
+    ASSERT_NO_FATAL_FAILURE(can_tell("help.jpg", "meniu.jpg"));
+    for (KeySym k : {XK_e, XK_p, XK_h, XK_Up, XK_Down, XK_Left, XK_Right, XK_Return, XK_space})
+        tap(k);
+    EXPECT_TRUE(keeps(picture("help.jpg")));
+    tap(XK_BackSpace);
+    EXPECT_TRUE(shows("meniu.jpg"));
+    EXPECT_TRUE(keeps(picture("meniu.jpg")));
+    EXPECT_TRUE(alive());
+}
+
+// Without help.jpg the help page draws nothing and the darkened menu stays on the window.
+TEST_F(Help, MissingPictureKeepsTheDarkenedMenuAndStillAnswers)
+{
+    ASSERT_TRUE(start_game({.omit = {"help.jpg"}}));
+    ASSERT_TRUE(shows("meniu.jpg"));
+    ASSERT_NO_FATAL_FAILURE(can_tell("meniu.jpg", nullptr));
+    // Held until a menu frame is black: a press and release within one frame would leave
+    // the menu as it was drawn before the press.
+    press(XK_h);
+    ASSERT_TRUE(shows(darkened_menu()));
+    release(XK_h);
+    EXPECT_TRUE(keeps(darkened_menu()));
+    // Only the help page answers Backspace; the menu ignores it.
+    tap(XK_BackSpace);
+    ASSERT_TRUE(shows("meniu.jpg"));
+    press(XK_h);
+    ASSERT_TRUE(shows(darkened_menu()));
+    release(XK_h);
+    tap(XK_Escape);
+    EXPECT_EQ(wait_exit(), 0);
+}
+
+// Moving and clicking are no keys: after them the screen still answers its own keys.
+TEST_F(Menu, MouseEndsNothing)
+{
+    auto mouse_about = [] {
+        for (auto [x, y] : {std::pair{10, 10}, {790, 590}, {400, 300}, {900, 700}, {-5, 300}, {200, 450}}) {
+            move_mouse(x, y);
+            click(1);
+            click(3);
+        }
+    };
+    ASSERT_TRUE(start_game());
+    ASSERT_TRUE(shows("meniu.jpg"));
+    mouse_about();
+    EXPECT_TRUE(keeps(picture("meniu.jpg")));
+    // Events come in order: once 'h' darkens the menu, the mouse's are all behind it.
+    press(XK_h);
+    ASSERT_TRUE(shows(darkened_menu()));
+    release(XK_h);
+    ASSERT_TRUE(shows("help.jpg"));
+    mouse_about();
+    EXPECT_TRUE(keeps(picture("help.jpg")));
+    tap(XK_BackSpace);
+    EXPECT_TRUE(shows("meniu.jpg"));
+    EXPECT_TRUE(alive());
+}
+
+// Only the no-display case runs without an X server of its own.
+class NoDisplay : public ::testing::Test {
+protected:
+    void TearDown() override { finish(HasFailure()); }
+};
+
+TEST_F(NoDisplay, SaysWhyInOneLineAndExitsWithOne)
+{
+    // SDL's own words for this failure, to find them in the game's line.
+    setenv("SDL_VIDEODRIVER", "nosuchdriver", 1);
+    ASSERT_NE(SDL_Init(SDL_INIT_VIDEO), 0) << "SDL found a video driver called nosuchdriver";
+    std::string cause = SDL_GetError();
+    SDL_Quit();
+    unsetenv("SDL_VIDEODRIVER");
+    ASSERT_FALSE(cause.empty());
+
+    ASSERT_TRUE(start_game({.env = {{"SDL_VIDEODRIVER", "nosuchdriver"}}}));
+    EXPECT_EQ(wait_exit(), 1);
+    std::string err = game_stderr();
+    ASSERT_FALSE(err.empty());
+    EXPECT_EQ(err.back(), '\n') << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << "more than one line: " << err;
+    EXPECT_NE(err.find(cause), std::string::npos) << "the line does not give SDL's cause \"" << cause << "\": " << err;
+}
+
+} // namespace
