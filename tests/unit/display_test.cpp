@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -11,7 +12,13 @@ namespace {
 
 class Display : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(init_sdl(false)) << SDL_GetError(); }
+    void SetUp() override
+    {
+        // Named here: left to choose, SDL would look for a display or draw in the terminal.
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ASSERT_TRUE(init_sdl(false)) << SDL_GetError();
+    }
     void TearDown() override { close_sdl(); }
 };
 

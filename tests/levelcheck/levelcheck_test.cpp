@@ -1,0 +1,159 @@
+// The levelcheck program as a level author runs it: its lines, its messages and its exit status.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "proces.h"
+
+namespace {
+
+const char* castigat = "1\n100 100 25 25\n400 100 25 25\n400 300 25 25\n";
+const char* necastigat = "1\n100 100 25 25\n400 100 25 25\n600 300 25 25\n";
+
+// Twenty obstacles off the box's line, then a 21st that would stop the box under the exit;
+// the game drops the 21st and 22nd, so Right runs on to the loss line.
+std::string prea_multe()
+{
+    std::string s = "22\n100 100 25 25\n";
+    for (int k = 1; k <= 20; k++)
+        s += std::to_string(150 + 25 * k) + " 550 25 25\n";
+    s += "400 100 25 25\n700 550 25 25\n400 300 25 25\n";
+    return s;
+}
+
+struct Caz {
+    const char* nume;
+    std::vector<std::pair<std::string, std::string>> fisiere; // written into the directory first
+    std::vector<std::string> argumente;
+    int stare;
+    std::vector<std::string> in_out, in_err, nu_in_out;
+};
+
+std::ostream& operator<<(std::ostream& o, const Caz& c)
+{
+    return o << c.nume;
+}
+
+const Caz cazuri[] = {
+    {"AllWinnableIsZero",
+     {{"a.in", castigat}, {"b.in", "0\n100 100 25 25\n400 100 25 25\n"}},
+     {"a.in", "b.in"},
+     0,
+     {"a.in: winnable in 2 moves: Right Down; 1 resting place reachable; 3 of 4 first moves lose at once; 3 wrong turns along the way\n",
+      "b.in: winnable in 1 move: Right; 0 resting places reachable; 3 of 4 first moves lose at once; 0 wrong turns along the way\n"},
+     {},
+     {}},
+    {"OneNotWinnableIsOne",
+     {{"a.in", castigat}, {"u.in", necastigat}},
+     {"a.in", "u.in"},
+     1,
+     {"a.in: winnable in 2 moves", "u.in: not winnable; 1 resting place reachable; 3 of 4 first moves lose at once\n"},
+     {},
+     {}},
+    {"StartOnLossLine",
+     {{"l.in", "0\n0 100 25 25\n400 100 25 25\n"}},
+     {"l.in"},
+     1,
+     {"l.in: not winnable: lost on the first frame, before any key (the box starts on a loss line)\n"},
+     {},
+     {}},
+    {"MissingFileIsTwo",
+     {{"a.in", castigat}},
+     {"lipsa.in", "a.in"},
+     2,
+     {"a.in: winnable in 2 moves"},
+     {"lipsa.in: cannot open: No such file or directory\n"},
+     {"lipsa.in:"}},
+    {"DirectoryCannotBeOpened", {}, {"."}, 2, {}, {".: cannot open: Is a directory\n"}, {".:"}},
+    {"TruncatedFileIsTwoAndGetsNoVerdict",
+     {{"t.in", "1\n100 100 25 25\n400 100\n"}},
+     {"t.in"},
+     2,
+     {},
+     {"t.in: the game would read only part of this file: reading stops after 7 of 13 numbers (the file ends there); "
+      "the game keeps the previous level's values from there on\n"},
+     {"t.in:"}},
+    {"NonNumberStopsReading",
+     {{"x.in", "1\n100 100 25 25\n400 abc 25 25\n400 300 25 25\n"}},
+     {"x.in"},
+     2,
+     {},
+     {"x.in: the game would read only part of this file: reading stops after 6 of 13 numbers (at \"abc\" on line 3: not a number, "
+      "or out of range for its field)"},
+     {"x.in:"}},
+    {"OutOfRangeStopsReading",
+     {{"r.in", "1\n100 100 25 25\n400 70000 25 25\n400 300 25 25\n"}},
+     {"r.in"},
+     2,
+     {},
+     {"r.in: the game would read only part of this file: reading stops after 6 of 13 numbers (at \"70000\" on line 3"},
+     {"r.in:"}},
+    {"UnreadableCount", {{"c.in", "\n\n"}}, {"c.in"}, 2, {}, {"c.in: the game cannot read the obstacle count, the first number (the file ends there)"}, {"c.in:"}},
+    {"UnreadableBeatsNotWinnable",
+     {{"u.in", necastigat}, {"t.in", "3\n"}},
+     {"u.in", "t.in"},
+     2,
+     {"u.in: not winnable"},
+     {"t.in: the game would read only part of this file: reading stops after 1 of 21 numbers"},
+     {}},
+    {"CountAboveTwentyIsCutAndChecked",
+     {{"m.in", prea_multe()}},
+     {"m.in"},
+     1,
+     {"m.in: not winnable; 0 resting places reachable; 4 of 4 first moves lose at once\n"},
+     {"m.in: warning: the count is 22, but the game keeps only the first 20 obstacles; the other 2 are read past and the exit "
+      "follows them"},
+     {}},
+    // Two obstacles under a count of one: the second is taken for the exit, the real exit is never read.
+    {"TextAfterTheExit",
+     {{"e.in", "1\n100 100 25 25\n400 100 25 25\n400 200 25 25\n400 300 25 25\n"}},
+     {"e.in"},
+     0,
+     {"e.in: winnable in 2 moves: Right Down;"},
+     {"e.in: warning: the game never reads what follows the exit (from line 5 on)"},
+     {}},
+    {"NoFilesIsTwo", {}, {}, 2, {}, {"usage: levelcheck FILE..."}, {}},
+};
+
+class Levelcheck : public ::testing::TestWithParam<Caz> {};
+
+TEST_P(Levelcheck, ReportsAndExits)
+{
+    const Caz& c = GetParam();
+    Dosar d;
+    for (const auto& [nume, text] : c.fisiere)
+        d.scrie(nume, text);
+    Iesire r = ruleaza_levelcheck(c.argumente, d.cale);
+    EXPECT_EQ(r.stare, c.stare) << r.out << r.err;
+    for (const std::string& s : c.in_out)
+        EXPECT_NE(r.out.find(s), std::string::npos) << "missing on stdout: " << s << "\nstdout:\n" << r.out;
+    for (const std::string& s : c.in_err)
+        EXPECT_NE(r.err.find(s), std::string::npos) << "missing on stderr: " << s << "\nstderr:\n" << r.err;
+    for (const std::string& s : c.nu_in_out)
+        EXPECT_EQ(r.out.find(s), std::string::npos) << "unexpected on stdout: " << s << "\nstdout:\n" << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Levelcheck, ::testing::ValuesIn(cazuri),
+                         [](const ::testing::TestParamInfo<Caz>& i) { return std::string(i.param.nume); });
+
+// The level search prints a level that levelcheck then finds as long as it was asked for.
+TEST(Levelgen, FindsALevelOfTheLengthAskedFor)
+{
+    for (int mutari : {2, 4}) {
+        Dosar d;
+        Iesire g = ruleaza(LEVELGEN, {std::to_string(mutari), "7", "60", "8"}, d.cale);
+        ASSERT_EQ(g.stare, 0) << g.err;
+        d.scrie("g.in", g.out);
+        Iesire r = ruleaza_levelcheck({"g.in"}, d.cale);
+        EXPECT_EQ(r.stare, 0) << r.out << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out.rfind("g.in: winnable in " + std::to_string(mutari) + " moves: ", 0), 0u) << r.out;
+        EXPECT_EQ(r.out.find("; 4 of 4 first moves lose"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("; 0 of 4 first moves lose"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("; 0 wrong turns"), std::string::npos) << r.out;
+    }
+}
+
+} // namespace
