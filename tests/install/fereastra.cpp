@@ -1,0 +1,225 @@
+// fereastra: the eyes and fingers of the install test, on the X server named by DISPLAY.
+//   fereastra shows PICTURE [SECONDS]  waits until the game's 800x600 window shows PICTURE
+//                                      (decoded by SDL_image, as the game decodes it)
+//   fereastra key KEYSYM...            types each key (press, then release) into the window
+// Exit status 0 when done, 1 when not (with the reason on stderr), 2 on a usage error.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+static Display* dpy = nullptr;
+
+// The window can vanish between finding it and reading it (the game sets the video mode
+// again on every restart); such a read just fails and is tried again.
+static int ignore_errors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+static void pause_ms(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+static double now()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The topmost mapped 800x600 child of the root: the game's window.
+static Window game_window()
+{
+    Window root = DefaultRootWindow(dpy), parent, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(dpy, root, &root, &parent, &children, &count))
+        return 0;
+    for (unsigned k = 0; k < count; k++) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(dpy, children[k], &a) && a.map_state == IsViewable && a.width == 800 &&
+            a.height == 600)
+            found = children[k];
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+static Window wait_window(double seconds)
+{
+    double end = now() + seconds;
+    for (;;) {
+        Window w = game_window();
+        if (w || now() > end)
+            return w;
+        pause_ms(50);
+    }
+}
+
+static int shift_of(unsigned long mask)
+{
+    int s = 0;
+    while (mask && !(mask & 1)) {
+        mask >>= 1;
+        s++;
+    }
+    return s;
+}
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<Uint32> px;  // 0xRRGGBB
+};
+
+static bool decode(const char* path, Picture& out)
+{
+    SDL_Surface* loaded = IMG_Load(path);
+    if (!loaded)
+        return false;
+    SDL_Surface* rgb = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    SDL_Surface* conv = rgb ? SDL_ConvertSurface(loaded, rgb->format, SDL_SWSURFACE) : nullptr;
+    if (conv) {
+        out.w = conv->w;
+        out.h = conv->h;
+        out.px.resize(static_cast<size_t>(out.w) * out.h);
+        SDL_LockSurface(conv);
+        for (int y = 0; y < out.h; y++) {
+            const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(conv->pixels) + y * conv->pitch);
+            for (int x = 0; x < out.w; x++)
+                out.px[static_cast<size_t>(y) * out.w + x] = row[x] & 0xFFFFFF;
+        }
+        SDL_UnlockSurface(conv);
+        SDL_FreeSurface(conv);
+    }
+    SDL_FreeSurface(rgb);
+    SDL_FreeSurface(loaded);
+    return conv != nullptr;
+}
+
+static bool grab(Window win, int w, int h, std::vector<Uint32>& out)
+{
+    XImage* xi = XGetImage(dpy, win, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
+    if (!xi)
+        return false;
+    int rs = shift_of(xi->red_mask), gs = shift_of(xi->green_mask), bs = shift_of(xi->blue_mask);
+    out.resize(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            unsigned long p = XGetPixel(xi, x, y);
+            out[static_cast<size_t>(y) * w + x] = static_cast<Uint32>(((p & xi->red_mask) >> rs) << 16 |
+                                                                      ((p & xi->green_mask) >> gs) << 8 |
+                                                                      ((p & xi->blue_mask) >> bs));
+        }
+    XDestroyImage(xi);
+    return true;
+}
+
+// Small differences are the display's rounding; a different screen differs by far more.
+static bool alike(Uint32 a, Uint32 b)
+{
+    for (int s = 0; s <= 16; s += 8)
+        if (std::abs(static_cast<int>((a >> s) & 0xFF) - static_cast<int>((b >> s) & 0xFF)) > 6)
+            return false;
+    return true;
+}
+
+static int shows(const char* path, double seconds)
+{
+    Picture want;
+    if (!decode(path, want)) {
+        std::fprintf(stderr, "fereastra: cannot decode %s: %s\n", path, IMG_GetError());
+        return 1;
+    }
+    int w = want.w < 800 ? want.w : 800, h = want.h < 600 ? want.h : 600;
+    double end = now() + seconds;
+    std::vector<Uint32> got;
+    long wrong = -1;
+    int fx = 0, fy = 0;
+    for (;;) {
+        Window win = game_window();
+        if (win && grab(win, w, h, got)) {
+            wrong = 0;
+            for (int y = 0; y < h; y++)
+                for (int x = 0; x < w; x++)
+                    if (!alike(got[static_cast<size_t>(y) * w + x], want.px[static_cast<size_t>(y) * want.w + x]) &&
+                        wrong++ == 0) {
+                        fx = x;
+                        fy = y;
+                    }
+            if (wrong == 0)
+                return 0;
+        }
+        if (now() > end)
+            break;
+        pause_ms(50);
+    }
+    if (wrong < 0)
+        std::fprintf(stderr, "fereastra: no 800x600 window to read within %.0f s\n", seconds);
+    else
+        std::fprintf(stderr, "fereastra: the window does not show %s: %ld of %d pixels differ, the first at (%d, %d): "
+                             "window #%06X, picture #%06X\n",
+                     path, wrong, w * h, fx, fy, got[static_cast<size_t>(fy) * w + fx],
+                     want.px[static_cast<size_t>(fy) * want.w + fx]);
+    return 1;
+}
+
+static int keys(int count, char** names)
+{
+    Window win = wait_window(20);
+    if (!win) {
+        std::fprintf(stderr, "fereastra: no 800x600 window to type into\n");
+        return 1;
+    }
+    int ev, er, major, minor;
+    if (!XTestQueryExtension(dpy, &ev, &er, &major, &minor)) {
+        std::fprintf(stderr, "fereastra: the X server lacks XTEST\n");
+        return 1;
+    }
+    // No window manager: the pointer and the focus go to the window by hand.
+    XWarpPointer(dpy, 0, win, 0, 0, 0, 0, 400, 300);
+    XSetInputFocus(dpy, win, RevertToParent, CurrentTime);
+    XSync(dpy, False);
+    for (int k = 0; k < count; k++) {
+        KeySym sym = XStringToKeysym(names[k]);
+        KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(dpy, sym);
+        if (code == 0) {
+            std::fprintf(stderr, "fereastra: no key for \"%s\"\n", names[k]);
+            return 2;
+        }
+        XTestFakeKeyEvent(dpy, code, True, CurrentTime);
+        XSync(dpy, False);
+        pause_ms(60);
+        XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+        XSync(dpy, False);
+        pause_ms(60);
+    }
+    return 0;
+}
+
+int main(int argc, char* argv[])
+{
+    std::string what = argc > 1 ? argv[1] : "";
+    if (!(what == "shows" && (argc == 3 || argc == 4)) && !(what == "key" && argc >= 3)) {
+        std::fprintf(stderr, "usage: fereastra shows PICTURE [SECONDS]\n       fereastra key KEYSYM...\n");
+        return 2;
+    }
+    dpy = XOpenDisplay(nullptr);
+    if (!dpy) {
+        std::fprintf(stderr, "fereastra: cannot open the display \"%s\"\n", XDisplayName(nullptr));
+        return 1;
+    }
+    XSetErrorHandler(ignore_errors);
+    int status = what == "shows" ? shows(argv[2], argc == 4 ? std::atof(argv[3]) : 20) : keys(argc - 2, argv + 2);
+    XCloseDisplay(dpy);
+    return status;
+}
