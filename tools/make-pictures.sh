@@ -4,8 +4,8 @@
 # run this only after changing the art or the wording.
 #
 # JPEG encoding, overridable for comparing encodings:
-#   JPEG_QUALITY   1..100                          (default 90)
-#   JPEG_SAMPLING  4:2:0, 4:2:2, 4:4:4 or 2x2 etc.  (default 4:2:0)
+#   JPEG_QUALITY   1..100                          (default 85)
+#   JPEG_SAMPLING  4:2:0, 4:2:2, 4:4:4 or 2x2 etc.  (default 4:4:4)
 #   JPEG_INTERLACE none (baseline), plane or line   (default none)
 # Output places, so variants can be written outside the tree:
 #   PICTURES_DIR   (default data/)   ICONS_DIR (default dist/icons/)
@@ -15,8 +15,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/setup.sh"
 need_packages pictures
 
-quality=${JPEG_QUALITY:-90}
-sampling=${JPEG_SAMPLING:-4:2:0}
+quality=${JPEG_QUALITY:-85}
+sampling=${JPEG_SAMPLING:-4:4:4}
 interlace=${JPEG_INTERLACE:-none}
 pictures=${PICTURES_DIR:-$slidebox_root/data}
 icons=${ICONS_DIR:-$slidebox_root/dist/icons}
@@ -225,8 +225,8 @@ for i in "${!rules[@]}"; do
 done
 stack "$tmp/h-rules.png" 14 "${parts[@]}"
 
-# The legend's squares lie on the 16-pixel JPEG block grid, 32 pixels a side,
-# so every block inside them is one flat colour and keeps it.
+# The legend's squares lie on the 16-pixel grid, 32 pixels a side,
+# so every JPEG block inside them is one flat colour and keeps it.
 legend=("box:$box:176" "obstacle:$obstacle:240" "exit:$exit_red:304")
 places=()
 for l in "${legend[@]}"; do
