@@ -24,33 +24,6 @@
 
 namespace {
 
-struct Stare {
-    int n;
-    SDL_Rect patrat;
-    SDL_Rect obstacol[21];
-    SDL_Rect iesire;
-};
-
-Stare salveaza()
-{
-    Stare s;
-    s.n = n;
-    s.patrat = patrat;
-    for (int k = 0; k <= 20; k++)
-        s.obstacol[k] = obstacol[k];
-    s.iesire = iesire;
-    return s;
-}
-
-void pune(const Stare& s)
-{
-    n = s.n;
-    patrat = s.patrat;
-    for (int k = 0; k <= 20; k++)
-        obstacol[k] = s.obstacol[k];
-    iesire = s.iesire;
-}
-
 // A level state no file is likely to repeat, so that a field the reader must leave alone but
 // writes shows up. Off the loss lines and off every corner, so the exploration runs too; small,
 // for a frame costs what its rectangles cover.
@@ -265,7 +238,7 @@ void verifica_explorarea(const Explorare& e, const Stare& dat)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const Stare vechi = inainte();
-    pune(vechi);
+    reface(vechi);
     Asteptat a = citeste_singur(data, size, vechi);
 
     // The level's neighbours among the process-wide variables, which no file may reach either.

@@ -12,16 +12,6 @@
 #include "display.h"
 #include "level.h"
 
-namespace {
-
-// Everything a frame may change: the box moves, and drawing clips every rectangle in place.
-struct Stare {
-    int n;
-    SDL_Rect patrat;
-    SDL_Rect obstacol[21];
-    SDL_Rect iesire;
-};
-
 Stare salveaza()
 {
     Stare s;
@@ -41,6 +31,8 @@ void reface(const Stare& s)
         obstacol[i] = s.obstacol[i];
     iesire = s.iesire;
 }
+
+namespace {
 
 // The box's rectangle as one number; w and h too, since clipping may have shrunk them.
 uint64_t cheie(const SDL_Rect& r)

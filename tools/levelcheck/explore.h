@@ -57,6 +57,16 @@ struct Fisier {
     int rest_linie = 0;    // line of the first text after the exit, which the game never reads; 0: none
 };
 
+// Everything a frame may change: the box moves, and drawing clips every rectangle in place.
+struct Stare {
+    int n;
+    SDL_Rect patrat;
+    SDL_Rect obstacol[21];
+    SDL_Rect iesire;
+};
+Stare salveaza();
+void reface(const Stare& s);
+
 // The off-screen 800 x 600 surface the drawing clips against; exploreaza makes it when needed.
 bool pregateste_ecran();
 // Zeroes the level state, as the game has it before its first level.
