@@ -1,7 +1,5 @@
 #include "harness.h"
 
-#include <SDL_image.h>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -21,7 +19,6 @@
 
 // Last: Xlib's macros must not reach any header after it.
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 namespace fs = std::filesystem;
@@ -31,7 +28,7 @@ extern char** environ;
 static pid_t xvfb_pid = -1;
 static Display* dpy = nullptr;
 static std::string display_name;
-static pid_t game_pid = -1;
+static pid_t game_proc = -1;  // the game's process (or its wrapper's), or -1
 static int game_status = 0;
 static bool game_ended = false;
 static fs::path run_dir;
@@ -70,8 +67,9 @@ static void sleep_ms(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-// Forks and execs argv in dir with the given environment and output files. The child dies
-// with this process, so a crashed or timed-out test leaves no server or game behind.
+// Forks and execs argv in dir with the given environment and output files; argv[0] without
+// a slash is looked up on PATH. The child dies with this process, so a crashed or timed-out
+// test leaves no server or game behind.
 static pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                    const fs::path& dir, const fs::path& out, const fs::path& err, int keep_fd = -1)
 {
@@ -99,7 +97,7 @@ static pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::
             close(fd);
     if (chdir(dir.c_str()) != 0)
         _exit(127);
-    execve(args[0], args.data(), envp.data());
+    execvpe(args[0], args.data(), envp.data());
     _exit(127);
 }
 
@@ -205,9 +203,9 @@ std::string work_dir()
     return (run() / "game").string();
 }
 
-::testing::AssertionResult start_game(const Setup& setup)
+::testing::AssertionResult start_game(const GameSetup& setup)
 {
-    if (game_pid > 0)
+    if (game_proc > 0)
         return ::testing::AssertionFailure() << "a game already runs";
     fs::path dir = work_dir();
     fs::create_directories(dir);
@@ -218,9 +216,11 @@ std::string work_dir()
             fs::copy_file(f.path(), dir / f.path().filename(), fs::copy_options::overwrite_existing);
     for (const auto& [name, bytes] : setup.files)
         std::ofstream(dir / name, std::ios::binary) << bytes;
-    game_pid = spawn({SLIDEBOX_BINARY}, environment(setup.env), dir, run() / "stdout.txt", run() / "stderr.txt");
+    std::vector<std::string> argv = setup.wrapper;
+    argv.push_back(SLIDEBOX_BINARY);
+    game_proc = spawn(argv, environment(setup.env), dir, run() / "stdout.txt", run() / "stderr.txt");
     game_ended = false;
-    if (game_pid < 0)
+    if (game_proc < 0)
         return ::testing::AssertionFailure() << "fork: " << std::strerror(errno);
     return ::testing::AssertionSuccess();
 }
@@ -232,10 +232,10 @@ std::string game_stderr()
 
 static void reap(int options)
 {
-    if (game_pid <= 0 || game_ended)
+    if (game_proc <= 0 || game_ended)
         return;
     int status;
-    if (waitpid(game_pid, &status, options) == game_pid) {
+    if (waitpid(game_proc, &status, options) == game_proc) {
         game_ended = true;
         game_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
@@ -244,7 +244,12 @@ static void reap(int options)
 bool alive()
 {
     reap(WNOHANG);
-    return game_pid > 0 && !game_ended;
+    return game_proc > 0 && !game_ended;
+}
+
+pid_t game_pid()
+{
+    return alive() ? game_proc : -1;
 }
 
 int wait_exit(double seconds)
@@ -256,10 +261,10 @@ int wait_exit(double seconds)
 void finish(bool keep)
 {
     if (alive()) {
-        kill(game_pid, SIGKILL);
+        kill(game_proc, SIGKILL);
         reap(0);
     }
-    game_pid = -1;
+    game_proc = -1;
     game_ended = false;
     stop_x();
     if (!run_dir.empty()) {
@@ -382,7 +387,7 @@ void close_window()
 void terminate_game()
 {
     if (alive())
-        kill(game_pid, SIGTERM);
+        kill(game_proc, SIGTERM);
 }
 
 bool wait_until(const std::function<bool()>& pred, double seconds)
@@ -397,76 +402,22 @@ bool wait_until(const std::function<bool()>& pred, double seconds)
     }
 }
 
-static int shift_of(unsigned long mask)
-{
-    int s = 0;
-    while (mask && !(mask & 1)) {
-        mask >>= 1;
-        s++;
-    }
-    return s;
-}
-
-static Image read_window(int x, int y, int w, int h)
-{
-    Image out;
-    Window win = game_window();
-    if (win == None)
-        return out;
-    XImage* xi = XGetImage(dpy, win, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
-    if (!xi)
-        return out;
-    int rs = shift_of(xi->red_mask), gs = shift_of(xi->green_mask), bs = shift_of(xi->blue_mask);
-    out.name = "the window";
-    out.w = w;
-    out.h = h;
-    out.px.resize(static_cast<size_t>(w) * h);
-    for (int j = 0; j < h; j++)
-        for (int i = 0; i < w; i++) {
-            unsigned long p = XGetPixel(xi, i, j);
-            out.px[static_cast<size_t>(j) * w + i] = static_cast<Uint32>(((p & xi->red_mask) >> rs) << 16 |
-                                                                         ((p & xi->green_mask) >> gs) << 8 |
-                                                                         ((p & xi->blue_mask) >> bs));
-        }
-    XDestroyImage(xi);
-    return out;
-}
-
 Image grab()
 {
-    return read_window(0, 0, 800, 600);
+    return read_window(dpy, game_window(), 0, 0, 800, 600);
 }
 
 Uint32 pixel(int x, int y)
 {
-    Image one = read_window(x, y, 1, 1);
+    Image one = read_window(dpy, game_window(), x, y, 1, 1);
     return one.empty() ? nothing : one.px[0];
 }
 
 Image picture(const std::string& name)
 {
-    Image out;
-    SDL_Surface* loaded = IMG_Load((fs::path(work_dir()) / name).c_str());
-    if (!loaded)
-        return out;
-    SDL_Surface* rgb = SDL_CreateRGBSurface(SDL_SWSURFACE, loaded->w, loaded->h, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-    SDL_Surface* conv = rgb ? SDL_ConvertSurface(loaded, rgb->format, SDL_SWSURFACE) : nullptr;
-    if (conv) {
+    Image out = decode((fs::path(work_dir()) / name).string());
+    if (!out.empty())
         out.name = name;
-        out.w = conv->w;
-        out.h = conv->h;
-        out.px.resize(static_cast<size_t>(out.w) * out.h);
-        SDL_LockSurface(conv);
-        for (int y = 0; y < out.h; y++) {
-            const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(conv->pixels) + y * conv->pitch);
-            for (int x = 0; x < out.w; x++)
-                out.px[static_cast<size_t>(y) * out.w + x] = row[x] & 0xFFFFFF;
-        }
-        SDL_UnlockSurface(conv);
-        SDL_FreeSurface(conv);
-    }
-    SDL_FreeSurface(rgb);
-    SDL_FreeSurface(loaded);
     return out;
 }
 
@@ -492,15 +443,6 @@ static std::string hex(Uint32 rgb)
     char s[16];
     std::snprintf(s, sizeof s, "#%06x", rgb);
     return s;
-}
-
-static bool near(Uint32 a, Uint32 b)
-{
-    const int tolerance = 6;
-    for (int s = 0; s <= 16; s += 8)
-        if (std::abs(static_cast<int>((a >> s) & 0xFF) - static_cast<int>((b >> s) & 0xFF)) > tolerance)
-            return false;
-    return true;
 }
 
 // The area to compare, kept inside both the window and want.

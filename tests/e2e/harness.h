@@ -4,9 +4,12 @@
 //
 // One game and one X server at a time, held in process-wide state; the E2e fixture starts
 // the server before each test and ends both after it.
+#include "image.h"
+
 #include <SDL.h>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <functional>
 #include <map>
@@ -14,33 +17,24 @@
 #include <string>
 #include <vector>
 
-// A picture as 0xRRGGBB pixels; name says where it came from, for failure messages.
-struct Image {
-    std::string name;
-    int w = 0, h = 0;
-    std::vector<Uint32> px;
-    Uint32 at(int x, int y) const { return px[static_cast<size_t>(y) * w + x]; }
-    bool empty() const { return w == 0; }
-};
-
 struct Area {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
 // What the game's working directory holds: a copy of the data folder, less `omit`, plus
 // `files` (name -> bytes; replaces a copied file or adds one). `env` is set on top of
-// DISPLAY and SDL_AUDIODRIVER=dummy; an empty value unsets the variable.
-struct Setup {
+// DISPLAY and SDL_AUDIODRIVER=dummy; an empty value unsets the variable. `wrapper` runs
+// first with the game's binary as its last argument, such as {"valgrind", "--log-file=..."};
+// its first word is looked up on PATH.
+struct GameSetup {
     std::set<std::string> omit = {};
     std::map<std::string, std::string> files = {};
     std::map<std::string, std::string> env = {};
+    std::vector<std::string> wrapper = {};
 };
 
-// Xlib's own header defines None, Bool and Status as macros, which break gtest; the X
-// types used here are plain integers and an opaque pointer.
+// The X key type, a plain integer (Xlib's header must stay out of gtest's way).
 using KeySym = unsigned long;
-using Window = unsigned long;
-typedef struct _XDisplay Display;
 
 // Returned by pixel() when there is no window to read.
 constexpr Uint32 nothing = 0xFFFFFFFF;
@@ -53,13 +47,15 @@ Display* x_display();
 
 // --- the game -----------------------------------------------------------------------
 // Starts slidebox in a fresh working directory; it does not wait for the window.
-::testing::AssertionResult start_game(const Setup& setup = {});
+::testing::AssertionResult start_game(const GameSetup& setup = {});
 // The game's working directory (valid until the test ends).
 std::string work_dir();
 std::string read_file(const std::string& path);
 // What the game printed on stderr so far.
 std::string game_stderr();
 bool alive();
+// The running game's process (under a wrapper, the wrapper's), or -1.
+pid_t game_pid();
 // Waits for the game to end: its exit status, 128 + signal if a signal killed it,
 // -1 if it still runs at the deadline.
 int wait_exit(double seconds = 20);

@@ -53,7 +53,7 @@ TEST_F(Menu, ShowsItsPictureAndKeepsShowingIt)
 // The start-up file, whatever the working directory held before.
 struct Outfile {
     const char* name;
-    Setup setup;
+    GameSetup setup;
 };
 
 class StartupFile : public E2e, public ::testing::WithParamInterface<Outfile> {};

@@ -308,7 +308,7 @@ TEST_P(BrokenPicture, ShowsWhatDecodesAndAnswersBackspaceAndEscape)
     fs::path dir = work_dir();
     fs::create_directories(dir);
     ASSERT_TRUE(fault.make(dir / screen.picture));
-    ::Setup setup{.omit = {screen.picture}};
+    GameSetup setup{.omit = {screen.picture}};
     if (screen.level)
         setup.files["nivel1.in"] = screen.level->text;
     ASSERT_TRUE(start_game(setup));
@@ -352,7 +352,7 @@ using EmptyFolder = E2e;
 // frame, and every key still does what it does.
 TEST_F(EmptyFolder, RunsBlackAndStillAnswersEveryKey)
 {
-    ::Setup setup;
+    GameSetup setup;
     for (const char* p : {"meniu.jpg", "help.jpg", "joker.jpg", "you-win.jpg", "you-lost.jpg"})
         setup.omit.insert(p);
     for (int k = 1; k <= 9; k++)

@@ -3,10 +3,11 @@
 //                                      (decoded by SDL_image, as the game decodes it)
 //   fereastra key KEYSYM...            types each key (press, then release) into the window
 // Exit status 0 when done, 1 when not (with the reason on stderr), 2 on a usage error.
+#include "image.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
@@ -14,7 +15,6 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
-#include <vector>
 
 static Display* dpy = nullptr;
 
@@ -66,93 +66,26 @@ static Window wait_window(double seconds)
     }
 }
 
-static int shift_of(unsigned long mask)
-{
-    int s = 0;
-    while (mask && !(mask & 1)) {
-        mask >>= 1;
-        s++;
-    }
-    return s;
-}
-
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<Uint32> px;  // 0xRRGGBB
-};
-
-static bool decode(const char* path, Picture& out)
-{
-    SDL_Surface* loaded = IMG_Load(path);
-    if (!loaded)
-        return false;
-    SDL_Surface* rgb = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-    SDL_Surface* conv = rgb ? SDL_ConvertSurface(loaded, rgb->format, SDL_SWSURFACE) : nullptr;
-    if (conv) {
-        out.w = conv->w;
-        out.h = conv->h;
-        out.px.resize(static_cast<size_t>(out.w) * out.h);
-        SDL_LockSurface(conv);
-        for (int y = 0; y < out.h; y++) {
-            const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(conv->pixels) + y * conv->pitch);
-            for (int x = 0; x < out.w; x++)
-                out.px[static_cast<size_t>(y) * out.w + x] = row[x] & 0xFFFFFF;
-        }
-        SDL_UnlockSurface(conv);
-        SDL_FreeSurface(conv);
-    }
-    SDL_FreeSurface(rgb);
-    SDL_FreeSurface(loaded);
-    return conv != nullptr;
-}
-
-static bool grab(Window win, int w, int h, std::vector<Uint32>& out)
-{
-    XImage* xi = XGetImage(dpy, win, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
-    if (!xi)
-        return false;
-    int rs = shift_of(xi->red_mask), gs = shift_of(xi->green_mask), bs = shift_of(xi->blue_mask);
-    out.resize(static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) {
-            unsigned long p = XGetPixel(xi, x, y);
-            out[static_cast<size_t>(y) * w + x] = static_cast<Uint32>(((p & xi->red_mask) >> rs) << 16 |
-                                                                      ((p & xi->green_mask) >> gs) << 8 |
-                                                                      ((p & xi->blue_mask) >> bs));
-        }
-    XDestroyImage(xi);
-    return true;
-}
-
-// Small differences are the display's rounding; a different screen differs by far more.
-static bool alike(Uint32 a, Uint32 b)
-{
-    for (int s = 0; s <= 16; s += 8)
-        if (std::abs(static_cast<int>((a >> s) & 0xFF) - static_cast<int>((b >> s) & 0xFF)) > 6)
-            return false;
-    return true;
-}
-
 static int shows(const char* path, double seconds)
 {
-    Picture want;
-    if (!decode(path, want)) {
+    Image want = decode(path);
+    if (want.empty()) {
         std::fprintf(stderr, "fereastra: cannot decode %s: %s\n", path, IMG_GetError());
         return 1;
     }
     int w = want.w < 800 ? want.w : 800, h = want.h < 600 ? want.h : 600;
     double end = now() + seconds;
-    std::vector<Uint32> got;
+    Image got;
     long wrong = -1;
     int fx = 0, fy = 0;
     for (;;) {
-        Window win = game_window();
-        if (win && grab(win, w, h, got)) {
+        Image read = read_window(dpy, game_window(), 0, 0, w, h);
+        if (!read.empty()) {
+            got = read;
             wrong = 0;
             for (int y = 0; y < h; y++)
                 for (int x = 0; x < w; x++)
-                    if (!alike(got[static_cast<size_t>(y) * w + x], want.px[static_cast<size_t>(y) * want.w + x]) &&
-                        wrong++ == 0) {
+                    if (!near(got.at(x, y), want.at(x, y)) && wrong++ == 0) {
                         fx = x;
                         fy = y;
                     }
@@ -168,8 +101,7 @@ static int shows(const char* path, double seconds)
     else
         std::fprintf(stderr, "fereastra: the window does not show %s: %ld of %d pixels differ, the first at (%d, %d): "
                              "window #%06X, picture #%06X\n",
-                     path, wrong, w * h, fx, fy, got[static_cast<size_t>(fy) * w + fx],
-                     want.px[static_cast<size_t>(fy) * want.w + fx]);
+                     path, wrong, w * h, fx, fy, got.at(fx, fy), want.at(fx, fy));
     return 1;
 }
 

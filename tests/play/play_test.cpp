@@ -29,9 +29,9 @@ Area first_rest(int k)
 }
 
 // Levels 1 to 9 numbered, then `files` on top.
-Setup numbered_game(std::map<std::string, std::string> files = {}, std::set<std::string> omit = {})
+GameSetup numbered_game(std::map<std::string, std::string> files = {}, std::set<std::string> omit = {})
 {
-    Setup s;
+    GameSetup s;
     for (int k = 1; k <= 9; k++)
         s.files[level_file(k)] = numbered(k).text();
     for (const auto& [name, text] : files)

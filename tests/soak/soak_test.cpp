@@ -4,22 +4,12 @@
 // reloads all five pictures, so anything a pass fails to give back piles up here.
 #include "harness.h"
 
-#include <SDL.h>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,182 +20,48 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// --- the game, started here rather than by the harness: under valgrind, and with its pid --
-
-pid_t game_pid = -1;
-int game_status = -1;
-fs::path run_dir;
-
-std::string test_name()
-{
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return std::string(info->test_suite_name()) + "." + info->name();
-}
-
 // Box and exit share a corner: the first play frame wins.
 const char* won_at_once = "0\n300 200 25 25\n300 200 30 20\n";
 
-// A working directory with the shipped pictures and nine levels won at once, so that every
-// pass of the restart cycle, whichever level it reads, can be won.
-fs::path make_game_dir()
+// The shipped pictures and nine levels won at once, so that every pass of the restart cycle,
+// whichever level it reads, can be won.
+GameSetup soak_game()
 {
-    fs::create_directories(SOAK_WORK);
-    std::string pattern = (fs::path(SOAK_WORK) / (test_name() + "-XXXXXX")).string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
-        std::abort();
-    }
-    run_dir = pattern;
-    fs::path dir = run_dir / "game";
-    fs::create_directories(dir);
-    for (const fs::directory_entry& f : fs::directory_iterator(SOAK_DATA))
-        if (f.is_regular_file())
-            fs::copy_file(f.path(), dir / f.path().filename(), fs::copy_options::overwrite_existing);
+    GameSetup s;
     for (int k = 1; k <= 9; k++)
-        std::ofstream(dir / ("nivel" + std::to_string(k) + ".in")) << won_at_once;
-    return dir;
+        s.files["nivel" + std::to_string(k) + ".in"] = won_at_once;
+    return s;
 }
 
-::testing::AssertionResult launch(const std::vector<std::string>& argv, const fs::path& dir)
-{
-    std::string display = DisplayString(x_display());
-    fs::path out = run_dir / "stdout.txt", err = run_dir / "stderr.txt";
-    pid_t parent = getpid();
-    game_pid = fork();
-    if (game_pid < 0)
-        return ::testing::AssertionFailure() << "fork: " << std::strerror(errno);
-    if (game_pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent)
-            _exit(127);
-        int in = open("/dev/null", O_RDONLY);
-        int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || o < 0 || e < 0 || dup2(in, 0) < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0)
-            _exit(127);
-        for (int fd = 3; fd < 1024; fd++)
-            close(fd);
-        if (chdir(dir.c_str()) != 0)
-            _exit(127);
-        setenv("DISPLAY", display.c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        unsetenv("SDL_VIDEODRIVER");
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    return ::testing::AssertionSuccess();
-}
-
-bool running()
-{
-    if (game_pid <= 0)
-        return false;
-    int status;
-    if (waitpid(game_pid, &status, WNOHANG) == game_pid) {
-        game_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        game_pid = -1;
-        return false;
-    }
-    return true;
-}
-
-int wait_end(double seconds)
-{
-    pid_t pid = game_pid;
-    wait_until([] { return !running(); }, seconds);
-    return pid > 0 && game_pid < 0 ? game_status : -1;
-}
-
-class Soak : public E2e {
-protected:
-    void TearDown() override
-    {
-        if (running()) {
-            kill(game_pid, SIGKILL);
-            waitpid(game_pid, nullptr, 0);
-        }
-        game_pid = -1;
-        if (!run_dir.empty()) {
-            if (HasFailure())
-                std::cout << "kept the test's files in " << run_dir.string() << "\n";
-            else
-                fs::remove_all(run_dir);
-        }
-        run_dir.clear();
-        E2e::TearDown();
-    }
-};
-
-// --- telling the screens apart by a few pixels -------------------------------------------
-
-struct Looks {
-    std::string name;
-    std::vector<std::pair<int, int>> at;
-    std::vector<Uint32> rgb;
-};
-
-int distance(Uint32 a, Uint32 b)
-{
-    int d = 0;
-    for (int s = 0; s <= 16; s += 8)
-        d = std::max(d, std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)));
-    return d;
-}
-
-// Points, spread over the window, where the picture differs clearly from every other one.
-Looks looks_of(const fs::path& dir, const std::string& name, const std::vector<std::string>& others)
-{
-    Looks l{name, {}, {}};
-    // An absolute path takes the place of the harness's own working directory.
-    Image pic = picture((dir / name).string());
-    std::vector<Image> rest;
-    for (const std::string& o : others)
-        rest.push_back(picture((dir / o).string()));
-    if (pic.empty() || pic.w < 800 || pic.h < 600)
-        return l;
-    std::vector<std::pair<int, int>> clear;
-    for (int y = 0; y < 600; y += 2)
-        for (int x = 0; x < 800; x += 2) {
-            bool apart = true;
-            for (const Image& o : rest)
-                apart = apart && !o.empty() && o.w >= 800 && o.h >= 600 && distance(pic.at(x, y), o.at(x, y)) > 60;
-            if (apart)
-                clear.push_back({x, y});
-        }
-    // A dozen of them, taken evenly from top to bottom.
-    for (size_t k = 0; k < 12 && k < clear.size(); k++) {
-        auto [x, y] = clear[k * clear.size() / std::min<size_t>(12, clear.size())];
-        l.at.push_back({x, y});
-        l.rgb.push_back(pic.at(x, y));
-    }
-    return l;
-}
-
-bool showing(const Looks& l)
-{
-    for (size_t i = 0; i < l.at.size(); i++)
-        if (distance(pixel(l.at[i].first, l.at[i].second), l.rgb[i]) > 6)
-            return false;
-    return !l.at.empty();
-}
+using Soak = E2e;
 
 // One key, then the next screen. A key that reaches a window just being made again can be
 // lost, so it is sent again; each screen here ignores the key that led to it.
-::testing::AssertionResult go(KeySym key, const Looks& next, double seconds)
+::testing::AssertionResult go(KeySym key, const Image& next, double seconds)
 {
     for (int attempt = 0; attempt < 3; attempt++) {
         tap(key);
-        if (wait_until([&] { return showing(next) || !running(); }, seconds / 3) && running())
+        if (wait_until([&] { return alike(grab(), next) || !alive(); }, seconds / 3) && alive())
             return ::testing::AssertionSuccess();
-        if (!running())
-            return ::testing::AssertionFailure() << "the game ended (status " << game_status << ") on the way to "
+        if (!alive())
+            return ::testing::AssertionFailure() << "the game ended (status " << wait_exit(0) << ") on the way to "
                                                  << next.name;
     }
-    return ::testing::AssertionFailure() << "no " << next.name << " after key " << key << " sent three times";
+    return shows(next, 0) << " after key " << key << " sent three times";
+}
+
+// The menu, the help page and the won page, each told apart from the other two.
+::testing::AssertionResult pictures(Image& menu, Image& help, Image& won)
+{
+    menu = picture("meniu.jpg");
+    help = picture("help.jpg");
+    won = picture("you-win.jpg");
+    for (const Image* p : {&menu, &help, &won})
+        if (p->w != 800 || p->h != 600)
+            return ::testing::AssertionFailure() << p->name << " is not an 800x600 picture";
+    if (alike(menu, help) || alike(menu, won) || alike(help, won))
+        return ::testing::AssertionFailure() << "two of the pictures cannot be told apart";
+    return ::testing::AssertionSuccess();
 }
 
 // --- what the game holds -------------------------------------------------------------
@@ -251,11 +107,12 @@ int top_level_windows()
 
 Sample sample(int restart)
 {
+    pid_t pid = game_pid();
     Sample s;
     s.restart = restart;
-    s.rss_kb = status_field(game_pid, "VmRSS");
-    s.threads = int(status_field(game_pid, "Threads"));
-    s.fds = count_entries("/proc/" + std::to_string(game_pid) + "/fd");
+    s.rss_kb = status_field(pid, "VmRSS");
+    s.threads = int(status_field(pid, "Threads"));
+    s.fds = count_entries("/proc/" + std::to_string(pid) + "/fd");
     s.windows = top_level_windows();
     return s;
 }
@@ -268,15 +125,11 @@ const long growth_kb = 1024;
 
 TEST_F(Soak, SixHundredRestartsKeepMemoryAndHandlesFlat)
 {
-    fs::path dir = make_game_dir();
-    ASSERT_TRUE(launch({SLIDEBOX_BINARY}, dir));
+    ASSERT_TRUE(start_game(soak_game()));
     ASSERT_TRUE(wait_window());
-    Looks menu = looks_of(dir, "meniu.jpg", {"help.jpg", "you-win.jpg"});
-    Looks help = looks_of(dir, "help.jpg", {"meniu.jpg", "you-win.jpg"});
-    Looks won = looks_of(dir, "you-win.jpg", {"meniu.jpg", "help.jpg"});
-    for (const Looks* l : {&menu, &help, &won})
-        ASSERT_GE(l->at.size(), 4u) << l->name << " cannot be told from the other pictures";
-    ASSERT_TRUE(wait_until([&] { return showing(menu); }));
+    Image menu, help, won;
+    ASSERT_TRUE(pictures(menu, help, won));
+    ASSERT_TRUE(shows(menu));
 
     std::vector<Sample> samples;
     for (int r = 1; r <= restarts; r++) {
@@ -308,35 +161,34 @@ TEST_F(Soak, SixHundredRestartsKeepMemoryAndHandlesFlat)
     EXPECT_EQ(last.windows, settled.windows) << "top-level windows on the X server";
 
     tap(XK_Escape);
-    EXPECT_EQ(wait_end(20), 0);
-    EXPECT_EQ(read_file((run_dir / "stderr.txt").string()), "");
+    EXPECT_EQ(wait_exit(20), 0);
+    EXPECT_EQ(game_stderr(), "");
 }
 
 TEST_F(Soak, OneSessionUnderMemcheckHasNoErrorAndNoDefiniteLeak)
 {
-    fs::path dir = make_game_dir();
-    fs::path log = run_dir / "memcheck.log";
+    std::string log = work_dir() + "/memcheck.log";
     ASSERT_TRUE(fs::is_regular_file(VALGRIND_SUPP)) << VALGRIND_SUPP;
     ASSERT_TRUE(fs::exists("/usr/bin/valgrind")) << "valgrind comes with tools/packages-test.txt";
-    ASSERT_TRUE(launch({"/usr/bin/valgrind", "--tool=memcheck", "--leak-check=full", "--show-leak-kinds=definite",
-                        "--errors-for-leak-kinds=definite", "--error-exitcode=99", "--num-callers=40",
-                        "--suppressions=" VALGRIND_SUPP, "--log-file=" + log.string(), SLIDEBOX_BINARY},
-                       dir));
+    GameSetup setup = soak_game();
+    setup.wrapper = {"/usr/bin/valgrind", "--tool=memcheck", "--leak-check=full", "--show-leak-kinds=definite",
+                     "--errors-for-leak-kinds=definite", "--error-exitcode=99", "--num-callers=40",
+                     "--suppressions=" VALGRIND_SUPP, "--log-file=" + log};
+    ASSERT_TRUE(start_game(setup));
     // memcheck runs the game some fifty times slower.
-    ASSERT_TRUE(wait_until([] { return game_window() != 0 || !running(); }, 120) && running())
-        << "no game window under valgrind" << (running() ? "" : " (it ended with status " + std::to_string(game_status) + ")")
-        << ":\n" << read_file(log.string());
-    Looks menu = looks_of(dir, "meniu.jpg", {"help.jpg", "you-win.jpg"});
-    Looks help = looks_of(dir, "help.jpg", {"meniu.jpg", "you-win.jpg"});
-    Looks won = looks_of(dir, "you-win.jpg", {"meniu.jpg", "help.jpg"});
-    ASSERT_TRUE(wait_until([&] { return showing(menu); }, 120));
+    ASSERT_TRUE(wait_until([] { return game_window() != 0 || !alive(); }, 120) && alive())
+        << "no game window under valgrind" << (alive() ? "" : " (it ended with status " + std::to_string(wait_exit(0)) + ")")
+        << ":\n" << read_file(log);
+    Image menu, help, won;
+    ASSERT_TRUE(pictures(menu, help, won));
+    ASSERT_TRUE(shows(menu, 120));
     ASSERT_TRUE(go(XK_h, help, 120));
     ASSERT_TRUE(go(XK_BackSpace, menu, 120));
     ASSERT_TRUE(go(XK_p, won, 120));
     ASSERT_TRUE(go(XK_BackSpace, menu, 120));
     tap(XK_Escape);
-    int status = wait_end(180);
-    std::string report = read_file(log.string());
+    int status = wait_exit(180);
+    std::string report = read_file(log);
     EXPECT_NE(report.find("Memcheck"), std::string::npos) << "valgrind did not run the game:\n" << report;
     EXPECT_EQ(status, 0) << "99 is memcheck's word for an error or a definite leak:\n" << report;
     EXPECT_NE(report.find("ERROR SUMMARY: 0 errors"), std::string::npos) << report;
