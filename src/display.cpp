@@ -48,9 +48,27 @@ void show(SDL_Surface* picture)
     SDL_UpperBlit(picture, nullptr, screen, nullptr);
 }
 
+// SDL 1.2 writes the clip back into the caller's rectangle even when nothing of it is left on
+// the screen; the compatibility layer over SDL 2 does not, so the write-back is made here, the
+// same on both, and the rules see the same corners.
+static void decupeaza(SDL_Rect* r, const SDL_Rect& ecran)
+{
+    int x1 = r->x, x2 = r->x + r->w, y1 = r->y, y2 = r->y + r->h;
+    if (x1 < ecran.x) x1 = ecran.x;
+    if (x2 > ecran.x + ecran.w) x2 = ecran.x + ecran.w;
+    if (y1 < ecran.y) y1 = ecran.y;
+    if (y2 > ecran.y + ecran.h) y2 = ecran.y + ecran.h;
+    r->x = x1;
+    r->y = y1;
+    r->w = x2 > x1 ? x2 - x1 : 0;
+    r->h = y2 > y1 ? y2 - y1 : 0;
+}
+
 void fill(SDL_Rect* rect, Uint32 colour)
 {
-    SDL_FillRect(screen, rect, colour);
+    decupeaza(rect, screen->clip_rect);
+    SDL_Rect clipped = *rect;
+    SDL_FillRect(screen, &clipped, colour);
 }
 
 void blacken(SDL_Surface* picture)

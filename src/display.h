@@ -14,7 +14,7 @@ SDL_Surface* incarca_imaginea(std::string filename);
 void incarca_imaginile();
 
 void show(SDL_Surface* picture);
-// Fills through the caller's own rectangle: SDL clips it to the screen and writes the clipped one back.
+// Fills the caller's own rectangle, clipping it to the screen in place, as SDL 1.2 does.
 void fill(SDL_Rect* rect, Uint32 colour);
 void blacken(SDL_Surface* picture);
 void present();

@@ -146,12 +146,16 @@ INSTANTIATE_TEST_SUITE_P(
                       Way{"menu_escape_pressed", false, [] { press(XK_Escape); }},
                       Way{"menu_window_closed", false, close_window},
                       Way{"menu_sigterm", false, terminate_game},
-                      // 'e' held on the help page and across Backspace: the new window's
-                      // menu gets it as a release.
+                      // 'e' pressed on the help page, held across Backspace and released on
+                      // the next menu. Classic SDL 1.2 already reports it released when the
+                      // video mode is set again; the compatibility layer only at the release.
                       Way{"menu_e_released_after_pressed_on_help", true,
                           [] {
                               press(XK_e);
                               press(XK_BackSpace);
+                              // wait for the next menu, or for the end
+                              wait_until([] { return !alive() || alike(grab(), picture("meniu.jpg")); });
+                              release(XK_e);
                           }},
                       Way{"help_escape_pressed", true, [] { press(XK_Escape); }},
                       Way{"help_window_closed", true, close_window},
