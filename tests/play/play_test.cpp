@@ -139,6 +139,23 @@ struct Step {
     std::optional<Area> rest; // where the box comes to rest; none for the move that ends the level
 };
 
+// From the level's start frame, each arrow in turn, waiting for its resting frame where it has one.
+void play_steps(const Level& level, const Image& start, const std::vector<Step>& steps)
+{
+    if (steps.empty())
+        return;
+    ASSERT_TRUE(shows(start));
+    Image now = start;
+    for (const Step& s : steps) {
+        std::optional<Image> rest;
+        if (s.rest)
+            rest = frame(level, s.rest);
+        ASSERT_TRUE(move(s.arrow, now, rest));
+        if (rest)
+            now = *rest;
+    }
+}
+
 struct Loss {
     const char* name;
     Level level;
@@ -182,18 +199,7 @@ TEST_P(Lose, ShowsTheLostPageAndBackspaceReplaysTheLevel)
     for (int round = 1; round <= 2; round++) {
         SCOPED_TRACE("round " + std::to_string(round));
         ASSERT_TRUE(open_play());
-        if (!c.steps.empty()) {
-            ASSERT_TRUE(shows(start));
-            Image now = start;
-            for (const Step& s : c.steps) {
-                std::optional<Image> rest;
-                if (s.rest)
-                    rest = frame(c.level, s.rest);
-                ASSERT_TRUE(move(s.arrow, now, rest));
-                if (rest)
-                    now = *rest;
-            }
-        }
+        ASSERT_NO_FATAL_FAILURE(play_steps(c.level, start, c.steps));
         ASSERT_TRUE(shows("you-lost.jpg"));
         EXPECT_TRUE(keeps(picture("you-lost.jpg")));
         ASSERT_NO_FATAL_FAILURE(backspace_to_menu());
@@ -238,18 +244,7 @@ TEST_P(Win, ShowsTheWonPageAndBackspaceLeadsToTheNextLevel)
         ASSERT_NO_FATAL_FAILURE(backspace_to_menu());
     }
     ASSERT_TRUE(open_play());
-    if (!c.steps.empty()) {
-        Image now = frame(c.level);
-        ASSERT_TRUE(shows(now));
-        for (const Step& s : c.steps) {
-            std::optional<Image> rest;
-            if (s.rest)
-                rest = frame(c.level, s.rest);
-            ASSERT_TRUE(move(s.arrow, now, rest));
-            if (rest)
-                now = *rest;
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(play_steps(c.level, frame(c.level), c.steps));
     ASSERT_TRUE(shows("you-win.jpg"));
     EXPECT_TRUE(keeps(picture("you-win.jpg")));
     ASSERT_NO_FATAL_FAILURE(backspace_to_menu());
