@@ -26,15 +26,6 @@ std::string drumul(const Explorare& e)
     return s;
 }
 
-int infundate(const Explorare& e)
-{
-    int k = 0;
-    for (const Loc& l : e.locuri)
-        if (!l.castiga)
-            k++;
-    return k;
-}
-
 struct Caz {
     const char* nume;
     const char* nivel;

@@ -310,3 +310,12 @@ std::string descrie(const std::string& nume, const Explorare& e)
         s += "; " + cate(e.nesfarsite, "slide", "slides") + " still going after " + std::to_string(cadre_max) + " frames";
     return s;
 }
+
+int infundate(const Explorare& e)
+{
+    int k = 0;
+    for (const Loc& l : e.locuri)
+        if (!l.castiga)
+            k++;
+    return k;
+}

@@ -76,6 +76,9 @@ Fisier citeste_fisier(const std::string& cale);
 // Explores the level state as the reader left it; leaves it as it found it.
 Explorare exploreaza();
 
+// Resting places from which the exit can no longer be reached.
+int infundate(const Explorare& e);
+
 const char* nume_sageata(int sageata); // "Up", "Left", "Down", "Right"
 int tasta_sageata(int sageata);        // the SDL key symbol of that arrow
 // One line for a level author: the verdict, the shortest way, the resting places and traps.

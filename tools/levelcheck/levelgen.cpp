@@ -121,12 +121,9 @@ bool genereaza(std::mt19937& g, int mutari, int cel_mult, Nivel& l)
 // make a better puzzle; a few hopeless places off the way add to it.
 int scor(const Explorare& e)
 {
-    int infundate = 0;
-    for (const Loc& l : e.locuri)
-        if (!l.castiga)
-            infundate++;
+    int fara_iesire = infundate(e);
     int deschise = 4 - e.pierd_prime;
-    return 2 * (int(e.locuri.size()) - infundate) + std::min(infundate, 4) + e.capcane + 3 * std::min(deschise, 3);
+    return 2 * (int(e.locuri.size()) - fara_iesire) + std::min(fara_iesire, 4) + e.capcane + 3 * std::min(deschise, 3);
 }
 
 } // namespace
