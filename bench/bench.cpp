@@ -25,10 +25,10 @@
 
 namespace {
 
-const char* const poze[5] = {"meniu.jpg", "help.jpg", "joker.jpg", "you-win.jpg", "you-lost.jpg"};
+const char* const pictures[5] = {"meniu.jpg", "help.jpg", "joker.jpg", "you-win.jpg", "you-lost.jpg"};
 
 // The most a level can hold: twenty obstacles, all on screen, so no fill is clipped away.
-const char* const nivel_plin =
+const char* const full_level =
     "20\n"
     "400 300 25 25\n"
     "100 100 25 25  200 100 25 25  300 100 25 25  400 100 25 25  500 100 25 25\n"
@@ -38,34 +38,34 @@ const char* const nivel_plin =
     "650 450 25 25\n";
 
 // levelcheck draws on an 8-bit surface of its own, never on the game's display.
-SDL_Surface* ecran_levelcheck = nullptr;
+SDL_Surface* levelcheck_surface = nullptr;
 
-void incarca_nivel_plin()
+void load_full_level()
 {
-    std::istringstream in(nivel_plin);
-    citeste(in);
+    std::istringstream in(full_level);
+    read_level(in);
 }
 
 // Times each piece of work once per iteration, in an order that rotates from one iteration to
 // the next, so that every piece meets the same spells of a noisy machine; the medians then leave
 // out the iterations a preemption or a neighbour's burst fell on. Gives microseconds.
 template <size_t N>
-struct Alternanta {
+struct Interleaved {
     std::vector<double> us[N];
-    size_t runda = 0;
+    size_t round = 0;
 
     template <class... F>
-    void run(F&... lucrari)
+    void run(F&... jobs)
     {
-        std::function<void()> toate[N] = {lucrari...};
+        std::function<void()> all[N] = {jobs...};
         for (size_t k = 0; k < N; k++) {
-            size_t j = (runda + k) % N;
+            size_t j = (round + k) % N;
             auto t0 = std::chrono::steady_clock::now();
-            toate[j]();
+            all[j]();
             auto t1 = std::chrono::steady_clock::now();
             us[j].push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         }
-        runda++;
+        round++;
     }
 
     double median(size_t j)
@@ -81,55 +81,55 @@ struct Alternanta {
 
 // The play screen's frame (background, the level's 22 rectangles, present) beside its floor,
 // the background and the present alone.
-void cadru(benchmark::State& state)
+void frame(benchmark::State& state)
 {
-    incarca_nivel_plin();
+    load_full_level();
     Uint32 color = SDL_MapRGB(screen->format, 224, 81, 70);
     Uint32 color1 = SDL_MapRGB(screen->format, 156, 131, 139);
     Uint32 color2 = SDL_MapRGB(screen->format, 233, 242, 48);
-    auto joc = [&] {
+    auto frame_job = [&] {
         show(img3);
-        deseneaza(color, color1, color2);
+        draw_level(color, color1, color2);
         present();
         benchmark::ClobberMemory();
     };
-    auto gol = [] {
+    auto background_job = [] {
         show(img3);
         present();
         benchmark::ClobberMemory();
     };
-    Alternanta<2> t;
+    Interleaved<2> t;
     for (auto _ : state)
-        t.run(joc, gol);
-    double plin = t.median(0), fara = t.median(1);
-    state.counters["frame_us"] = plin;
-    state.counters["floor_us"] = fara;
-    state.counters["frame_per_floor"] = plin / fara;
+        t.run(frame_job, background_job);
+    double full = t.median(0), bare = t.median(1);
+    state.counters["frame_us"] = full;
+    state.counters["floor_us"] = bare;
+    state.counters["frame_per_floor"] = full / bare;
 }
 
 // The floor under both: moving one window's worth of bytes, over and over, so that both buffers
 // stay in the cache, which is the least a copy can cost.
-void copie(benchmark::State& state)
+void copy_frame(benchmark::State& state)
 {
-    const size_t octeti = 800 * 600 * 4;
-    std::vector<char> din(octeti, 1), in(octeti, 0);
+    const size_t bytes = 800 * 600 * 4;
+    std::vector<char> source(bytes, 1), in(bytes, 0);
     for (auto _ : state) {
-        std::memcpy(in.data(), din.data(), octeti);
+        std::memcpy(in.data(), source.data(), bytes);
         benchmark::DoNotOptimize(in.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(octeti));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
 
 // One pass of the restart cycle, the game's own calls in the game's order, from the level
 // counter's step to the colours.
-void pregateste()
+void prepare_pass()
 {
     nivel++;
     if (nivel == 10)
         nivel = 1;
     init_sdl(false);
-    incarca_imaginile();
+    load_pictures();
     citire();
     Uint32 color = SDL_MapRGB(screen->format, 224, 81, 70);
     Uint32 color1 = SDL_MapRGB(screen->format, 156, 131, 139);
@@ -140,10 +140,10 @@ void pregateste()
 }
 
 // Decodes the five pictures and drops them; false when one does not decode.
-bool decodeaza(const std::string nume[5])
+bool decode_all(const std::string name[5])
 {
     for (int i = 0; i < 5; i++) {
-        SDL_Surface* s = IMG_Load(nume[i].c_str());
+        SDL_Surface* s = IMG_Load(name[i].c_str());
         if (s == nullptr)
             return false;
         SDL_FreeSurface(s);
@@ -155,63 +155,63 @@ bool decodeaza(const std::string nume[5])
 // set up) beside its floor, decoding the five pictures alone; and, to show where the rest goes,
 // the two other things a pass does at length: turning each decoded picture into the display's
 // format as incarca_imaginea does, and setting the video mode again.
-void trecere(benchmark::State& state)
+void pass(benchmark::State& state)
 {
-    std::string nume[5];
-    SDL_Surface* decodate[5];
+    std::string name[5];
+    SDL_Surface* decoded[5];
     for (int i = 0; i < 5; i++) {
-        nume[i] = poze[i];
-        decodate[i] = IMG_Load(poze[i]);
-        if (decodate[i] == nullptr) {
-            state.SkipWithError((std::string("cannot decode ") + poze[i]).c_str());
+        name[i] = pictures[i];
+        decoded[i] = IMG_Load(pictures[i]);
+        if (decoded[i] == nullptr) {
+            state.SkipWithError((std::string("cannot decode ") + pictures[i]).c_str());
             return;
         }
     }
-    bool bun = true;
-    auto pas = [] { pregateste(); };
-    auto decodare = [&] { bun = decodeaza(nume) && bun; };
-    auto conversie = [&] {
-        for (SDL_Surface* d : decodate)
+    bool ok = true;
+    auto pick_step = [] { prepare_pass(); };
+    auto decode_job = [&] { ok = decode_all(name) && ok; };
+    auto convert_job = [&] {
+        for (SDL_Surface* d : decoded)
             SDL_FreeSurface(SDL_DisplayFormat(d));
     };
     auto video = [] { init_sdl(false); };
-    Alternanta<4> t;
+    Interleaved<4> t;
     for (auto _ : state)
-        t.run(pas, decodare, conversie, video);
-    for (SDL_Surface* d : decodate)
+        t.run(pick_step, decode_job, convert_job, video);
+    for (SDL_Surface* d : decoded)
         SDL_FreeSurface(d);
-    if (!bun) {
+    if (!ok) {
         state.SkipWithError("a picture stopped decoding");
         return;
     }
-    double pas_ms = t.median(0) / 1000, decodare_ms = t.median(1) / 1000;
-    state.counters["pass_ms"] = pas_ms;
-    state.counters["decode_ms"] = decodare_ms;
+    double pass_ms = t.median(0) / 1000, decode_ms = t.median(1) / 1000;
+    state.counters["pass_ms"] = pass_ms;
+    state.counters["decode_ms"] = decode_ms;
     state.counters["convert_ms"] = t.median(2) / 1000;
     state.counters["video_ms"] = t.median(3) / 1000;
-    state.counters["pass_per_decode"] = pas_ms / decodare_ms;
+    state.counters["pass_per_decode"] = pass_ms / decode_ms;
 }
 
 // Start-up: the first pass, with SDL shut down before it and every subsystem started afresh.
 // Process start and dynamic linking are not in it.
-void pornire(benchmark::State& state)
+void startup(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
         close_sdl();
         state.ResumeTiming();
-        pregateste();
+        prepare_pass();
     }
 }
 
 // Decoding the five pictures of another directory, for comparing encodings.
-void decodare(benchmark::State& state, std::string dir)
+void decode_job(benchmark::State& state, std::string dir)
 {
-    std::string nume[5];
+    std::string name[5];
     for (int i = 0; i < 5; i++)
-        nume[i] = dir + "/" + poze[i];
+        name[i] = dir + "/" + pictures[i];
     for (auto _ : state)
-        if (!decodeaza(nume)) {
+        if (!decode_all(name)) {
             state.SkipWithError(("cannot decode the pictures in " + dir).c_str());
             return;
         }
@@ -220,25 +220,25 @@ void decodare(benchmark::State& state, std::string dir)
 // levelcheck over the nine shipped levels, run in-process as the program runs it.
 void levelcheck(benchmark::State& state)
 {
-    SDL_Surface* afisaj = screen;
-    screen = ecran_levelcheck;
-    long locuri = 0;
+    SDL_Surface* display_surface = screen;
+    screen = levelcheck_surface;
+    long places = 0;
     for (auto _ : state) {
         for (int k = 1; k <= 9; k++) {
             std::string f = "nivel" + std::to_string(k) + ".in";
-            Fisier fi = citeste_fisier(f);
-            if (!fi.deschis || fi.citite < fi.cerute) {
+            FileRead fi = read_level_file(f);
+            if (!fi.opened || fi.taken < fi.needed) {
                 state.SkipWithError(("cannot read " + f).c_str());
-                screen = afisaj;
+                screen = display_surface;
                 return;
             }
-            Explorare e = exploreaza();
-            locuri += long(e.locuri.size());
-            benchmark::DoNotOptimize(e.castigabil);
+            Exploration e = explore();
+            places += long(e.places.size());
+            benchmark::DoNotOptimize(e.winnable);
         }
     }
-    screen = afisaj;
-    state.counters["resting_places"] = benchmark::Counter(double(locuri) / double(state.iterations()));
+    screen = display_surface;
+    state.counters["resting_places"] = benchmark::Counter(double(places) / double(state.iterations()));
 }
 
 } // namespace
@@ -255,25 +255,25 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "slidebox_bench: no video mode: %s\n", SDL_GetError());
         return 2;
     }
-    incarca_imaginile();
+    load_pictures();
     if (img3 == nullptr) {
         std::fprintf(stderr, "slidebox_bench: joker.jpg does not load here; run it in the game's directory\n");
         return 2;
     }
-    SDL_Surface* afisaj = screen;
+    SDL_Surface* display_surface = screen;
     screen = nullptr;
-    pregateste_ecran();
-    ecran_levelcheck = screen;
-    screen = afisaj;
+    prepare_surface();
+    levelcheck_surface = screen;
+    screen = display_surface;
 
     // Long enough repetitions for the median of each to stand on several iterations.
-    benchmark::RegisterBenchmark("frame", cadru)->Unit(benchmark::kMicrosecond)->MinTime(0.3);
-    benchmark::RegisterBenchmark("memcpy", copie)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
-    benchmark::RegisterBenchmark("pass", trecere)->Unit(benchmark::kMillisecond)->MinTime(1.5);
-    benchmark::RegisterBenchmark("startup", pornire)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("frame", frame)->Unit(benchmark::kMicrosecond)->MinTime(0.3);
+    benchmark::RegisterBenchmark("memcpy", copy_frame)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
+    benchmark::RegisterBenchmark("pass", pass)->Unit(benchmark::kMillisecond)->MinTime(1.5);
+    benchmark::RegisterBenchmark("startup", startup)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("levelcheck", levelcheck)->Unit(benchmark::kMillisecond);
     for (const std::string& d : dirs)
-        benchmark::RegisterBenchmark(("decode:" + d).c_str(), decodare, d)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("decode:" + d).c_str(), decode_job, d)->Unit(benchmark::kMillisecond);
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

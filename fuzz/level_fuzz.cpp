@@ -8,7 +8,7 @@
 // What the file says comes from a tokenizer of its own below: formatted stream input as the
 // reader's comments describe it (white space skipped, an optional sign, decimal digits up to
 // the first other character, refused outside the field's range, w and h wrapping modulo
-// 65536). It checks the reader only; the slide is the game's, run through exploreaza.
+// 65536). It checks the reader only; the slide is the game's, run through explore.
 #include <SDL.h>
 
 #include <climits>
@@ -27,9 +27,9 @@ namespace {
 // A level state no file is likely to repeat, so that a field the reader must leave alone but
 // writes shows up. Off the loss lines and off every corner, so the exploration runs too; small,
 // for a frame costs what its rectangles cover.
-Stare inainte()
+LevelState before()
 {
-    Stare s;
+    LevelState s;
     s.n = 7;
     s.patrat = SDL_Rect{101, 103, 11, 13};
     for (int k = 0; k <= 20; k++)
@@ -38,78 +38,78 @@ Stare inainte()
     return s;
 }
 
-bool la_fel(const SDL_Rect& a, const SDL_Rect& b)
+bool same(const SDL_Rect& a, const SDL_Rect& b)
 {
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
 
-[[noreturn]] void greseala(const std::string& ce)
+[[noreturn]] void fail(const std::string& what)
 {
-    std::fprintf(stderr, "level_fuzz: %s\n", ce.c_str());
+    std::fprintf(stderr, "level_fuzz: %s\n", what.c_str());
     std::abort();
 }
 
-std::string arata(const SDL_Rect& r)
+std::string rect_text(const SDL_Rect& r)
 {
     return "{" + std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.w) + " " +
            std::to_string(r.h) + "}";
 }
 
 // The numbers of the file, one at a time.
-struct Cuvinte {
+struct Tokens {
     const uint8_t* p;
-    size_t lung;
-    size_t poz = 0;
+    size_t len;
+    size_t pos = 0;
 
-    static bool alb(uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+    static bool is_space(uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
     // False at the end of the bytes or where no number starts. The magnitude stops growing
     // past 2^40, which is already outside every field.
-    bool urmator(long long& v)
+    bool next(long long& v)
     {
-        while (poz < lung && alb(p[poz]))
-            poz++;
+        while (pos < len && is_space(p[pos]))
+            pos++;
         bool minus = false;
-        if (poz < lung && (p[poz] == '+' || p[poz] == '-'))
-            minus = p[poz++] == '-';
+        if (pos < len && (p[pos] == '+' || p[pos] == '-'))
+            minus = p[pos++] == '-';
         long long m = 0;
-        size_t cifre = 0;
-        for (; poz < lung && p[poz] >= '0' && p[poz] <= '9'; poz++, cifre++)
+        size_t digits = 0;
+        for (; pos < len && p[pos] >= '0' && p[pos] <= '9'; pos++, digits++)
             if (m < (1LL << 40))
-                m = m * 10 + (p[poz] - '0');
+                m = m * 10 + (p[pos] - '0');
         v = minus ? -m : m;
-        return cifre > 0;
+        return digits > 0;
     }
 };
 
-enum Fel { Numar, Coord, Latura };
+enum FieldKind { Count, Coord, Side };
 
 // A number as its field takes it, or false when the field refuses it.
-bool incape(Fel fel, long long v, long long& pus)
+bool fits(FieldKind kind, long long v, long long& stored)
 {
-    switch (fel) {
-    case Numar:
-        pus = v;
+    switch (kind) {
+    case Count:
+        stored = v;
         return v >= INT_MIN && v <= INT_MAX;
     case Coord:
-        pus = v;
+        stored = v;
         return v >= -32768 && v <= 32767;
-    case Latura:
+    case Side:
         if (v < -65535 || v > 65535)
             return false;
-        pus = (v % 65536 + 65536) % 65536;
+        stored = (v % 65536 + 65536) % 65536;
         return true;
     }
     return false;
 }
 
 // x, y, w and h of a rectangle by number.
-long long camp(const SDL_Rect& r, int c)
+long long field_of(const SDL_Rect& r, int c)
 {
     return c == 0 ? r.x : c == 1 ? r.y : c == 2 ? r.w : r.h;
 }
 
-void pune_camp(SDL_Rect& r, int c, long long v)
+void set_field(SDL_Rect& r, int c, long long v)
 {
     if (c == 0)
         r.x = Sint16(v);
@@ -122,137 +122,137 @@ void pune_camp(SDL_Rect& r, int c, long long v)
 }
 
 // What the file says, laid over the state before: the fields up to the one reading stops at.
-struct Asteptat {
-    Stare s;
+struct Expected {
+    LevelState s;
     bool are_n = false;     // the count was read
-    long long scrise = 0;   // the count as the file gives it
-    int citite = 0;
-    long long cerute = 1;
+    long long written = 0;   // the count as the file gives it
+    int taken = 0;
+    long long needed = 1;
     // The field reading stopped at, whose value is the stream's business: which rectangle
     // (-1 the box, 1 to 20 an obstacle, 21 the exit, 0 none) and which of x, y, w, h.
-    int rupt_rect = 0, rupt_camp = -1;
+    int broken_rect = 0, broken_field = -1;
 };
 
-Asteptat citeste_singur(const uint8_t* data, size_t size, const Stare& vechi)
+Expected read_alone(const uint8_t* data, size_t size, const LevelState& old)
 {
-    Asteptat a;
-    a.s = vechi;
-    Cuvinte in{data, size};
-    long long v, pus;
-    if (!in.urmator(v) || !incape(Numar, v, pus))
+    Expected a;
+    a.s = old;
+    Tokens in{data, size};
+    long long v, stored;
+    if (!in.next(v) || !fits(Count, v, stored))
         return a;
     a.are_n = true;
-    a.scrise = pus;
-    a.s.n = pus > 20 ? 20 : int(pus);
-    a.citite = 1;
-    a.cerute = 1 + 4 * (2 + (pus > 0 ? pus : 0));
+    a.written = stored;
+    a.s.n = stored > 20 ? 20 : int(stored);
+    a.taken = 1;
+    a.needed = 1 + 4 * (2 + (stored > 0 ? stored : 0));
     // Rectangles in file order: the box, every obstacle the count gives (those past 20 are
     // read and dropped), the exit.
-    auto dreptunghi = [&](int care) {
-        SDL_Rect aruncat{};
-        SDL_Rect& r = care == -1 ? a.s.patrat : care == 21 ? a.s.iesire : care <= 20 ? a.s.obstacol[care] : aruncat;
+    auto rect_at = [&](int which) {
+        SDL_Rect skipped{};
+        SDL_Rect& r = which == -1 ? a.s.patrat : which == 21 ? a.s.iesire : which <= 20 ? a.s.obstacol[which] : skipped;
         for (int c = 0; c < 4; c++) {
-            Fel fel = c < 2 ? Coord : Latura;
-            if (!in.urmator(v) || !incape(fel, v, pus)) {
-                a.rupt_rect = care <= 21 ? care : 0;
-                a.rupt_camp = care <= 21 ? c : -1;
+            FieldKind kind = c < 2 ? Coord : Side;
+            if (!in.next(v) || !fits(kind, v, stored)) {
+                a.broken_rect = which <= 21 ? which : 0;
+                a.broken_field = which <= 21 ? c : -1;
                 return false;
             }
-            pune_camp(r, c, pus);
-            a.citite++;
+            set_field(r, c, stored);
+            a.taken++;
         }
         return true;
     };
-    if (!dreptunghi(-1))
+    if (!rect_at(-1))
         return a;
-    for (long long k = 1; k <= a.scrise; k++)
-        if (!dreptunghi(k <= 20 ? int(k) : 22))
+    for (long long k = 1; k <= a.written; k++)
+        if (!rect_at(k <= 20 ? int(k) : 22))
             return a;
-    dreptunghi(21);
+    rect_at(21);
     return a;
 }
 
-void compara(const char* nume, int care, const SDL_Rect& are, const SDL_Rect& trebuie, const Asteptat& a)
+void compare(const char* name, int which, const SDL_Rect& got, const SDL_Rect& want, const Expected& a)
 {
-    if (a.rupt_rect == care && a.rupt_rect != 0) {
+    if (a.broken_rect == which && a.broken_rect != 0) {
         // Only the one field the stream gave up on may differ.
-        SDL_Rect x = are;
-        pune_camp(x, a.rupt_camp, camp(trebuie, a.rupt_camp));
-        if (!la_fel(x, trebuie))
-            greseala(std::string(nume) + " is " + arata(are) + ", the file says " + arata(trebuie) +
-                     " up to field " + std::to_string(a.rupt_camp));
+        SDL_Rect x = got;
+        set_field(x, a.broken_field, field_of(want, a.broken_field));
+        if (!same(x, want))
+            fail(std::string(name) + " is " + rect_text(got) + ", the file says " + rect_text(want) +
+                     " up to field " + std::to_string(a.broken_field));
         return;
     }
-    if (!la_fel(are, trebuie))
-        greseala(std::string(nume) + " is " + arata(are) + ", the file and the state before say " + arata(trebuie));
+    if (!same(got, want))
+        fail(std::string(name) + " is " + rect_text(got) + ", the file and the state before say " + rect_text(want));
 }
 
-void verifica_citirea(const Asteptat& a, int citite, long long cerute)
+void check_reading(const Expected& a, int taken, long long needed)
 {
     if (n > 20)
-        greseala("n is " + std::to_string(n) + ", past the table of 20");
+        fail("n is " + std::to_string(n) + ", past the table of 20");
     if (a.are_n && n != a.s.n)
-        greseala("n is " + std::to_string(n) + ", the file says " + std::to_string(a.s.n));
-    if (citite != a.citite)
-        greseala("the reader took " + std::to_string(citite) + " numbers, the file has " + std::to_string(a.citite) +
+        fail("n is " + std::to_string(n) + ", the file says " + std::to_string(a.s.n));
+    if (taken != a.taken)
+        fail("the reader took " + std::to_string(taken) + " numbers, the file has " + std::to_string(a.taken) +
                  " it can take");
-    if (cerute != a.cerute)
-        greseala("the reader says the level needs " + std::to_string(cerute) + " numbers, the count gives " +
-                 std::to_string(a.cerute));
-    compara("patrat", -1, patrat, a.s.patrat, a);
-    compara("obstacol[0]", 0, obstacol[0], a.s.obstacol[0], a);
+    if (needed != a.needed)
+        fail("the reader says the level needs " + std::to_string(needed) + " numbers, the count gives " +
+                 std::to_string(a.needed));
+    compare("patrat", -1, patrat, a.s.patrat, a);
+    compare("obstacol[0]", 0, obstacol[0], a.s.obstacol[0], a);
     for (int k = 1; k <= 20; k++)
-        compara(("obstacol[" + std::to_string(k) + "]").c_str(), k, obstacol[k], a.s.obstacol[k], a);
-    compara("iesire", 21, iesire, a.s.iesire, a);
+        compare(("obstacol[" + std::to_string(k) + "]").c_str(), k, obstacol[k], a.s.obstacol[k], a);
+    compare("iesire", 21, iesire, a.s.iesire, a);
 }
 
-void verifica_explorarea(const Explorare& e, const Stare& dat)
+void check_exploration(const Exploration& e, const LevelState& given)
 {
-    Stare dupa = salveaza();
-    bool la_loc = dupa.n == dat.n && la_fel(dupa.patrat, dat.patrat) && la_fel(dupa.iesire, dat.iesire);
+    LevelState after = save_level();
+    bool unchanged = after.n == given.n && same(after.patrat, given.patrat) && same(after.iesire, given.iesire);
     for (int k = 0; k <= 20; k++)
-        la_loc = la_loc && la_fel(dupa.obstacol[k], dat.obstacol[k]);
-    if (!la_loc)
-        greseala("the exploration did not give the level state back as it found it");
+        unchanged = unchanged && same(after.obstacol[k], given.obstacol[k]);
+    if (!unchanged)
+        fail("the exploration did not give the level state back as it found it");
     // Every slide ends: a box leaving the screen wraps round its 16-bit coordinate onto a loss line.
-    if (e.nesfarsite != 0)
-        greseala(std::to_string(e.nesfarsite) + " slides still going after " + std::to_string(cadre_max) + " frames");
-    long locuri = long(e.locuri.size());
-    auto bun_loc = [&](const Mutare& m) { return m.capat != Odihna || (m.loc >= 0 && m.loc < locuri); };
-    for (const Mutare& m : e.prime)
-        if (!bun_loc(m))
-            greseala("a first move rests on place " + std::to_string(m.loc) + " of " + std::to_string(locuri));
-    for (const Loc& l : e.locuri)
-        for (const Mutare& m : l.mutari)
-            if (!bun_loc(m))
-                greseala("a move rests on place " + std::to_string(m.loc) + " of " + std::to_string(locuri));
-    if (e.start == Continue && e.castigabil != !e.drum.empty())
-        greseala("winnable and a way to win disagree");
-    if (!e.drum.empty() && e.pe_drum.size() + 1 != e.drum.size())
-        greseala("the way to win passes " + std::to_string(e.pe_drum.size()) + " places for " +
-                 std::to_string(e.drum.size()) + " arrows");
+    if (e.endless != 0)
+        fail(std::to_string(e.endless) + " slides still going after " + std::to_string(max_frames) + " frames");
+    long places = long(e.places.size());
+    auto valid_place = [&](const Move& m) { return m.end != Rests || (m.place >= 0 && m.place < places); };
+    for (const Move& m : e.first_moves)
+        if (!valid_place(m))
+            fail("a first move rests on place " + std::to_string(m.place) + " of " + std::to_string(places));
+    for (const Place& l : e.places)
+        for (const Move& m : l.moves)
+            if (!valid_place(m))
+                fail("a move rests on place " + std::to_string(m.place) + " of " + std::to_string(places));
+    if (e.start == Continue && e.winnable != !e.solution.empty())
+        fail("winnable and a way to win disagree");
+    if (!e.solution.empty() && e.solution_places.size() + 1 != e.solution.size())
+        fail("the way to win passes " + std::to_string(e.solution_places.size()) + " places for " +
+                 std::to_string(e.solution.size()) + " arrows");
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const Stare vechi = inainte();
-    reface(vechi);
-    Asteptat a = citeste_singur(data, size, vechi);
+    const LevelState old = before();
+    restore_level(old);
+    Expected a = read_alone(data, size, old);
 
     // The level's neighbours among the process-wide variables, which no file may reach either.
     nivel = 3;
-    SDL_Surface* ecran = screen;
+    SDL_Surface* bounds = screen;
     std::istringstream fin(std::string(reinterpret_cast<const char*>(data), size));
-    long long cerute = -1;
-    int citite = citeste(fin, &cerute);
-    verifica_citirea(a, citite, cerute);
-    if (nivel != 3 || screen != ecran)
-        greseala("reading the level changed nivel or screen");
+    long long needed = -1;
+    int taken = read_level(fin, &needed);
+    check_reading(a, taken, needed);
+    if (nivel != 3 || screen != bounds)
+        fail("reading the level changed nivel or screen");
 
-    Stare dat = salveaza();
-    Explorare e = exploreaza();
-    verifica_explorarea(e, dat);
+    LevelState given = save_level();
+    Exploration e = explore();
+    check_exploration(e, given);
     return 0;
 }

@@ -27,19 +27,19 @@ SDL_Surface* incarca_imaginea(std::string filename)
     return optimizedImage;
 }
 
-static void inlocuieste(SDL_Surface*& picture, const char* filename)
+static void replace_picture(SDL_Surface*& picture, const char* filename)
 {
     SDL_FreeSurface(picture);
     picture = incarca_imaginea(filename);
 }
 
-void incarca_imaginile()
+void load_pictures()
 {
-    inlocuieste(img, "meniu.jpg");
-    inlocuieste(img2, "help.jpg");
-    inlocuieste(img3, "joker.jpg");
-    inlocuieste(img4, "you-win.jpg");
-    inlocuieste(img5, "you-lost.jpg");
+    replace_picture(img, "meniu.jpg");
+    replace_picture(img2, "help.jpg");
+    replace_picture(img3, "joker.jpg");
+    replace_picture(img4, "you-win.jpg");
+    replace_picture(img5, "you-lost.jpg");
 }
 
 // A missing picture is null; SDL refuses to blit it and the screen keeps what it had.
@@ -51,13 +51,13 @@ void show(SDL_Surface* picture)
 // SDL 1.2 writes the clip back into the caller's rectangle even when nothing of it is left on
 // the screen; the compatibility layer over SDL 2 does not, so the write-back is made here, the
 // same on both, and the rules see the same corners.
-static void decupeaza(SDL_Rect* r, const SDL_Rect& ecran)
+static void clip_to(SDL_Rect* r, const SDL_Rect& bounds)
 {
     int x1 = r->x, x2 = r->x + r->w, y1 = r->y, y2 = r->y + r->h;
-    if (x1 < ecran.x) x1 = ecran.x;
-    if (x2 > ecran.x + ecran.w) x2 = ecran.x + ecran.w;
-    if (y1 < ecran.y) y1 = ecran.y;
-    if (y2 > ecran.y + ecran.h) y2 = ecran.y + ecran.h;
+    if (x1 < bounds.x) x1 = bounds.x;
+    if (x2 > bounds.x + bounds.w) x2 = bounds.x + bounds.w;
+    if (y1 < bounds.y) y1 = bounds.y;
+    if (y2 > bounds.y + bounds.h) y2 = bounds.y + bounds.h;
     r->x = x1;
     r->y = y1;
     r->w = x2 > x1 ? x2 - x1 : 0;
@@ -66,7 +66,7 @@ static void decupeaza(SDL_Rect* r, const SDL_Rect& ecran)
 
 void fill(SDL_Rect* rect, Uint32 colour)
 {
-    decupeaza(rect, screen->clip_rect);
+    clip_to(rect, screen->clip_rect);
     SDL_Rect clipped = *rect;
     SDL_FillRect(screen, &clipped, colour);
 }

@@ -11,7 +11,7 @@ bool init_sdl(bool is_fullscreen);
 void close_sdl();
 SDL_Surface* incarca_imaginea(std::string filename);
 // Releases the pictures of the last pass and loads all five afresh.
-void incarca_imaginile();
+void load_pictures();
 
 void show(SDL_Surface* picture);
 // Fills the caller's own rectangle, clipping it to the screen in place, as SDL 1.2 does.

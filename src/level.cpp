@@ -8,42 +8,42 @@ SDL_Rect patrat;
 SDL_Rect obstacol[21];
 SDL_Rect iesire;
 
-static bool citeste_rect(std::istream& fin, SDL_Rect& r, int& citite)
+static bool read_rect(std::istream& fin, SDL_Rect& r, int& taken)
 {
     // Straight into SDL's own field types: the stream refuses what does not fit them,
     // and a w or h written with a minus sign wraps modulo 65536.
-    if (fin >> r.x) ++citite; else return false;
-    if (fin >> r.y) ++citite; else return false;
-    if (fin >> r.w) ++citite; else return false;
-    if (fin >> r.h) ++citite; else return false;
+    if (fin >> r.x) ++taken; else return false;
+    if (fin >> r.y) ++taken; else return false;
+    if (fin >> r.w) ++taken; else return false;
+    if (fin >> r.h) ++taken; else return false;
     return true;
 }
 
-int citeste(std::istream& fin, long long* cerute)
+int read_level(std::istream& fin, long long* needed)
 {
-    int citite = 0;
-    if (cerute)
-        *cerute = 1;
-    bool bun = static_cast<bool>(fin >> n);
+    int taken = 0;
+    if (needed)
+        *needed = 1;
+    bool ok = static_cast<bool>(fin >> n);
     // A count the file gives beyond the table is cut to the first 20; a failed read can
     // leave INT_MAX here, which must not reach the loops over the obstacles either.
-    int scrise = n;
+    int written = n;
     if (n > 20)
         n = 20;
-    if (!bun)
-        return citite;
-    ++citite;
-    if (cerute)
-        *cerute = 1 + 4 * (2 + (scrise > 0 ? static_cast<long long>(scrise) : 0));
-    if (!citeste_rect(fin, patrat, citite))
-        return citite;
-    for (int nro = 1; nro <= scrise; nro++) {
-        SDL_Rect aruncat;
-        if (!citeste_rect(fin, nro <= 20 ? obstacol[nro] : aruncat, citite))
-            return citite;
+    if (!ok)
+        return taken;
+    ++taken;
+    if (needed)
+        *needed = 1 + 4 * (2 + (written > 0 ? static_cast<long long>(written) : 0));
+    if (!read_rect(fin, patrat, taken))
+        return taken;
+    for (int nro = 1; nro <= written; nro++) {
+        SDL_Rect skipped;
+        if (!read_rect(fin, nro <= 20 ? obstacol[nro] : skipped, taken))
+            return taken;
     }
-    citeste_rect(fin, iesire, citite);
-    return citite;
+    read_rect(fin, iesire, taken);
+    return taken;
 }
 
 void citire()
@@ -51,6 +51,6 @@ void citire()
     char fisier[10] = "nivel0.in";
     fisier[5] = '0' + nivel;
     std::ifstream fin(fisier);
-    citeste(fin);
+    read_level(fin);
     fin.close();
 }

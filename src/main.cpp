@@ -12,28 +12,31 @@
 std::ofstream fout("nivele.out");
 
 // A key event of the given kind (pressed or released) for the given key.
-static bool tasta(const SDL_Event& e, Uint8 type, SDLKey key)
+static bool key_event(const SDL_Event& e, int type, SDLKey key)
 {
     return e.type == type && e.key.keysym.sym == key;
 }
 
-static bool apasat(const SDL_Event& e, SDLKey key)
+static bool pressed_or_released(const SDL_Event& e, SDLKey key)
 {
-    return tasta(e, SDL_KEYDOWN, key) || tasta(e, SDL_KEYUP, key);
+    return key_event(e, SDL_KEYDOWN, key) || key_event(e, SDL_KEYUP, key);
 }
 
-// A page that shows one picture until Backspace or the end; the lost page steps the level back
-// first, so that the restart cycle loads the same level again.
-static Urmare arata(SDL_Surface* picture, SDL_Event& evenim, bool inapoi)
+// What Backspace on a picture page leads to: the lost page replays its level.
+enum AfterPage { NextLevel, SameLevel };
+
+// A page that shows one picture until Backspace or the end; for SameLevel it steps the level
+// back first, so that the restart cycle loads the same level again.
+static Next picture_page(SDL_Surface* picture, SDL_Event& evenim, AfterPage after)
 {
     for (;;) {
         show(picture);
         present();
         while (SDL_PollEvent(&evenim)) {
-            if (evenim.type == SDL_QUIT || apasat(evenim, SDLK_ESCAPE))
-                return Sfarsit;
-            if (apasat(evenim, SDLK_BACKSPACE)) {
-                if (inapoi)
+            if (evenim.type == SDL_QUIT || pressed_or_released(evenim, SDLK_ESCAPE))
+                return Quit;
+            if (pressed_or_released(evenim, SDLK_BACKSPACE)) {
+                if (after == SameLevel)
                     nivel--;
                 return Restart;
             }
@@ -54,7 +57,7 @@ meniu:
         close_sdl();
         return 1;
     }
-    incarca_imaginile();
+    load_pictures();
     citire();
 
     SDL_Event evenim;
@@ -67,24 +70,24 @@ meniu:
     for (;;) {
         show(img);
         while (SDL_PollEvent(&evenim)) {
-            Urmare urmare;
-            if (evenim.type == SDL_QUIT || apasat(evenim, SDLK_ESCAPE) || apasat(evenim, SDLK_e))
-                urmare = Sfarsit;
-            else if (tasta(evenim, SDL_KEYDOWN, SDLK_p) || tasta(evenim, SDL_KEYDOWN, SDLK_h)) {
+            Next next;
+            if (evenim.type == SDL_QUIT || pressed_or_released(evenim, SDLK_ESCAPE) || pressed_or_released(evenim, SDLK_e))
+                next = Quit;
+            else if (key_event(evenim, SDL_KEYDOWN, SDLK_p) || key_event(evenim, SDL_KEYDOWN, SDLK_h)) {
                 // The picture itself goes black, until the next pass loads it again.
                 blacken(img);
                 continue;
-            } else if (tasta(evenim, SDL_KEYUP, SDLK_p)) {
-                urmare = joaca(evenim, directie, primul, color, color1, color2);
-                if (urmare == Castigat)
-                    urmare = arata(img4, evenim, false);
-                else if (urmare == Pierdut)
-                    urmare = arata(img5, evenim, true);
-            } else if (tasta(evenim, SDL_KEYUP, SDLK_h))
-                urmare = arata(img2, evenim, false);
+            } else if (key_event(evenim, SDL_KEYUP, SDLK_p)) {
+                next = play_screen(evenim, directie, primul, color, color1, color2);
+                if (next == WonPage)
+                    next = picture_page(img4, evenim, NextLevel);
+                else if (next == LostPage)
+                    next = picture_page(img5, evenim, SameLevel);
+            } else if (key_event(evenim, SDL_KEYUP, SDLK_h))
+                next = picture_page(img2, evenim, NextLevel);
             else
                 continue;
-            if (urmare == Restart)
+            if (next == Restart)
                 goto meniu;
             close_sdl();
             return 0;

@@ -3,12 +3,12 @@
 #include "display.h"
 #include "level.h"
 
-static bool pe_colt(const SDL_Rect& a, const SDL_Rect& b)
+static bool same_corner(const SDL_Rect& a, const SDL_Rect& b)
 {
     return a.x == b.x && a.y == b.y;
 }
 
-static void opreste(bool directie[4])
+static void stop_box(bool directie[4])
 {
     directie[0] = directie[1] = directie[2] = directie[3] = false;
 }
@@ -21,21 +21,21 @@ void steer(int key, bool directie[4], int& primul)
     } else {
         int pe_obs = 0;
         for (int i = 1; i <= n; i++)
-            if (pe_colt(obstacol[i], patrat))
+            if (same_corner(obstacol[i], patrat))
                 pe_obs = 1;
         if (pe_obs == 0)
             return;
     }
-    int spre;
+    int dir;
     switch (key) {
-    case SDLK_UP: spre = 0; break;
-    case SDLK_LEFT: spre = 1; break;
-    case SDLK_DOWN: spre = 2; break;
-    case SDLK_RIGHT: spre = 3; break;
+    case SDLK_UP: dir = 0; break;
+    case SDLK_LEFT: dir = 1; break;
+    case SDLK_DOWN: dir = 2; break;
+    case SDLK_RIGHT: dir = 3; break;
     default: return;
     }
-    opreste(directie);
-    directie[spre] = true;
+    stop_box(directie);
+    directie[dir] = true;
 }
 
 PlayOutcome step(bool directie[4])
@@ -46,21 +46,21 @@ PlayOutcome step(bool directie[4])
     if (directie[3]) patrat.x++;
     // Only corners count: the box slides straight through the bodies of obstacles and the exit.
     for (int i = 1; i <= n; i++)
-        if (pe_colt(obstacol[i], patrat))
-            opreste(directie);
+        if (same_corner(obstacol[i], patrat))
+            stop_box(directie);
     // The exit is tested first, so an exit on a loss line still wins.
-    if (pe_colt(iesire, patrat)) {
-        opreste(directie);
+    if (same_corner(iesire, patrat)) {
+        stop_box(directie);
         return Won;
     }
     if (patrat.x == 775 || patrat.y == 575 || patrat.x == 0 || patrat.y == 0) {
-        opreste(directie);
+        stop_box(directie);
         return Lost;
     }
     return Continue;
 }
 
-void deseneaza(Uint32 color, Uint32 color1, Uint32 color2)
+void draw_level(Uint32 color, Uint32 color1, Uint32 color2)
 {
     // The fills clip the level's own rectangles; the rules then see the clipped corners.
     for (int i = 1; i <= n; i++)
@@ -69,19 +69,19 @@ void deseneaza(Uint32 color, Uint32 color1, Uint32 color2)
     fill(&iesire, color);
 }
 
-Urmare joaca(SDL_Event& evenim, bool directie[4], int& primul, Uint32 color, Uint32 color1, Uint32 color2)
+Next play_screen(SDL_Event& evenim, bool directie[4], int& primul, Uint32 color, Uint32 color1, Uint32 color2)
 {
     for (;;) {
         // No background clear: without joker.jpg the box leaves a trail.
         show(img3);
-        deseneaza(color, color1, color2);
+        draw_level(color, color1, color2);
         present();
         while (SDL_PollEvent(&evenim)) {
             if (evenim.type == SDL_QUIT)
-                return Sfarsit;
+                return Quit;
             if (evenim.type == SDL_KEYDOWN || evenim.type == SDL_KEYUP) {
                 if (evenim.key.keysym.sym == SDLK_ESCAPE)
-                    return Sfarsit;
+                    return Quit;
                 // Backspace skips the level: the restart cycle moves on to the next one.
                 if (evenim.key.keysym.sym == SDLK_BACKSPACE)
                     return Restart;
@@ -89,10 +89,10 @@ Urmare joaca(SDL_Event& evenim, bool directie[4], int& primul, Uint32 color, Uin
                     steer(evenim.key.keysym.sym, directie, primul);
             }
         }
-        PlayOutcome rezultat = step(directie);
-        if (rezultat == Won)
-            return Castigat;
-        if (rezultat == Lost)
-            return Pierdut;
+        PlayOutcome outcome = step(directie);
+        if (outcome == Won)
+            return WonPage;
+        if (outcome == Lost)
+            return LostPage;
     }
 }

@@ -5,13 +5,13 @@
 enum PlayOutcome { Continue, Won, Lost };
 
 // Where leaving a screen leads: the restart cycle, the end of the game, or an outcome page.
-enum Urmare { Restart, Sfarsit, Castigat, Pierdut };
+enum Next { Restart, Quit, WonPage, LostPage };
 
 // directie holds up, left, down, right; primul is 1 once the free first move is used.
 void steer(int key, bool directie[4], int& primul);
 PlayOutcome step(bool directie[4]);
 
 // The level's rectangles as a play frame fills them onto screen, clipping them in place.
-void deseneaza(Uint32 color, Uint32 color1, Uint32 color2);
-// The play screen; returns Castigat or Pierdut for the page to show next.
-Urmare joaca(SDL_Event& evenim, bool directie[4], int& primul, Uint32 color, Uint32 color1, Uint32 color2);
+void draw_level(Uint32 color, Uint32 color1, Uint32 color2);
+// The play screen; returns WonPage or LostPage for the page to show next, Restart or Quit.
+Next play_screen(SDL_Event& evenim, bool directie[4], int& primul, Uint32 color, Uint32 color1, Uint32 color2);

@@ -1,19 +1,19 @@
 #!/usr/bin/env bash
 # The game as a player installs it.
-#   test-install.sh STAGE BUILD_DIR SOURCE_DIR FERESTRA
+#   test-install.sh STAGE BUILD_DIR SOURCE_DIR WINDOW_TOOL
 # STAGE is one of
 #   tree      cmake --install into a scratch prefix with a space in its name: every file and
 #             nothing else, the desktop entry, the icons, the man pages, the installed levelcheck
 #   launcher  the installed bin/slidebox, run in scratch homes under an Xvfb of its own
 #   package   cpack -G DEB: control fields, dependencies, contents; the unpacked tree plays
-# FERESTRA is the tests' window tool (fereastra.cpp). Scratch files are kept when a case fails.
+# WINDOW_TOOL is the tests' window tool (window.cpp). Scratch files are kept when a case fails.
 set -uo pipefail
 
 if [ $# -ne 4 ]; then
-    echo "usage: $0 tree|launcher|package BUILD_DIR SOURCE_DIR FERESTRA" >&2
+    echo "usage: $0 tree|launcher|package BUILD_DIR SOURCE_DIR WINDOW_TOOL" >&2
     exit 2
 fi
-stage=$1 build=$2 src=$3 fereastra=$4
+stage=$1 build=$2 src=$3 window_tool=$4
 
 export SDL_AUDIODRIVER=dummy
 failures=0
@@ -188,12 +188,12 @@ end_game() {
 
 look() { # look PICTURE: the window shows PICTURE
     local out
-    out=$(DISPLAY=":$display" "$fereastra" shows "$1" 2>&1) || fail "${out:-the window does not show $1}"
+    out=$(DISPLAY=":$display" "$window_tool" shows "$1" 2>&1) || fail "${out:-the window does not show $1}"
 }
 
 type_keys() {
     local out
-    out=$(DISPLAY=":$display" "$fereastra" key "$@" 2>&1) || fail "cannot type $*: $out"
+    out=$(DISPLAY=":$display" "$window_tool" key "$@" 2>&1) || fail "cannot type $*: $out"
 }
 
 # check_links FOLDER PREFIX: each installed level and picture is linked into FOLDER, unless a

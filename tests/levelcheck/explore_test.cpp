@@ -9,42 +9,42 @@
 
 namespace {
 
-void incarca(const std::string& text)
+void load(const std::string& text)
 {
-    goleste_nivel();
+    clear_level();
     std::istringstream in(text);
-    long long cerute = 0;
-    int citite = citeste(in, &cerute);
-    ASSERT_EQ(citite, cerute) << "the fixture itself must be a whole level";
+    long long needed = 0;
+    int taken = read_level(in, &needed);
+    ASSERT_EQ(taken, needed) << "the fixture itself must be a whole level";
 }
 
-std::string drumul(const Explorare& e)
+std::string solution_of(const Exploration& e)
 {
     std::string s;
-    for (int sageata : e.drum)
-        s += (s.empty() ? "" : " ") + std::string(nume_sageata(sageata));
+    for (int arrow : e.solution)
+        s += (s.empty() ? "" : " ") + std::string(arrow_name(arrow));
     return s;
 }
 
-struct Caz {
-    const char* nume;
+struct Case {
+    const char* name;
     const char* nivel;
     PlayOutcome start;
-    bool castigabil;
-    const char* drum;  // the shortest winning arrows
-    int locuri;        // resting places reachable
-    int pierd_prime;   // first moves that lose at once
-    int capcane;       // wrong turns on the resting places of the shortest way
-    int infundate;     // resting places from which the exit cannot be reached
+    bool winnable;
+    const char* solution;  // the shortest winning arrows
+    int places;        // resting places reachable
+    int first_moves_lost;   // first moves that lose at once
+    int wrong_turns;       // wrong turns on the resting places of the shortest way
+    int dead_places;     // resting places from which the exit cannot be reached
 };
 
-std::ostream& operator<<(std::ostream& o, const Caz& c)
+std::ostream& operator<<(std::ostream& o, const Case& c)
 {
-    return o << c.nume;
+    return o << c.name;
 }
 
 // The box is 25 x 25 at (100, 100) unless said otherwise; loss lines at x 0 and 775, y 0 and 575.
-const Caz cazuri[] = {
+const Case cases[] = {
     // Right rests on the obstacle; from there only Down reaches the exit.
     {"Example", "1\n100 100 25 25\n400 100 25 25\n400 300 25 25\n", Continue, true, "Right Down", 1, 3, 3, 0},
     // The exit is on no line the box can slide along.
@@ -82,30 +82,30 @@ const Caz cazuri[] = {
     {"ObstacleOnLossLine", "1\n100 100 25 25\n100 575 25 25\n400 300 25 25\n", Continue, false, "", 0, 4, 0, 0},
 };
 
-class Exploration : public ::testing::TestWithParam<Caz> {};
+class Explore : public ::testing::TestWithParam<Case> {};
 
-TEST_P(Exploration, FindsEveryWayThrough)
+TEST_P(Explore, FindsEveryWayThrough)
 {
-    const Caz& c = GetParam();
-    incarca(c.nivel);
-    Explorare e = exploreaza();
+    const Case& c = GetParam();
+    load(c.nivel);
+    Exploration e = explore();
     EXPECT_EQ(e.start, c.start);
-    EXPECT_EQ(e.castigabil, c.castigabil);
-    EXPECT_EQ(drumul(e), c.drum);
-    EXPECT_EQ(int(e.locuri.size()), c.locuri);
-    EXPECT_EQ(e.pierd_prime, c.pierd_prime);
-    EXPECT_EQ(e.capcane, c.capcane);
-    EXPECT_EQ(infundate(e), c.infundate);
-    EXPECT_EQ(e.nesfarsite, 0);
+    EXPECT_EQ(e.winnable, c.winnable);
+    EXPECT_EQ(solution_of(e), c.solution);
+    EXPECT_EQ(int(e.places.size()), c.places);
+    EXPECT_EQ(e.first_moves_lost, c.first_moves_lost);
+    EXPECT_EQ(e.wrong_turns, c.wrong_turns);
+    EXPECT_EQ(dead_places(e), c.dead_places);
+    EXPECT_EQ(e.endless, 0);
 }
 
-TEST_P(Exploration, LeavesTheLevelAsItFoundIt)
+TEST_P(Explore, LeavesTheLevelAsItFoundIt)
 {
-    const Caz& c = GetParam();
-    incarca(c.nivel);
+    const Case& c = GetParam();
+    load(c.nivel);
     SDL_Rect p = patrat, o1 = obstacol[1], x = iesire;
     int k = n;
-    Explorare prima = exploreaza();
+    Exploration first = explore();
     EXPECT_EQ(n, k);
     EXPECT_EQ(patrat.x, p.x);
     EXPECT_EQ(patrat.y, p.y);
@@ -114,50 +114,50 @@ TEST_P(Exploration, LeavesTheLevelAsItFoundIt)
     EXPECT_EQ(iesire.x, x.x);
     EXPECT_EQ(iesire.w, x.w);
     // And so a second look sees the same level.
-    Explorare a_doua = exploreaza();
-    EXPECT_EQ(drumul(a_doua), drumul(prima));
-    EXPECT_EQ(a_doua.locuri.size(), prima.locuri.size());
+    Exploration second = explore();
+    EXPECT_EQ(solution_of(second), solution_of(first));
+    EXPECT_EQ(second.places.size(), first.places.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, Exploration, ::testing::ValuesIn(cazuri),
-                         [](const ::testing::TestParamInfo<Caz>& i) { return std::string(i.param.nume); });
+INSTANTIATE_TEST_SUITE_P(Levels, Explore, ::testing::ValuesIn(cases),
+                         [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 // The way is walked frame by frame: each slide takes as many frames as pixels it covers.
 TEST(ExplorationFrames, SlidesTakeOneFramePerPixel)
 {
-    incarca("1\n100 100 25 25\n400 100 25 25\n400 300 25 25\n");
-    Explorare e = exploreaza();
-    ASSERT_EQ(e.prime[3].capat, Odihna);
-    EXPECT_EQ(e.prime[3].cadre, 300);
-    ASSERT_EQ(e.locuri.size(), 1u);
-    EXPECT_EQ(e.locuri[0].mutari[2].capat, Castig);
-    EXPECT_EQ(e.locuri[0].mutari[2].cadre, 200);
+    load("1\n100 100 25 25\n400 100 25 25\n400 300 25 25\n");
+    Exploration e = explore();
+    ASSERT_EQ(e.first_moves[3].end, Rests);
+    EXPECT_EQ(e.first_moves[3].frames, 300);
+    ASSERT_EQ(e.places.size(), 1u);
+    EXPECT_EQ(e.places[0].moves[2].end, Wins);
+    EXPECT_EQ(e.places[0].moves[2].frames, 200);
     // Up from the start loses when the box's y reaches 0.
-    EXPECT_EQ(e.prime[0].capat, Pierdere);
-    EXPECT_EQ(e.prime[0].cadre, 100);
+    EXPECT_EQ(e.first_moves[0].end, Loses);
+    EXPECT_EQ(e.first_moves[0].frames, 100);
 }
 
 TEST(ExplorationFrames, WrapRoundIsFollowedToTheEnd)
 {
-    incarca("0\n900 300 25 25\n300 300 25 25\n");
-    Explorare e = exploreaza();
-    ASSERT_EQ(e.prime[3].capat, Castig);
+    load("0\n900 300 25 25\n300 300 25 25\n");
+    Exploration e = explore();
+    ASSERT_EQ(e.first_moves[3].end, Wins);
     // 900 up to 32767, one more wraps to -32768, drawing moves it to 0 and that frame's step
     // to 1, then on to 300.
-    EXPECT_EQ(e.prime[3].cadre, (32767 - 900) + 1 + 1 + 299);
-    EXPECT_LT(e.prime[3].cadre, cadre_max);
+    EXPECT_EQ(e.first_moves[3].frames, (32767 - 900) + 1 + 1 + 299);
+    EXPECT_LT(e.first_moves[3].frames, max_frames);
 }
 
 TEST(ExplorationFrames, RestingPlaceKeepsTheBoxAsDrawn)
 {
     // The box's width reaches past the right edge and is clipped on the first frame.
-    incarca("1\n770 100 40 25\n770 300 25 25\n100 300 25 25\n");
-    Explorare e = exploreaza();
-    ASSERT_EQ(e.locuri.size(), 1u);
-    EXPECT_EQ(e.locuri[0].patrat.x, 770);
-    EXPECT_EQ(e.locuri[0].patrat.y, 300);
-    EXPECT_EQ(e.locuri[0].patrat.w, 30);
-    EXPECT_EQ(drumul(e), "Down Left");
+    load("1\n770 100 40 25\n770 300 25 25\n100 300 25 25\n");
+    Exploration e = explore();
+    ASSERT_EQ(e.places.size(), 1u);
+    EXPECT_EQ(e.places[0].patrat.x, 770);
+    EXPECT_EQ(e.places[0].patrat.y, 300);
+    EXPECT_EQ(e.places[0].patrat.w, 30);
+    EXPECT_EQ(solution_of(e), "Down Left");
 }
 
 } // namespace

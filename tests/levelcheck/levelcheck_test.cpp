@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "proces.h"
+#include "process.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ const char* necastigat = "1\n100 100 25 25\n400 100 25 25\n600 300 25 25\n";
 
 // Twenty obstacles off the box's line, then a 21st that would stop the box under the exit;
 // the game drops the 21st and 22nd, so Right runs on to the loss line.
-std::string prea_multe()
+std::string too_many()
 {
     std::string s = "22\n100 100 25 25\n";
     for (int k = 1; k <= 20; k++)
@@ -23,20 +23,20 @@ std::string prea_multe()
     return s;
 }
 
-struct Caz {
-    const char* nume;
-    std::vector<std::pair<std::string, std::string>> fisiere; // written into the directory first
-    std::vector<std::string> argumente;
-    int stare;
-    std::vector<std::string> in_out, in_err, nu_in_out;
+struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files; // written into the directory first
+    std::vector<std::string> arguments;
+    int status;
+    std::vector<std::string> in_out, in_err, not_in_out;
 };
 
-std::ostream& operator<<(std::ostream& o, const Caz& c)
+std::ostream& operator<<(std::ostream& o, const Case& c)
 {
-    return o << c.nume;
+    return o << c.name;
 }
 
-const Caz cazuri[] = {
+const Case cases[] = {
     {"AllWinnableIsZero",
      {{"a.in", castigat}, {"b.in", "0\n100 100 25 25\n400 100 25 25\n"}},
      {"a.in", "b.in"},
@@ -61,11 +61,11 @@ const Caz cazuri[] = {
      {}},
     {"MissingFileIsTwo",
      {{"a.in", castigat}},
-     {"lipsa.in", "a.in"},
+     {"missing.in", "a.in"},
      2,
      {"a.in: winnable in 2 moves"},
-     {"lipsa.in: cannot open: No such file or directory\n"},
-     {"lipsa.in:"}},
+     {"missing.in: cannot open: No such file or directory\n"},
+     {"missing.in:"}},
     {"DirectoryCannotBeOpened", {}, {"."}, 2, {}, {".: cannot open: Is a directory\n"}, {".:"}},
     {"TruncatedFileIsTwoAndGetsNoVerdict",
      {{"t.in", "1\n100 100 25 25\n400 100\n"}},
@@ -99,7 +99,7 @@ const Caz cazuri[] = {
      {"t.in: the game would read only part of this file: reading stops after 1 of 21 numbers"},
      {}},
     {"CountAboveTwentyIsCutAndChecked",
-     {{"m.in", prea_multe()}},
+     {{"m.in", too_many()}},
      {"m.in"},
      1,
      {"m.in: not winnable; 0 resting places reachable; 4 of 4 first moves lose at once\n"},
@@ -117,39 +117,39 @@ const Caz cazuri[] = {
     {"NoFilesIsTwo", {}, {}, 2, {}, {"usage: levelcheck FILE..."}, {}},
 };
 
-class Levelcheck : public ::testing::TestWithParam<Caz> {};
+class Levelcheck : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Levelcheck, ReportsAndExits)
 {
-    const Caz& c = GetParam();
-    Dosar d;
-    for (const auto& [nume, text] : c.fisiere)
-        d.scrie(nume, text);
-    Iesire r = ruleaza_levelcheck(c.argumente, d.cale);
-    EXPECT_EQ(r.stare, c.stare) << r.out << r.err;
+    const Case& c = GetParam();
+    ScratchDir d;
+    for (const auto& [name, text] : c.files)
+        d.write(name, text);
+    RunResult r = run_levelcheck(c.arguments, d.path);
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
     for (const std::string& s : c.in_out)
         EXPECT_NE(r.out.find(s), std::string::npos) << "missing on stdout: " << s << "\nstdout:\n" << r.out;
     for (const std::string& s : c.in_err)
         EXPECT_NE(r.err.find(s), std::string::npos) << "missing on stderr: " << s << "\nstderr:\n" << r.err;
-    for (const std::string& s : c.nu_in_out)
+    for (const std::string& s : c.not_in_out)
         EXPECT_EQ(r.out.find(s), std::string::npos) << "unexpected on stdout: " << s << "\nstdout:\n" << r.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, Levelcheck, ::testing::ValuesIn(cazuri),
-                         [](const ::testing::TestParamInfo<Caz>& i) { return std::string(i.param.nume); });
+INSTANTIATE_TEST_SUITE_P(Files, Levelcheck, ::testing::ValuesIn(cases),
+                         [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 // The level search prints a level that levelcheck then finds as long as it was asked for.
 TEST(Levelgen, FindsALevelOfTheLengthAskedFor)
 {
-    for (int mutari : {2, 4}) {
-        Dosar d;
-        Iesire g = ruleaza(LEVELGEN, {std::to_string(mutari), "7", "60", "8"}, d.cale);
-        ASSERT_EQ(g.stare, 0) << g.err;
-        d.scrie("g.in", g.out);
-        Iesire r = ruleaza_levelcheck({"g.in"}, d.cale);
-        EXPECT_EQ(r.stare, 0) << r.out << r.err;
+    for (int moves : {2, 4}) {
+        ScratchDir d;
+        RunResult g = run_program(LEVELGEN, {std::to_string(moves), "7", "60", "8"}, d.path);
+        ASSERT_EQ(g.status, 0) << g.err;
+        d.write("g.in", g.out);
+        RunResult r = run_levelcheck({"g.in"}, d.path);
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
         EXPECT_EQ(r.err, "");
-        EXPECT_EQ(r.out.rfind("g.in: winnable in " + std::to_string(mutari) + " moves: ", 0), 0u) << r.out;
+        EXPECT_EQ(r.out.rfind("g.in: winnable in " + std::to_string(moves) + " moves: ", 0), 0u) << r.out;
         EXPECT_EQ(r.out.find("; 4 of 4 first moves lose"), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find("; 0 of 4 first moves lose"), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find("; 0 wrong turns"), std::string::npos) << r.out;

@@ -12,63 +12,63 @@
 
 #include "explore.h"
 #include "level.h"
-#include "proces.h"
+#include "process.h"
 
 namespace {
 
-std::string fisier(int k)
+std::string level_name(int k)
 {
     return "nivel" + std::to_string(k) + ".in";
 }
 
 struct Verdict {
-    bool gasit = false;
-    int mutari = 0, pierd_prime = 0, capcane = 0;
+    bool seen = false;
+    int moves = 0, first_moves_lost = 0, wrong_turns = 0;
 };
 
 TEST(ShippedLevels, LevelcheckFindsEachWinnableAndNoEasierThanTheLast)
 {
-    std::vector<std::string> argumente;
+    std::vector<std::string> arguments;
     for (int k = 1; k <= 9; k++)
-        argumente.push_back(fisier(k));
-    Iesire r = ruleaza_levelcheck(argumente, SLIDEBOX_DATA);
-    EXPECT_EQ(r.stare, 0) << r.out << r.err;
+        arguments.push_back(level_name(k));
+    RunResult r = run_levelcheck(arguments, SLIDEBOX_DATA);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(r.err, "");
 
-    const std::regex linie(R"(^(nivel\d\.in): winnable in (\d+) moves?: [A-Za-z ]+; \d+ resting places? reachable; )"
+    const std::regex line(R"(^(nivel\d\.in): winnable in (\d+) moves?: [A-Za-z ]+; \d+ resting places? reachable; )"
                            R"((\d) of 4 first moves lose at once; (\d+) wrong turns? along the way$)");
     Verdict v[10];
     std::istringstream out(r.out);
     for (std::string l; std::getline(out, l);) {
         std::smatch m;
-        ASSERT_TRUE(std::regex_match(l, m, linie)) << "not a winnable verdict: " << l;
+        ASSERT_TRUE(std::regex_match(l, m, line)) << "not a winnable verdict: " << l;
         int k = m[1].str()[5] - '0';
-        v[k].gasit = true;
-        v[k].mutari = std::stoi(m[2]);
-        v[k].pierd_prime = std::stoi(m[3]);
-        v[k].capcane = std::stoi(m[4]);
+        v[k].seen = true;
+        v[k].moves = std::stoi(m[2]);
+        v[k].first_moves_lost = std::stoi(m[3]);
+        v[k].wrong_turns = std::stoi(m[4]);
     }
     for (int k = 1; k <= 9; k++) {
-        ASSERT_TRUE(v[k].gasit) << fisier(k) << " has no verdict line:\n" << r.out << r.err;
-        std::cout << fisier(k) << ": shortest win " << v[k].mutari << " moves\n";
-        RecordProperty(fisier(k), v[k].mutari);
-        EXPECT_GE(v[k].pierd_prime, 1) << fisier(k) << " has no first move that loses at once";
-        EXPECT_GE(v[k].capcane, 1) << fisier(k) << " has no wrong turn on its way";
+        ASSERT_TRUE(v[k].seen) << level_name(k) << " has no verdict line:\n" << r.out << r.err;
+        std::cout << level_name(k) << ": shortest win " << v[k].moves << " moves\n";
+        RecordProperty(level_name(k), v[k].moves);
+        EXPECT_GE(v[k].first_moves_lost, 1) << level_name(k) << " has no first move that loses at once";
+        EXPECT_GE(v[k].wrong_turns, 1) << level_name(k) << " has no wrong turn on its way";
         if (k > 1)
-            EXPECT_GE(v[k].mutari, v[k - 1].mutari) << fisier(k) << " is shorter than " << fisier(k - 1);
+            EXPECT_GE(v[k].moves, v[k - 1].moves) << level_name(k) << " is shorter than " << level_name(k - 1);
     }
-    EXPECT_EQ(v[1].mutari, 2);
-    EXPECT_GE(v[9].mutari, 9);
+    EXPECT_EQ(v[1].moves, 2);
+    EXPECT_GE(v[9].moves, 9);
 }
 
 // Every piece of a level: the box, then the obstacles, then the exit.
-std::vector<SDL_Rect> piese(int k)
+std::vector<SDL_Rect> pieces(int k)
 {
-    Fisier f = citeste_fisier(std::string(SLIDEBOX_DATA) + "/" + fisier(k));
-    EXPECT_TRUE(f.deschis) << fisier(k);
-    EXPECT_EQ(f.citite, f.cerute) << fisier(k) << " is read only in part";
-    EXPECT_LE(f.scrise, 20) << fisier(k);
-    EXPECT_EQ(f.rest_linie, 0) << fisier(k) << " holds text the game never reads";
+    FileRead f = read_level_file(std::string(SLIDEBOX_DATA) + "/" + level_name(k));
+    EXPECT_TRUE(f.opened) << level_name(k);
+    EXPECT_EQ(f.taken, f.needed) << level_name(k) << " is read only in part";
+    EXPECT_LE(f.written, 20) << level_name(k);
+    EXPECT_EQ(f.trailing_line, 0) << level_name(k) << " holds text the game never reads";
     std::vector<SDL_Rect> p{patrat};
     for (int i = 1; i <= n; i++)
         p.push_back(obstacol[i]);
@@ -79,17 +79,17 @@ std::vector<SDL_Rect> piese(int k)
 TEST(ShippedLevels, PiecesAreWholeSquaresInsideTheWindowOnDistinctPlaces)
 {
     for (int k = 1; k <= 9; k++) {
-        std::vector<SDL_Rect> p = piese(k);
-        EXPECT_GE(p.size(), 3u) << fisier(k) << " has no obstacle";
-        std::set<std::pair<int, int>> colturi;
+        std::vector<SDL_Rect> p = pieces(k);
+        EXPECT_GE(p.size(), 3u) << level_name(k) << " has no obstacle";
+        std::set<std::pair<int, int>> corners;
         for (const SDL_Rect& r : p) {
-            EXPECT_EQ(r.w, 25) << fisier(k);
-            EXPECT_EQ(r.h, 25) << fisier(k);
+            EXPECT_EQ(r.w, 25) << level_name(k);
+            EXPECT_EQ(r.h, 25) << level_name(k);
             EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= 800 && r.y + r.h <= 600)
-                << fisier(k) << ": " << r.x << " " << r.y << " reaches out of the window";
-            colturi.insert({r.x, r.y});
+                << level_name(k) << ": " << r.x << " " << r.y << " reaches out of the window";
+            corners.insert({r.x, r.y});
         }
-        EXPECT_EQ(colturi.size(), p.size()) << fisier(k) << " puts two pieces on one corner";
+        EXPECT_EQ(corners.size(), p.size()) << level_name(k) << " puts two pieces on one corner";
     }
 }
 
@@ -97,10 +97,10 @@ TEST(ShippedLevels, PiecesAreWholeSquaresInsideTheWindowOnDistinctPlaces)
 // half or more of their pieces sit on the same places with the same roles.
 TEST(ShippedLevels, NoTwoLevelsAlike)
 {
-    std::vector<std::vector<SDL_Rect>> toate(10);
+    std::vector<std::vector<SDL_Rect>> all(10);
     for (int k = 1; k <= 9; k++)
-        toate[k] = piese(k);
-    auto oglinda = [](const std::vector<SDL_Rect>& p, bool sx, bool sy) {
+        all[k] = pieces(k);
+    auto mirror = [](const std::vector<SDL_Rect>& p, bool sx, bool sy) {
         std::vector<SDL_Rect> q = p;
         for (SDL_Rect& r : q) {
             if (sx)
@@ -110,7 +110,7 @@ TEST(ShippedLevels, NoTwoLevelsAlike)
         }
         return q;
     };
-    auto comune = [](const std::vector<SDL_Rect>& a, const std::vector<SDL_Rect>& b) {
+    auto shared = [](const std::vector<SDL_Rect>& a, const std::vector<SDL_Rect>& b) {
         int c = 0;
         if (a.front().x == b.front().x && a.front().y == b.front().y)
             c++;
@@ -128,10 +128,10 @@ TEST(ShippedLevels, NoTwoLevelsAlike)
     for (int a = 1; a <= 9; a++)
         for (int b = a + 1; b <= 9; b++)
             for (int m = 0; m < 4; m++) {
-                std::vector<SDL_Rect> q = oglinda(toate[b], m & 1, m & 2);
-                int c = comune(toate[a], q);
-                size_t mai_mic = std::min(toate[a].size(), q.size());
-                EXPECT_LT(2 * c, int(mai_mic)) << fisier(a) << " and " << fisier(b) << (m ? " mirrored" : "") << " share " << c
+                std::vector<SDL_Rect> q = mirror(all[b], m & 1, m & 2);
+                int c = shared(all[a], q);
+                size_t smaller = std::min(all[a].size(), q.size());
+                EXPECT_LT(2 * c, int(smaller)) << level_name(a) << " and " << level_name(b) << (m ? " mirrored" : "") << " share " << c
                                                << " pieces";
             }
 }

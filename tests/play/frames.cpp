@@ -42,8 +42,8 @@ std::string Level::text() const
 
 std::optional<Level> read_level(const std::string& path)
 {
-    Fisier f = citeste_fisier(path);
-    if (!f.deschis || f.citite < f.cerute)
+    FileRead f = read_level_file(path);
+    if (!f.opened || f.taken < f.needed)
         return std::nullopt;
     Level l;
     l.box = area(patrat);

@@ -9,9 +9,9 @@
 namespace {
 
 // The X key for one of the exploration's arrows, by way of the SDL key the game steers with.
-KeySym arrow_key(int sageata)
+KeySym x_arrow(int arrow)
 {
-    switch (tasta_sageata(sageata)) {
+    switch (arrow_key(arrow)) {
     case SDLK_UP: return XK_Up;
     case SDLK_LEFT: return XK_Left;
     case SDLK_DOWN: return XK_Down;
@@ -28,7 +28,7 @@ Area area(const SDL_Rect& r)
 // The level in the game's working directory, and its shortest win.
 struct Known {
     Level level;
-    Explorare way;
+    Exploration way;
 };
 
 void know(int k, Known& out)
@@ -38,10 +38,10 @@ void know(int k, Known& out)
     ASSERT_TRUE(l) << path << " is missing or read only in part";
     out.level = *l;
     // Explores the level the reader just left.
-    out.way = exploreaza();
+    out.way = explore();
     ASSERT_EQ(out.way.start, Continue) << level_file(k) << " ends on its first frame";
-    ASSERT_TRUE(out.way.castigabil) << level_file(k) << " cannot be won";
-    ASSERT_EQ(out.way.drum.size(), out.way.pe_drum.size() + 1);
+    ASSERT_TRUE(out.way.winnable) << level_file(k) << " cannot be won";
+    ASSERT_EQ(out.way.solution.size(), out.way.solution_places.size() + 1);
 }
 
 // From the menu: the start frame, then every arrow of the shortest way, each but the last
@@ -53,13 +53,13 @@ void win(int k, const Known& known)
     ASSERT_TRUE(same(box_seen(now), level.box)) << "joker.jpg holds the box's colour";
     ASSERT_TRUE(open_play());
     ASSERT_TRUE(shows(now)) << level_file(k) << "'s start";
-    const std::vector<int>& drum = known.way.drum;
-    for (size_t i = 0; i < drum.size(); i++) {
+    const std::vector<int>& solution = known.way.solution;
+    for (size_t i = 0; i < solution.size(); i++) {
         std::optional<Image> rest;
-        if (i < known.way.pe_drum.size())
-            rest = frame(level, area(known.way.locuri[known.way.pe_drum[i]].patrat));
-        ASSERT_TRUE(move(arrow_key(drum[i]), now, rest))
-            << level_file(k) << ", arrow " << i + 1 << " of " << drum.size() << ": " << nume_sageata(drum[i]);
+        if (i < known.way.solution_places.size())
+            rest = frame(level, area(known.way.places[known.way.solution_places[i]].patrat));
+        ASSERT_TRUE(move(x_arrow(solution[i]), now, rest))
+            << level_file(k) << ", arrow " << i + 1 << " of " << solution.size() << ": " << arrow_name(solution[i]);
         if (rest)
             now = *rest;
     }

@@ -62,25 +62,25 @@ Uint32 pixel(int x, int y)
 
 TEST_F(Display, ShowingANullPictureKeepsTheScreen)
 {
-    SDL_Rect tot{0, 0, 800, 600};
-    Uint32 rosu = SDL_MapRGB(screen->format, 224, 81, 70);
-    fill(&tot, rosu);
+    SDL_Rect whole{0, 0, 800, 600};
+    Uint32 red = SDL_MapRGB(screen->format, 224, 81, 70);
+    fill(&whole, red);
     show(nullptr);
-    EXPECT_EQ(pixel(400, 300), rosu);
+    EXPECT_EQ(pixel(400, 300), red);
 }
 
-struct Decupare {
-    const char* nume;
-    SDL_Rect inainte, dupa;
+struct ClipCase {
+    const char* name;
+    SDL_Rect before, after;
 };
 
 // SDL writes the clipped rectangle back through the pointer; the rules then see the clipped corner.
-void PrintTo(const Decupare& d, std::ostream* os)
+void PrintTo(const ClipCase& d, std::ostream* os)
 {
-    *os << d.nume;
+    *os << d.name;
 }
 
-const Decupare decupari[] = {
+const ClipCase clip_cases[] = {
     {"inside_unchanged", {100, 100, 25, 25}, {100, 100, 25, 25}},
     {"past_the_right_edge_loses_width", {790, 100, 25, 25}, {790, 100, 10, 25}},
     {"past_the_bottom_edge_loses_height", {100, 590, 25, 25}, {100, 590, 25, 10}},
@@ -89,13 +89,13 @@ const Decupare decupari[] = {
     {"wholly_off_to_the_right_keeps_x_and_gets_no_width", {900, 100, 25, 25}, {900, 100, 0, 25}},
 };
 
-class Fill : public Display, public testing::WithParamInterface<Decupare> {};
+class Fill : public Display, public testing::WithParamInterface<ClipCase> {};
 
 TEST_P(Fill, ClipsTheLevelsOwnRectangle)
 {
-    SDL_Rect r = GetParam().inainte;
+    SDL_Rect r = GetParam().before;
     fill(&r, SDL_MapRGB(screen->format, 233, 242, 48));
-    const SDL_Rect& e = GetParam().dupa;
+    const SDL_Rect& e = GetParam().after;
     EXPECT_EQ(r.x, e.x);
     EXPECT_EQ(r.y, e.y);
     EXPECT_EQ(r.w, e.w);
@@ -107,18 +107,18 @@ TEST_P(Fill, ClipsTheLevelsOwnRectangle)
     EXPECT_EQ(again.w, r.w);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rectangles, Fill, testing::ValuesIn(decupari),
-                         [](const auto& info) { return std::string(info.param.nume); });
+INSTANTIATE_TEST_SUITE_P(Rectangles, Fill, testing::ValuesIn(clip_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Display, FillPaintsExactlyTheRectangle)
 {
-    SDL_Rect tot{0, 0, 800, 600};
-    fill(&tot, 0);
-    Uint32 galben = SDL_MapRGB(screen->format, 233, 242, 48);
+    SDL_Rect whole{0, 0, 800, 600};
+    fill(&whole, 0);
+    Uint32 yellow = SDL_MapRGB(screen->format, 233, 242, 48);
     SDL_Rect r{100, 200, 25, 25};
-    fill(&r, galben);
-    EXPECT_EQ(pixel(100, 200), galben);
-    EXPECT_EQ(pixel(124, 224), galben);
+    fill(&r, yellow);
+    EXPECT_EQ(pixel(100, 200), yellow);
+    EXPECT_EQ(pixel(124, 224), yellow);
     EXPECT_EQ(pixel(125, 200), 0u);
     EXPECT_EQ(pixel(99, 200), 0u);
     EXPECT_EQ(pixel(100, 225), 0u);
@@ -131,12 +131,12 @@ TEST_F(Display, BlackenTurnsAPictureBlackAndSkipsANullOne)
     blacken(pic);
     SDL_LockSurface(pic);
     const Uint32* p = static_cast<Uint32*>(pic->pixels);
-    bool negru = true;
+    bool black = true;
     for (int y = 0; y < pic->h; y++)
         for (int x = 0; x < pic->w; x++)
-            negru = negru && (p[y * pic->pitch / 4 + x] & 0xffffff) == 0;
+            black = black && (p[y * pic->pitch / 4 + x] & 0xffffff) == 0;
     SDL_UnlockSurface(pic);
-    EXPECT_TRUE(negru);
+    EXPECT_TRUE(black);
     SDL_FreeSurface(pic);
     blacken(nullptr);
 }

@@ -17,42 +17,42 @@ bool operator==(const SDL_Rect& a, const SDL_Rect& b)
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
 
-std::string arata(const SDL_Rect& r)
+std::string rect_text(const SDL_Rect& r)
 {
     return "{" + std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.w) + " " +
            std::to_string(r.h) + "}";
 }
 
 // A recognisable level state to read over: every field that a file leaves alone keeps it.
-const SDL_Rect vechi_patrat{11, 12, 13, 14};
-const SDL_Rect vechi_iesire{21, 22, 23, 24};
+const SDL_Rect old_box{11, 12, 13, 14};
+const SDL_Rect old_exit{21, 22, 23, 24};
 
-SDL_Rect vechi_obstacol(int k)
+SDL_Rect old_obstacle(int k)
 {
     return SDL_Rect{Sint16(500 + k), Sint16(300 + k), 7, 9};
 }
 
-void umple_vechi()
+void fill_old()
 {
     n = 3;
-    patrat = vechi_patrat;
-    iesire = vechi_iesire;
+    patrat = old_box;
+    iesire = old_exit;
     for (int k = 0; k <= 20; k++)
-        obstacol[k] = vechi_obstacol(k);
+        obstacol[k] = old_obstacle(k);
 }
 
-struct Caz {
-    const char* nume;
-    std::string fisier;
+struct Case {
+    const char* name;
+    std::string text;
     int n;
     SDL_Rect patrat;
-    std::vector<SDL_Rect> obstacole;  // entries 1.. as the reader must leave them
+    std::vector<SDL_Rect> obstacles;  // entries 1.. as the reader must leave them
     SDL_Rect iesire;
-    int citite;
-    long long cerute;
+    int taken;
+    long long needed;
 };
 
-std::string numere(int count)
+std::string numbers(int count)
 {
     std::string s = std::to_string(count) + "\n100 100 25 25\n";
     for (int k = 1; k <= count; k++)
@@ -60,7 +60,7 @@ std::string numere(int count)
     return s + "400 300 25 25\n";
 }
 
-std::vector<SDL_Rect> rand_de_obstacole(int count)
+std::vector<SDL_Rect> row_of_obstacles(int count)
 {
     std::vector<SDL_Rect> v;
     for (int k = 1; k <= count; k++)
@@ -68,87 +68,87 @@ std::vector<SDL_Rect> rand_de_obstacole(int count)
     return v;
 }
 
-std::vector<SDL_Rect> cu_vechi(std::vector<SDL_Rect> v)
+std::vector<SDL_Rect> with_old(std::vector<SDL_Rect> v)
 {
     for (int k = v.size() + 1; k <= 20; k++)
-        v.push_back(vechi_obstacol(k));
+        v.push_back(old_obstacle(k));
     return v;
 }
 
 const SDL_Rect P{100, 100, 25, 25}, O{400, 100, 25, 25}, E{400, 300, 25, 25};
 
-void PrintTo(const Caz& c, std::ostream* os)
+void PrintTo(const Case& c, std::ostream* os)
 {
-    *os << c.nume;
+    *os << c.name;
 }
 
-const Caz cazuri[] = {
+const Case cases[] = {
     {"one_line", "1 100 100 25 25 400 100 25 25 400 300 25 25", 1, P, {O}, E, 13, 13},
     {"one_number_per_line", "1\n100\n100\n25\n25\n400\n100\n25\n25\n400\n300\n25\n25\n", 1, P, {O}, E, 13, 13},
     {"tabs_and_blank_lines", "\t1\n\n100\t100 25\t25\r\n400 100 25 25\n\n400 300 25 25", 1, P, {O}, E, 13, 13},
-    {"twenty_obstacles", numere(20), 20, P, rand_de_obstacole(20), E, 89, 89},
-    {"count_above_twenty_keeps_the_first_twenty", numere(23), 20, P, rand_de_obstacole(20), E, 101, 101},
-    {"ends_after_the_box", "2\n100 100 25 25\n", 2, P, cu_vechi({}), vechi_iesire, 5, 17},
-    {"ends_inside_an_obstacle", "1 100 100 25 25 400 100", 1, P, cu_vechi({{400, 100, 7, 9}}), vechi_iesire, 7, 13},
+    {"twenty_obstacles", numbers(20), 20, P, row_of_obstacles(20), E, 89, 89},
+    {"count_above_twenty_keeps_the_first_twenty", numbers(23), 20, P, row_of_obstacles(20), E, 101, 101},
+    {"ends_after_the_box", "2\n100 100 25 25\n", 2, P, with_old({}), old_exit, 5, 17},
+    {"ends_inside_an_obstacle", "1 100 100 25 25 400 100", 1, P, with_old({{400, 100, 7, 9}}), old_exit, 7, 13},
     {"non_number_stops_reading", "1 100 100 25 25 400 abc 25 25 400 300 25 25", 1, P,
-     cu_vechi({{400, 0, 7, 9}}), vechi_iesire, 6, 13},
+     with_old({{400, 0, 7, 9}}), old_exit, 6, 13},
     {"x_out_of_range_stops_reading", "1 100 100 25 25 400 100 25 25 40000 300 25 25", 1, P, {O},
      {32767, 22, 23, 24}, 9, 13},
     {"w_above_65535_stops_reading", "1 100 100 65536 25 400 100 25 25 400 300 25 25", 1,
-     {100, 100, 65535, 14}, cu_vechi({}), vechi_iesire, 3, 13},
-    {"minus_w_and_h_wrap", "0 100 100 -1 -25 400 300 25 -65535", 0, {100, 100, 65535, 65511}, cu_vechi({}),
+     {100, 100, 65535, 14}, with_old({}), old_exit, 3, 13},
+    {"minus_w_and_h_wrap", "0 100 100 -1 -25 400 300 25 -65535", 0, {100, 100, 65535, 65511}, with_old({}),
      {400, 300, 25, 1}, 9, 9},
-    {"negative_count_means_no_obstacles", "-4 100 100 25 25 400 300 25 25", -4, P, cu_vechi({}), E, 9, 9},
-    {"nothing_after_the_exit_is_read", "0 100 100 25 25 400 300 25 25 1 2 3 4 junk", 0, P, cu_vechi({}), E, 9, 9},
-    {"empty_file_changes_nothing", "", 3, vechi_patrat, cu_vechi({}), vechi_iesire, 0, 1},
-    {"count_not_a_number", "many 100 100 25 25", 0, vechi_patrat, cu_vechi({}), vechi_iesire, 0, 1},
+    {"negative_count_means_no_obstacles", "-4 100 100 25 25 400 300 25 25", -4, P, with_old({}), E, 9, 9},
+    {"nothing_after_the_exit_is_read", "0 100 100 25 25 400 300 25 25 1 2 3 4 junk", 0, P, with_old({}), E, 9, 9},
+    {"empty_file_changes_nothing", "", 3, old_box, with_old({}), old_exit, 0, 1},
+    {"count_not_a_number", "many 100 100 25 25", 0, old_box, with_old({}), old_exit, 0, 1},
 };
 
-class Reader : public testing::TestWithParam<Caz> {};
+class Reader : public testing::TestWithParam<Case> {};
 
 TEST_P(Reader, ReadsWhatTheFileSaysAndKeepsTheRest)
 {
-    const Caz& c = GetParam();
-    umple_vechi();
-    std::istringstream fin(c.fisier);
-    long long cerute = -7;
-    EXPECT_EQ(citeste(fin, &cerute), c.citite);
-    EXPECT_EQ(cerute, c.cerute);
+    const Case& c = GetParam();
+    fill_old();
+    std::istringstream fin(c.text);
+    long long needed = -7;
+    EXPECT_EQ(read_level(fin, &needed), c.taken);
+    EXPECT_EQ(needed, c.needed);
     EXPECT_EQ(n, c.n);
-    EXPECT_TRUE(patrat == c.patrat) << arata(patrat);
-    EXPECT_TRUE(iesire == c.iesire) << arata(iesire);
-    for (size_t k = 1; k <= c.obstacole.size(); k++)
-        EXPECT_TRUE(obstacol[k] == c.obstacole[k - 1]) << "obstacol[" << k << "] = " << arata(obstacol[k]);
+    EXPECT_TRUE(patrat == c.patrat) << rect_text(patrat);
+    EXPECT_TRUE(iesire == c.iesire) << rect_text(iesire);
+    for (size_t k = 1; k <= c.obstacles.size(); k++)
+        EXPECT_TRUE(obstacol[k] == c.obstacles[k - 1]) << "obstacol[" << k << "] = " << rect_text(obstacol[k]);
     // entry 0 is never a level's
-    EXPECT_TRUE(obstacol[0] == vechi_obstacol(0));
+    EXPECT_TRUE(obstacol[0] == old_obstacle(0));
 }
 
-INSTANTIATE_TEST_SUITE_P(LevelFiles, Reader, testing::ValuesIn(cazuri),
-                         [](const auto& info) { return std::string(info.param.nume); });
+INSTANTIATE_TEST_SUITE_P(LevelFiles, Reader, testing::ValuesIn(cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Reader, ACountOfAMillionNeverStoresPastTheTable)
 {
-    umple_vechi();
+    fill_old();
     std::string s = "1000000 100 100 25 25";
     for (int k = 0; k < 30; k++)
         s += " 7 7 7 7";
     std::istringstream fin(s);
-    long long cerute = 0;
-    EXPECT_EQ(citeste(fin, &cerute), 5 + 30 * 4);
-    EXPECT_EQ(cerute, 1 + 4 * (2 + 1000000LL));
+    long long needed = 0;
+    EXPECT_EQ(read_level(fin, &needed), 5 + 30 * 4);
+    EXPECT_EQ(needed, 1 + 4 * (2 + 1000000LL));
     EXPECT_EQ(n, 20);
     for (int k = 1; k <= 20; k++)
         EXPECT_TRUE(obstacol[k] == (SDL_Rect{7, 7, 7, 7}));
-    EXPECT_TRUE(iesire == vechi_iesire);
+    EXPECT_TRUE(iesire == old_exit);
 }
 
 TEST(Reader, ACountTooBigForAnIntIsStillKeptInsideTheTable)
 {
-    umple_vechi();
+    fill_old();
     std::istringstream fin("99999999999 100 100 25 25");
-    EXPECT_EQ(citeste(fin), 0);
+    EXPECT_EQ(read_level(fin), 0);
     EXPECT_LE(n, 20);
-    EXPECT_TRUE(patrat == vechi_patrat);
+    EXPECT_TRUE(patrat == old_box);
 }
 
 // citire works in the working directory, as the game does.
@@ -158,26 +158,26 @@ protected:
     {
         char tmpl[] = "/tmp/slidebox-level-XXXXXX";
         dir = mkdtemp(tmpl);
-        vechi = std::filesystem::current_path();
+        old = std::filesystem::current_path();
         std::filesystem::current_path(dir);
     }
     void TearDown() override
     {
-        std::filesystem::current_path(vechi);
+        std::filesystem::current_path(old);
         std::filesystem::remove_all(dir);
     }
-    void scrie(const std::string& nume, const std::string& continut)
+    void write_file(const std::string& name, const std::string& content)
     {
-        std::ofstream(nume) << continut;
+        std::ofstream(name) << content;
     }
-    std::filesystem::path dir, vechi;
+    std::filesystem::path dir, old;
 };
 
 TEST_F(LevelFile, ReadsTheFileOfTheCurrentLevel)
 {
-    scrie("nivel7.in", "1 100 100 25 25 400 100 25 25 400 300 25 25");
-    scrie("nivel1.in", "0 1 1 1 1 2 2 2 2");
-    umple_vechi();
+    write_file("nivel7.in", "1 100 100 25 25 400 100 25 25 400 300 25 25");
+    write_file("nivel1.in", "0 1 1 1 1 2 2 2 2");
+    fill_old();
     nivel = 7;
     citire();
     EXPECT_EQ(n, 1);
@@ -188,23 +188,23 @@ TEST_F(LevelFile, ReadsTheFileOfTheCurrentLevel)
 
 TEST_F(LevelFile, AMissingFileChangesNothing)
 {
-    umple_vechi();
+    fill_old();
     nivel = 4;
     citire();
     EXPECT_EQ(n, 3);
-    EXPECT_TRUE(patrat == vechi_patrat);
-    EXPECT_TRUE(iesire == vechi_iesire);
-    EXPECT_TRUE(obstacol[1] == vechi_obstacol(1));
+    EXPECT_TRUE(patrat == old_box);
+    EXPECT_TRUE(iesire == old_exit);
+    EXPECT_TRUE(obstacol[1] == old_obstacle(1));
 }
 
 TEST_F(LevelFile, ADirectoryInPlaceOfTheFileChangesNothing)
 {
     std::filesystem::create_directory("nivel2.in");
-    umple_vechi();
+    fill_old();
     nivel = 2;
     citire();
     EXPECT_EQ(n, 3);
-    EXPECT_TRUE(patrat == vechi_patrat);
+    EXPECT_TRUE(patrat == old_box);
 }
 
 }  // namespace

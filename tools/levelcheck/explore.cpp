@@ -12,9 +12,9 @@
 #include "display.h"
 #include "level.h"
 
-Stare salveaza()
+LevelState save_level()
 {
-    Stare s;
+    LevelState s;
     s.n = n;
     s.patrat = patrat;
     for (int i = 0; i <= 20; i++)
@@ -23,7 +23,7 @@ Stare salveaza()
     return s;
 }
 
-void reface(const Stare& s)
+void restore_level(const LevelState& s)
 {
     n = s.n;
     patrat = s.patrat;
@@ -35,46 +35,46 @@ void reface(const Stare& s)
 namespace {
 
 // The box's rectangle as one number; w and h too, since clipping may have shrunk them.
-uint64_t cheie(const SDL_Rect& r)
+uint64_t key_of(const SDL_Rect& r)
 {
     return (uint64_t(uint16_t(r.x)) << 48) | (uint64_t(uint16_t(r.y)) << 32) | (uint64_t(r.w) << 16) | r.h;
 }
 
-bool in_repaus(const bool directie[4])
+bool at_rest(const bool directie[4])
 {
     return !directie[0] && !directie[1] && !directie[2] && !directie[3];
 }
 
 // One arrow pressed on the frame after the box came to rest, then frames until the slide ends.
-Mutare aluneca(int sageata, int primul)
+Move slide(int arrow, int primul)
 {
     bool directie[4] = {false, false, false, false};
-    Mutare m;
-    for (long cadru = 1; cadru <= cadre_max; cadru++) {
-        deseneaza(0, 0, 0);
-        if (cadru == 1)
-            steer(tasta_sageata(sageata), directie, primul);
+    Move m;
+    for (long frame = 1; frame <= max_frames; frame++) {
+        draw_level(0, 0, 0);
+        if (frame == 1)
+            steer(arrow_key(arrow), directie, primul);
         PlayOutcome r = step(directie);
-        m.cadre = cadru;
+        m.frames = frame;
         if (r == Won) {
-            m.capat = Castig;
+            m.end = Wins;
             return m;
         }
         if (r == Lost) {
-            m.capat = Pierdere;
+            m.end = Loses;
             return m;
         }
-        if (in_repaus(directie)) {
-            m.capat = Odihna;
+        if (at_rest(directie)) {
+            m.end = Rests;
             return m;
         }
     }
-    m.capat = Nesfarsit;
+    m.end = Endless;
     return m;
 }
 
 // The line of the text at offset pos (1-based).
-int linia(const std::string& text, size_t pos)
+int line_at(const std::string& text, size_t pos)
 {
     int l = 1;
     for (size_t i = 0; i < pos && i < text.size(); i++)
@@ -83,21 +83,21 @@ int linia(const std::string& text, size_t pos)
     return l;
 }
 
-bool alb(char c)
+bool is_space(char c)
 {
     return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
 
 } // namespace
 
-bool pregateste_ecran()
+bool prepare_surface()
 {
     if (screen == nullptr)
         screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, 8, 0, 0, 0, 0);
     return screen != nullptr;
 }
 
-void goleste_nivel()
+void clear_level()
 {
     n = 0;
     patrat = SDL_Rect{0, 0, 0, 0};
@@ -106,216 +106,216 @@ void goleste_nivel()
     iesire = SDL_Rect{0, 0, 0, 0};
 }
 
-Fisier citeste_fisier(const std::string& cale)
+FileRead read_level_file(const std::string& path)
 {
-    Fisier f;
-    goleste_nivel();
+    FileRead f;
+    clear_level();
     // A directory opens like a file on some systems and then reads as empty.
     struct stat st;
-    if (stat(cale.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        f.eroare = EISDIR;
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        f.error_number = EISDIR;
         return f;
     }
     errno = 0;
-    std::ifstream fin(cale);
+    std::ifstream fin(path);
     if (!fin) {
-        f.eroare = errno ? errno : EIO;
+        f.error_number = errno ? errno : EIO;
         return f;
     }
-    f.deschis = true;
+    f.opened = true;
     // Read from a copy in memory, so that the place where reading stopped can be shown.
-    std::ostringstream tot;
-    tot << fin.rdbuf();
-    std::string text = tot.str();
+    std::ostringstream whole;
+    whole << fin.rdbuf();
+    std::string text = whole.str();
     std::istringstream in(text);
 
-    f.citite = citeste(in, &f.cerute);
-    if (f.citite >= 1)
-        f.scrise = (f.cerute - 1) / 4 - 2;
+    f.taken = read_level(in, &f.needed);
+    if (f.taken >= 1)
+        f.written = (f.needed - 1) / 4 - 2;
     in.clear();
     std::streamoff p = in.tellg();
     size_t pos = p < 0 ? text.size() : size_t(p);
-    if (f.citite < f.cerute) {
+    if (f.taken < f.needed) {
         // The word holding the place where the stream gave up, if any.
         size_t inceput = pos, sfarsit = pos;
-        while (inceput > 0 && !alb(text[inceput - 1]))
+        while (inceput > 0 && !is_space(text[inceput - 1]))
             inceput--;
-        while (sfarsit < text.size() && !alb(text[sfarsit]))
+        while (sfarsit < text.size() && !is_space(text[sfarsit]))
             sfarsit++;
         if (inceput == sfarsit) {
-            while (sfarsit < text.size() && alb(text[sfarsit]))
+            while (sfarsit < text.size() && is_space(text[sfarsit]))
                 sfarsit++;
             inceput = sfarsit;
-            while (sfarsit < text.size() && !alb(text[sfarsit]))
+            while (sfarsit < text.size() && !is_space(text[sfarsit]))
                 sfarsit++;
         }
-        f.oprit = text.substr(inceput, sfarsit - inceput);
-        f.linie = linia(text, inceput);
+        f.stopped_at = text.substr(inceput, sfarsit - inceput);
+        f.line = line_at(text, inceput);
     } else {
-        while (pos < text.size() && alb(text[pos]))
+        while (pos < text.size() && is_space(text[pos]))
             pos++;
         if (pos < text.size())
-            f.rest_linie = linia(text, pos);
+            f.trailing_line = line_at(text, pos);
     }
     return f;
 }
 
-Explorare exploreaza()
+Exploration explore()
 {
-    Explorare e;
-    pregateste_ecran();
-    Stare inainte = salveaza();
+    Exploration e;
+    prepare_surface();
+    LevelState before = save_level();
 
     // The first frame passes before the player can press anything.
     bool directie[4] = {false, false, false, false};
-    deseneaza(0, 0, 0);
+    draw_level(0, 0, 0);
     e.start = step(directie);
     if (e.start != Continue) {
-        e.castigabil = e.start == Won;
-        reface(inainte);
+        e.winnable = e.start == Won;
+        restore_level(before);
         return e;
     }
-    Stare start = salveaza();
+    LevelState start = save_level();
 
-    std::vector<Stare> stari;
-    std::map<uint64_t, int> gasit;
-    auto ajunge = [&](Mutare& m, int parinte, int sageata, int pasi) {
-        if (m.capat != Odihna)
+    std::vector<LevelState> saved;
+    std::map<uint64_t, int> seen;
+    auto arrive = [&](Move& m, int parent, int arrow, int steps) {
+        if (m.end != Rests)
             return;
-        auto it = gasit.find(cheie(patrat));
-        if (it != gasit.end()) {
-            m.loc = it->second;
+        auto it = seen.find(key_of(patrat));
+        if (it != seen.end()) {
+            m.place = it->second;
             return;
         }
-        Loc l;
+        Place l;
         l.patrat = patrat;
-        l.pasi = pasi;
-        l.parinte = parinte;
-        l.sageata = sageata;
-        m.loc = int(e.locuri.size());
-        gasit[cheie(patrat)] = m.loc;
-        e.locuri.push_back(l);
-        stari.push_back(salveaza());
+        l.steps = steps;
+        l.parent = parent;
+        l.arrow = arrow;
+        m.place = int(e.places.size());
+        seen[key_of(patrat)] = m.place;
+        e.places.push_back(l);
+        saved.push_back(save_level());
     };
 
     for (int s = 0; s < 4; s++) {
-        reface(start);
-        e.prime[s] = aluneca(s, 0);
-        ajunge(e.prime[s], -1, s, 1);
+        restore_level(start);
+        e.first_moves[s] = slide(s, 0);
+        arrive(e.first_moves[s], -1, s, 1);
     }
     // Breadth first, so every place is first reached by a shortest way.
-    for (size_t i = 0; i < e.locuri.size(); i++) {
+    for (size_t i = 0; i < e.places.size(); i++) {
         for (int s = 0; s < 4; s++) {
-            reface(stari[i]);
-            Mutare m = aluneca(s, 1);
-            ajunge(m, int(i), s, e.locuri[i].pasi + 1);
-            e.locuri[i].mutari[s] = m;
+            restore_level(saved[i]);
+            Move m = slide(s, 1);
+            arrive(m, int(i), s, e.places[i].steps + 1);
+            e.places[i].moves[s] = m;
         }
     }
-    reface(inainte);
+    restore_level(before);
 
-    auto bun = [&](const Mutare& m) {
-        return m.capat == Castig || (m.capat == Odihna && e.locuri[m.loc].castiga);
+    auto leads_to_exit = [&](const Move& m) {
+        return m.end == Wins || (m.end == Rests && e.places[m.place].can_win);
     };
-    for (bool schimbat = true; schimbat;) {
-        schimbat = false;
-        for (Loc& l : e.locuri)
-            if (!l.castiga)
-                for (const Mutare& m : l.mutari)
-                    if (bun(m)) {
-                        l.castiga = true;
-                        schimbat = true;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (Place& l : e.places)
+            if (!l.can_win)
+                for (const Move& m : l.moves)
+                    if (leads_to_exit(m)) {
+                        l.can_win = true;
+                        changed = true;
                         break;
                     }
     }
-    for (const Mutare& m : e.prime) {
-        if (bun(m))
-            e.castigabil = true;
-        if (m.capat == Pierdere)
-            e.pierd_prime++;
-        if (m.capat == Nesfarsit)
-            e.nesfarsite++;
+    for (const Move& m : e.first_moves) {
+        if (leads_to_exit(m))
+            e.winnable = true;
+        if (m.end == Loses)
+            e.first_moves_lost++;
+        if (m.end == Endless)
+            e.endless++;
     }
-    for (const Loc& l : e.locuri)
-        for (const Mutare& m : l.mutari)
-            if (m.capat == Nesfarsit)
-                e.nesfarsite++;
+    for (const Place& l : e.places)
+        for (const Move& m : l.moves)
+            if (m.end == Endless)
+                e.endless++;
 
     // The shortest win ends with a winning arrow from the start or from the shallowest place.
-    int capat = -2, ultima = -1;
-    for (int s = 0; s < 4 && capat == -2; s++)
-        if (e.prime[s].capat == Castig) {
-            capat = -1;
-            ultima = s;
+    int last_place = -2, last_arrow = -1;
+    for (int s = 0; s < 4 && last_place == -2; s++)
+        if (e.first_moves[s].end == Wins) {
+            last_place = -1;
+            last_arrow = s;
         }
-    for (size_t i = 0; i < e.locuri.size() && capat == -2; i++)
+    for (size_t i = 0; i < e.places.size() && last_place == -2; i++)
         for (int s = 0; s < 4; s++)
-            if (e.locuri[i].mutari[s].capat == Castig) {
-                capat = int(i);
-                ultima = s;
+            if (e.places[i].moves[s].end == Wins) {
+                last_place = int(i);
+                last_arrow = s;
                 break;
             }
-    if (capat == -2)
+    if (last_place == -2)
         return e;
-    e.drum.push_back(ultima);
-    for (int i = capat; i >= 0; i = e.locuri[i].parinte) {
-        e.drum.insert(e.drum.begin(), e.locuri[i].sageata);
-        e.pe_drum.insert(e.pe_drum.begin(), i);
+    e.solution.push_back(last_arrow);
+    for (int i = last_place; i >= 0; i = e.places[i].parent) {
+        e.solution.insert(e.solution.begin(), e.places[i].arrow);
+        e.solution_places.insert(e.solution_places.begin(), i);
     }
-    for (size_t k = 0; k < e.pe_drum.size(); k++) {
-        const Loc& l = e.locuri[e.pe_drum[k]];
+    for (size_t k = 0; k < e.solution_places.size(); k++) {
+        const Place& l = e.places[e.solution_places[k]];
         for (int s = 0; s < 4; s++)
-            if (s != e.drum[k + 1] && !bun(l.mutari[s]))
-                e.capcane++;
+            if (s != e.solution[k + 1] && !leads_to_exit(l.moves[s]))
+                e.wrong_turns++;
     }
     return e;
 }
 
-const char* nume_sageata(int sageata)
+const char* arrow_name(int arrow)
 {
-    static const char* nume[4] = {"Up", "Left", "Down", "Right"};
-    return nume[sageata & 3];
+    static const char* name[4] = {"Up", "Left", "Down", "Right"};
+    return name[arrow & 3];
 }
 
-int tasta_sageata(int sageata)
+int arrow_key(int arrow)
 {
-    static const int taste[4] = {SDLK_UP, SDLK_LEFT, SDLK_DOWN, SDLK_RIGHT};
-    return taste[sageata & 3];
+    static const int keys[4] = {SDLK_UP, SDLK_LEFT, SDLK_DOWN, SDLK_RIGHT};
+    return keys[arrow & 3];
 }
 
-static std::string cate(long long k, const char* unul, const char* mai_multi)
+static std::string count_of(long long k, const char* one, const char* many)
 {
-    return std::to_string(k) + " " + (k == 1 ? unul : mai_multi);
+    return std::to_string(k) + " " + (k == 1 ? one : many);
 }
 
-std::string descrie(const std::string& nume, const Explorare& e)
+std::string describe(const std::string& name, const Exploration& e)
 {
-    std::string s = nume + ": ";
+    std::string s = name + ": ";
     if (e.start == Won)
         return s + "winnable in 0 moves: won on the first frame, before any key (the box starts on the exit's corner)";
     if (e.start == Lost)
         return s + "not winnable: lost on the first frame, before any key (the box starts on a loss line)";
-    if (e.castigabil) {
-        s += "winnable in " + cate(long(e.drum.size()), "move", "moves") + ":";
-        for (int sageata : e.drum)
-            s += std::string(" ") + nume_sageata(sageata);
+    if (e.winnable) {
+        s += "winnable in " + count_of(long(e.solution.size()), "move", "moves") + ":";
+        for (int arrow : e.solution)
+            s += std::string(" ") + arrow_name(arrow);
     } else {
         s += "not winnable";
     }
-    s += "; " + cate(long(e.locuri.size()), "resting place", "resting places") + " reachable";
-    s += "; " + std::to_string(e.pierd_prime) + " of 4 first moves lose at once";
-    if (e.castigabil)
-        s += "; " + cate(e.capcane, "wrong turn", "wrong turns") + " along the way";
-    if (e.nesfarsite > 0)
-        s += "; " + cate(e.nesfarsite, "slide", "slides") + " still going after " + std::to_string(cadre_max) + " frames";
+    s += "; " + count_of(long(e.places.size()), "resting place", "resting places") + " reachable";
+    s += "; " + std::to_string(e.first_moves_lost) + " of 4 first moves lose at once";
+    if (e.winnable)
+        s += "; " + count_of(e.wrong_turns, "wrong turn", "wrong turns") + " along the way";
+    if (e.endless > 0)
+        s += "; " + count_of(e.endless, "slide", "slides") + " still going after " + std::to_string(max_frames) + " frames";
     return s;
 }
 
-int infundate(const Explorare& e)
+int dead_places(const Exploration& e)
 {
     int k = 0;
-    for (const Loc& l : e.locuri)
-        if (!l.castiga)
+    for (const Place& l : e.places)
+        if (!l.can_win)
             k++;
     return k;
 }

@@ -16,114 +16,114 @@
 
 namespace {
 
-const int latura = 50, coloane = 15, randuri = 11; // x from 50 to 750, y from 50 to 550
+const int cell_size = 50, columns = 15, rows = 11; // x from 50 to 750, y from 50 to 550
 
-struct Celula {
+struct Cell {
     int c, r;
 };
 
-bool la_fel(Celula a, Celula b)
+bool same(Cell a, Cell b)
 {
     return a.c == b.c && a.r == b.r;
 }
 
-bool ocupat(const std::vector<Celula>& piese, Celula x)
+bool occupied(const std::vector<Cell>& pieces, Cell x)
 {
-    for (Celula p : piese)
-        if (la_fel(p, x))
+    for (Cell p : pieces)
+        if (same(p, x))
             return true;
     return false;
 }
 
-SDL_Rect rect(Celula x)
+SDL_Rect rect(Cell x)
 {
-    return SDL_Rect{Sint16(latura * x.c), Sint16(latura * x.r), 25, 25};
+    return SDL_Rect{Sint16(cell_size * x.c), Sint16(cell_size * x.r), 25, 25};
 }
 
-struct Nivel {
-    Celula patrat;
-    std::vector<Celula> obstacole;
-    Celula iesire;
+struct Layout {
+    Cell patrat;
+    std::vector<Cell> obstacles;
+    Cell iesire;
 };
 
-void aseaza(const Nivel& l)
+void place_layout(const Layout& l)
 {
-    goleste_nivel();
-    n = int(l.obstacole.size());
+    clear_level();
+    n = int(l.obstacles.size());
     patrat = rect(l.patrat);
     for (int i = 0; i < n; i++)
-        obstacol[i + 1] = rect(l.obstacole[i]);
+        obstacol[i + 1] = rect(l.obstacles[i]);
     iesire = rect(l.iesire);
 }
 
-// A cell some way from `de` in direction d (up, left, down, right), free and inside, if one is found.
-bool pas(std::mt19937& g, const std::vector<Celula>& piese, Celula de, int d, Celula& spre)
+// A cell some way from `from` in direction d (up, left, down, right), free and inside, if one is found.
+bool pick_step(std::mt19937& g, const std::vector<Cell>& pieces, Cell from, int d, Cell& dir)
 {
     static const int dc[4] = {0, -1, 0, 1}, dr[4] = {-1, 0, 1, 0};
-    for (int incercare = 0; incercare < 8; incercare++) {
+    for (int attempt = 0; attempt < 8; attempt++) {
         int k = std::uniform_int_distribution<int>(1, 8)(g);
-        Celula x{de.c + k * dc[d], de.r + k * dr[d]};
-        if (x.c < 1 || x.c > coloane || x.r < 1 || x.r > randuri || ocupat(piese, x))
+        Cell x{from.c + k * dc[d], from.r + k * dr[d]};
+        if (x.c < 1 || x.c > columns || x.r < 1 || x.r > rows || occupied(pieces, x))
             continue;
-        spre = x;
+        dir = x;
         return true;
     }
     return false;
 }
 
-bool genereaza(std::mt19937& g, int mutari, int cel_mult, Nivel& l)
+bool generate(std::mt19937& g, int moves, int max_obstacles, Layout& l)
 {
     auto unif = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(g); };
-    l.patrat = Celula{unif(1, coloane), unif(1, randuri)};
-    l.obstacole.clear();
-    std::vector<Celula> piese{l.patrat};
-    Celula aici = l.patrat;
-    int inainte = -1;
+    l.patrat = Cell{unif(1, columns), unif(1, rows)};
+    l.obstacles.clear();
+    std::vector<Cell> pieces{l.patrat};
+    Cell here = l.patrat;
+    int before = -1;
     // A way through: each resting place some cells from the last, then the exit.
-    for (int k = 0; k < mutari; k++) {
+    for (int k = 0; k < moves; k++) {
         int d;
         do
             d = unif(0, 3);
-        while (inainte >= 0 && d == (inainte + 2) % 4);
-        Celula urm;
-        if (!pas(g, piese, aici, d, urm))
+        while (before >= 0 && d == (before + 2) % 4);
+        Cell next_cell;
+        if (!pick_step(g, pieces, here, d, next_cell))
             return false;
-        piese.push_back(urm);
-        if (k + 1 < mutari)
-            l.obstacole.push_back(urm);
+        pieces.push_back(next_cell);
+        if (k + 1 < moves)
+            l.obstacles.push_back(next_cell);
         else
-            l.iesire = urm;
-        aici = urm;
-        inainte = d;
+            l.iesire = next_cell;
+        here = next_cell;
+        before = d;
     }
     // Decoys, mostly in line with what is already there so that they catch the box.
-    if (int(l.obstacole.size()) > cel_mult)
+    if (int(l.obstacles.size()) > max_obstacles)
         return false;
-    int cu_tot = std::min(cel_mult, int(l.obstacole.size()) + unif(3, 12));
-    while (int(l.obstacole.size()) < cu_tot) {
-        Celula x;
+    int total = std::min(max_obstacles, int(l.obstacles.size()) + unif(3, 12));
+    while (int(l.obstacles.size()) < total) {
+        Cell x;
         if (unif(0, 9) < 7) {
-            Celula p = piese[unif(0, int(piese.size()) - 1)];
-            x = unif(0, 1) ? Celula{p.c, unif(1, randuri)} : Celula{unif(1, coloane), p.r};
+            Cell p = pieces[unif(0, int(pieces.size()) - 1)];
+            x = unif(0, 1) ? Cell{p.c, unif(1, rows)} : Cell{unif(1, columns), p.r};
         } else {
-            x = Celula{unif(1, coloane), unif(1, randuri)};
+            x = Cell{unif(1, columns), unif(1, rows)};
         }
-        if (ocupat(piese, x))
+        if (occupied(pieces, x))
             continue;
-        piese.push_back(x);
-        l.obstacole.push_back(x);
+        pieces.push_back(x);
+        l.obstacles.push_back(x);
     }
-    std::shuffle(l.obstacole.begin(), l.obstacole.end(), g);
+    std::shuffle(l.obstacles.begin(), l.obstacles.end(), g);
     return true;
 }
 
 // More places to wander to, more wrong turns on the way, and a first move that is a real choice
 // make a better puzzle; a few hopeless places off the way add to it.
-int scor(const Explorare& e)
+int score(const Exploration& e)
 {
-    int fara_iesire = infundate(e);
-    int deschise = 4 - e.pierd_prime;
-    return 2 * (int(e.locuri.size()) - fara_iesire) + std::min(fara_iesire, 4) + e.capcane + 3 * std::min(deschise, 3);
+    int dead = dead_places(e);
+    int open_moves = 4 - e.first_moves_lost;
+    return 2 * (int(e.places.size()) - dead) + std::min(dead, 4) + e.wrong_turns + 3 * std::min(open_moves, 3);
 }
 
 } // namespace
@@ -134,40 +134,40 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: levelgen MOVES [SEED] [TRIES] [OBSTACLES]\n");
         return 2;
     }
-    int mutari = std::atoi(argv[1]);
-    unsigned samanta = argc > 2 ? unsigned(std::strtoul(argv[2], nullptr, 10)) : 1;
-    long incercari = argc > 3 ? std::atol(argv[3]) : 2000;
-    int cel_mult = argc > 4 ? std::clamp(std::atoi(argv[4]), 0, 20) : 20;
-    std::mt19937 g(samanta);
-    pregateste_ecran();
+    int moves = std::atoi(argv[1]);
+    unsigned seed = argc > 2 ? unsigned(std::strtoul(argv[2], nullptr, 10)) : 1;
+    long tries = argc > 3 ? std::atol(argv[3]) : 2000;
+    int max_obstacles = argc > 4 ? std::clamp(std::atoi(argv[4]), 0, 20) : 20;
+    std::mt19937 g(seed);
+    prepare_surface();
 
-    Nivel cel_mai_bun;
-    int cel_mai_bun_scor = -1;
-    for (long t = 0; t < incercari; t++) {
-        Nivel l;
-        if (!genereaza(g, mutari, cel_mult, l))
+    Layout best;
+    int best_score = -1;
+    for (long t = 0; t < tries; t++) {
+        Layout l;
+        if (!generate(g, moves, max_obstacles, l))
             continue;
-        aseaza(l);
-        Explorare e = exploreaza();
-        if (!e.castigabil || int(e.drum.size()) != mutari || e.pierd_prime < 1 || e.capcane < 1)
+        place_layout(l);
+        Exploration e = explore();
+        if (!e.winnable || int(e.solution.size()) != moves || e.first_moves_lost < 1 || e.wrong_turns < 1)
             continue;
-        int s = scor(e);
-        if (s > cel_mai_bun_scor) {
-            cel_mai_bun_scor = s;
-            cel_mai_bun = l;
+        int s = score(e);
+        if (s > best_score) {
+            best_score = s;
+            best = l;
         }
     }
-    if (cel_mai_bun_scor < 0) {
-        std::fprintf(stderr, "levelgen: no level of %d moves found in %ld tries\n", mutari, incercari);
+    if (best_score < 0) {
+        std::fprintf(stderr, "levelgen: no level of %d moves found in %ld tries\n", moves, tries);
         return 1;
     }
-    aseaza(cel_mai_bun);
-    std::fprintf(stderr, "%s (score %d)\n", descrie("found", exploreaza()).c_str(), cel_mai_bun_scor);
-    std::printf("%zu\n", cel_mai_bun.obstacole.size());
-    auto scrie = [](Celula x) { std::printf("%d %d 25 25\n", latura * x.c, latura * x.r); };
-    scrie(cel_mai_bun.patrat);
-    for (Celula x : cel_mai_bun.obstacole)
-        scrie(x);
-    scrie(cel_mai_bun.iesire);
+    place_layout(best);
+    std::fprintf(stderr, "%s (score %d)\n", describe("found", explore()).c_str(), best_score);
+    std::printf("%zu\n", best.obstacles.size());
+    auto write = [](Cell x) { std::printf("%d %d 25 25\n", cell_size * x.c, cell_size * x.r); };
+    write(best.patrat);
+    for (Cell x : best.obstacles)
+        write(x);
+    write(best.iesire);
     return 0;
 }

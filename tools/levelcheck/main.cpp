@@ -15,50 +15,50 @@ int main(int argc, char* argv[])
                              "the shortest sequence of arrow presses, and its traps.\n");
         return 2;
     }
-    if (!pregateste_ecran()) {
+    if (!prepare_surface()) {
         std::fprintf(stderr, "levelcheck: cannot make an 800x600 surface to draw on: %s\n", SDL_GetError());
         return 2;
     }
-    int stare = 0;
+    int status = 0;
     for (int a = 1; a < argc; a++) {
-        const char* cale = argv[a];
-        Fisier f = citeste_fisier(cale);
-        if (!f.deschis) {
-            std::fprintf(stderr, "%s: cannot open: %s\n", cale, std::strerror(f.eroare));
-            stare = 2;
+        const char* path = argv[a];
+        FileRead f = read_level_file(path);
+        if (!f.opened) {
+            std::fprintf(stderr, "%s: cannot open: %s\n", path, std::strerror(f.error_number));
+            status = 2;
             continue;
         }
-        if (f.citite < f.cerute) {
+        if (f.taken < f.needed) {
             std::string unde;
-            if (f.oprit.empty())
+            if (f.stopped_at.empty())
                 unde = "the file ends there";
             else
-                unde = "at \"" + f.oprit + "\" on line " + std::to_string(f.linie) +
+                unde = "at \"" + f.stopped_at + "\" on line " + std::to_string(f.line) +
                        ": not a number, or out of range for its field";
-            if (f.citite == 0)
+            if (f.taken == 0)
                 std::fprintf(stderr, "%s: the game cannot read the obstacle count, the first number (%s); "
                                      "it would keep the previous level's values for the whole level\n",
-                             cale, unde.c_str());
+                             path, unde.c_str());
             else
                 std::fprintf(stderr, "%s: the game would read only part of this file: reading stops after %d of %lld numbers (%s); "
                                      "the game keeps the previous level's values from there on\n",
-                             cale, f.citite, f.cerute, unde.c_str());
-            stare = 2;
+                             path, f.taken, f.needed, unde.c_str());
+            status = 2;
             continue;
         }
-        if (f.scrise > 20)
+        if (f.written > 20)
             std::fprintf(stderr, "%s: warning: the count is %lld, but the game keeps only the first 20 obstacles; "
                                  "the other %lld are read past and the exit follows them; checking the level as the game plays it\n",
-                         cale, f.scrise, f.scrise - 20);
-        if (f.rest_linie > 0)
+                         path, f.written, f.written - 20);
+        if (f.trailing_line > 0)
             std::fprintf(stderr, "%s: warning: the game never reads what follows the exit (from line %d on); "
                                  "is the obstacle count right?\n",
-                         cale, f.rest_linie);
-        Explorare e = exploreaza();
-        std::printf("%s\n", descrie(cale, e).c_str());
+                         path, f.trailing_line);
+        Exploration e = explore();
+        std::printf("%s\n", describe(path, e).c_str());
         std::fflush(stdout);
-        if (!e.castigabil && stare == 0)
-            stare = 1;
+        if (!e.winnable && status == 0)
+            status = 1;
     }
-    return stare;
+    return status;
 }

@@ -1,7 +1,7 @@
-// fereastra: the eyes and fingers of the install test, on the X server named by DISPLAY.
-//   fereastra shows PICTURE [SECONDS]  waits until the game's 800x600 window shows PICTURE
+// slidebox-window: the eyes and fingers of the install test, on the X server named by DISPLAY.
+//   slidebox-window shows PICTURE [SECONDS]  waits until the game's 800x600 window shows PICTURE
 //                                      (decoded by SDL_image, as the game decodes it)
-//   fereastra key KEYSYM...            types each key (press, then release) into the window
+//   slidebox-window key KEYSYM...            types each key (press, then release) into the window
 // Exit status 0 when done, 1 when not (with the reason on stderr), 2 on a usage error.
 #include "image.h"
 
@@ -70,7 +70,7 @@ static int shows(const char* path, double seconds)
 {
     Image want = decode(path);
     if (want.empty()) {
-        std::fprintf(stderr, "fereastra: cannot decode %s: %s\n", path, IMG_GetError());
+        std::fprintf(stderr, "slidebox-window: cannot decode %s: %s\n", path, IMG_GetError());
         return 1;
     }
     int w = want.w < 800 ? want.w : 800, h = want.h < 600 ? want.h : 600;
@@ -97,9 +97,9 @@ static int shows(const char* path, double seconds)
         pause_ms(50);
     }
     if (wrong < 0)
-        std::fprintf(stderr, "fereastra: no 800x600 window to read within %.0f s\n", seconds);
+        std::fprintf(stderr, "slidebox-window: no 800x600 window to read within %.0f s\n", seconds);
     else
-        std::fprintf(stderr, "fereastra: the window does not show %s: %ld of %d pixels differ, the first at (%d, %d): "
+        std::fprintf(stderr, "slidebox-window: the window does not show %s: %ld of %d pixels differ, the first at (%d, %d): "
                              "window #%06X, picture #%06X\n",
                      path, wrong, w * h, fx, fy, got.at(fx, fy), want.at(fx, fy));
     return 1;
@@ -109,12 +109,12 @@ static int keys(int count, char** names)
 {
     Window win = wait_window(20);
     if (!win) {
-        std::fprintf(stderr, "fereastra: no 800x600 window to type into\n");
+        std::fprintf(stderr, "slidebox-window: no 800x600 window to type into\n");
         return 1;
     }
     int ev, er, major, minor;
     if (!XTestQueryExtension(dpy, &ev, &er, &major, &minor)) {
-        std::fprintf(stderr, "fereastra: the X server lacks XTEST\n");
+        std::fprintf(stderr, "slidebox-window: the X server lacks XTEST\n");
         return 1;
     }
     // No window manager: the pointer and the focus go to the window by hand.
@@ -125,7 +125,7 @@ static int keys(int count, char** names)
         KeySym sym = XStringToKeysym(names[k]);
         KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(dpy, sym);
         if (code == 0) {
-            std::fprintf(stderr, "fereastra: no key for \"%s\"\n", names[k]);
+            std::fprintf(stderr, "slidebox-window: no key for \"%s\"\n", names[k]);
             return 2;
         }
         XTestFakeKeyEvent(dpy, code, True, CurrentTime);
@@ -142,12 +142,12 @@ int main(int argc, char* argv[])
 {
     std::string what = argc > 1 ? argv[1] : "";
     if (!(what == "shows" && (argc == 3 || argc == 4)) && !(what == "key" && argc >= 3)) {
-        std::fprintf(stderr, "usage: fereastra shows PICTURE [SECONDS]\n       fereastra key KEYSYM...\n");
+        std::fprintf(stderr, "usage: slidebox-window shows PICTURE [SECONDS]\n       slidebox-window key KEYSYM...\n");
         return 2;
     }
     dpy = XOpenDisplay(nullptr);
     if (!dpy) {
-        std::fprintf(stderr, "fereastra: cannot open the display \"%s\"\n", XDisplayName(nullptr));
+        std::fprintf(stderr, "slidebox-window: cannot open the display \"%s\"\n", XDisplayName(nullptr));
         return 1;
     }
     XSetErrorHandler(ignore_errors);
