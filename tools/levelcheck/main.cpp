@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "analysis.h"
 #include "explore.h"
 #include "level.h"
 
@@ -56,6 +57,8 @@ int main(int argc, char* argv[])
                          path, f.trailing_line);
         Exploration e = explore();
         std::printf("%s\n", describe(path, e).c_str());
+        for (const std::string& l : explain(e, analyse(e)))
+            std::printf("%s\n", l.c_str());
         std::fflush(stdout);
         if (!e.winnable && status == 0)
             status = 1;
