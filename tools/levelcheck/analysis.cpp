@@ -138,13 +138,13 @@ void reasons(const Exploration& e, const SDL_Rect& start, Analysis& a)
     std::string s = std::to_string(in_line) + (in_line == 1 ? " place shares" : " places share") +
                     " a row or a column with the exit's corner " + corner + ", but";
     if (blocked > 0)
-        s += " " + std::to_string(blocked) + (blocked == 1 ? " slide" : " slides") + " toward it rest on an obstacle's corner first";
+        s += " " + std::to_string(blocked) + (blocked == 1 ? " slide toward it rests" : " slides toward it rest") + " on an obstacle's corner first";
     if (blocked > 0 && lost > 0)
         s += " and";
     if (lost > 0)
-        s += " " + std::to_string(lost) + (lost == 1 ? " slide" : " slides") + " toward it meet a loss line first";
+        s += " " + std::to_string(lost) + (lost == 1 ? " slide toward it meets" : " slides toward it meet") + " a loss line first";
     if (blocked == 0 && lost == 0)
-        s += " none of them can be turned toward it";
+        s += " the slides toward it never end";
     a.why_not.push_back(s);
 }
 
@@ -205,7 +205,7 @@ Analysis analyse(const Exploration& e)
             f.place = m.place;
             f.region = region_size(e, m.place);
             f.exit_reachable = e.places[m.place].can_win;
-            f.trap = !f.exit_reachable;
+            f.trap = !f.exit_reachable && e.winnable;
             f.obstacle = drawn_obstacle_under(e.places[m.place].patrat);
             if (f.trap)
                 a.trap_first_moves++;
@@ -260,7 +260,7 @@ std::vector<std::string> explain(const Exploration& e, const Analysis& a)
             const SDL_Rect& r = e.places[f.place].patrat;
             l += std::string(f.trap ? "a trap: " : "") + "rests on obstacle " + std::to_string(f.obstacle) + "'s corner " + at(r) +
                  ", which opens " + std::to_string(f.region) + (f.region == 1 ? " resting place" : " resting places");
-            l += f.trap ? "; the exit cannot be reached from any of them" : "; the exit can be reached";
+            l += f.exit_reachable ? "; the exit can be reached" : "; the exit cannot be reached from any of them";
             break;
         }
         }

@@ -21,7 +21,7 @@ struct FirstMoveView {
     int obstacle = 0;        // whose corner that is, from 1, in the file's order
     int region = 0;          // resting places reachable from there, that one included
     bool exit_reachable = false;
-    bool trap = false;       // it rests, and the exit can never be reached from there
+    bool trap = false;       // it rests, the exit can never be reached from there, and another first move wins
 };
 
 // An obstacle the box goes by on the shortest way without stopping.
