@@ -69,6 +69,9 @@ const Case cases[] = {
     // A column slid down past a corner 15 px to its left.
     {"NearMissAcross", "2\n300 100 25 25\n285 300 25 25\n300 500 25 25\n600 500 25 25\n", 0, 0, 0, 1, 0,
      "  move 1 (Down) slides past the corner of obstacle 1 (285, 300), 25 x 25, 15 px off its line"},
+    // An obstacle on a loss line looks like a place to stop, and loses in the same frame.
+    {"ObstacleOnALossLine", "1\n100 100 25 25\n100 575 25 25\n400 100 25 25\n", 0, 0, 0, 0, 0,
+     "  first move Down: loses at once: it rests on obstacle 1's corner, on a loss line\n  first move Right: wins at once\n"},
     {"NoLineToTheExit", "1\n100 100 25 25\n400 100 25 25\n600 300 25 25\n", 0, 1, 0, 0, 0,
      "  cannot be won: no resting place, nor the start, shares a row or a column with the exit's corner (600, 300)"},
     {"EveryFirstMoveLoses", "0\n100 100 25 25\n600 300 25 25\n", 0, 0, 0, 0, 0, "  cannot be won: every first move loses at once\n"},

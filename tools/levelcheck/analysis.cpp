@@ -47,26 +47,40 @@ void look(SlideLook& s)
     }
 }
 
-// The shortest way played again from the start, frame by frame as the game plays it, looking
-// at every frame for what the box goes through or past. A corner passed close by is what the
-// eye meets first, so an obstacle both brushed and gone through counts as a near miss.
+// The first frame, before any key, as the game plays it.
+void first_frame(bool directie[4])
+{
+    draw_level(0, 0, 0);
+    step(directie);
+}
+
+// One arrow pressed on the frame after the box came to rest, then the frames of its slide as
+// the game plays them, each looked at when `s` is given.
+void play_slide(int arrow, bool directie[4], int& primul, SlideLook* s)
+{
+    for (long frame = 1; frame <= max_frames; frame++) {
+        draw_level(0, 0, 0);
+        if (frame == 1)
+            steer(arrow_key(arrow), directie, primul);
+        PlayOutcome r = step(directie);
+        if (s)
+            look(*s);
+        if (r != Continue || !moving(directie))
+            return;
+    }
+}
+
+// The shortest way played again from the start, looking at every frame for what the box goes
+// through or past. A corner passed close by is what the eye meets first, so an obstacle both
+// brushed and gone through counts as a near miss.
 void replay(const Exploration& e, Analysis& a)
 {
     bool directie[4] = {false, false, false, false};
-    draw_level(0, 0, 0);
-    step(directie);
     int primul = 0;
+    first_frame(directie);
     for (size_t k = 0; k < e.solution.size(); k++) {
         SlideLook s{patrat, e.solution[k] == 1 || e.solution[k] == 3, {}, {}};
-        for (long frame = 1; frame <= max_frames; frame++) {
-            draw_level(0, 0, 0);
-            if (frame == 1)
-                steer(arrow_key(e.solution[k]), directie, primul);
-            PlayOutcome r = step(directie);
-            look(s);
-            if (r != Continue || !moving(directie))
-                break;
-        }
+        play_slide(e.solution[k], directie, primul, &s);
         for (int i = 1; i <= n; i++) {
             if (obstacol[i].x == patrat.x && obstacol[i].y == patrat.y)
                 continue; // where the slide ends: the box went into it, not through it
@@ -85,6 +99,16 @@ void replay(const Exploration& e, Analysis& a)
             a.passes.push_back(p);
         }
     }
+}
+
+// The obstacle a losing first move comes to rest on, on a loss line, from 1; 0 when it rests on none.
+int lost_on(int arrow)
+{
+    bool directie[4] = {false, false, false, false};
+    int primul = 0;
+    first_frame(directie);
+    play_slide(arrow, directie, primul, nullptr);
+    return obstacle_under(patrat);
 }
 
 // The resting places reachable from `from`, that one included.
@@ -210,6 +234,10 @@ Analysis analyse(const Exploration& e)
             if (f.trap)
                 a.trap_first_moves++;
         }
+        if (m.end == Loses) {
+            f.obstacle = lost_on(s);
+            restore_level(before);
+        }
         f.exit_reachable = f.exit_reachable || m.end == Wins;
     }
     if (!e.winnable)
@@ -254,7 +282,11 @@ std::vector<std::string> explain(const Exploration& e, const Analysis& a)
         std::string l = std::string("  first move ") + arrow_name(s) + ": ";
         switch (f.end) {
         case Wins: l += "wins at once"; break;
-        case Loses: l += "loses at once"; break;
+        case Loses:
+            l += "loses at once";
+            if (f.obstacle > 0)
+                l += ": it rests on obstacle " + std::to_string(f.obstacle) + "'s corner, on a loss line";
+            break;
         case Endless: l += "still sliding after " + std::to_string(max_frames) + " frames"; break;
         case Rests: {
             const SDL_Rect& r = e.places[f.place].patrat;

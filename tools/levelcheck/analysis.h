@@ -18,7 +18,8 @@ const int fair_near_miss = 5;
 struct FirstMoveView {
     SlideEnd end = Endless;
     int place = -1;          // the resting place it ends on, when it rests
-    int obstacle = 0;        // whose corner that is, from 1, in the file's order
+    int obstacle = 0;        // whose corner that is, from 1, in the file's order (also for one that
+                             // loses by resting on an obstacle on a loss line)
     int region = 0;          // resting places reachable from there, that one included
     bool exit_reachable = false;
     bool trap = false;       // it rests, the exit can never be reached from there, and another first move wins
