@@ -17,9 +17,8 @@ void load(const std::string& text)
 {
     clear_level();
     std::istringstream in(text);
-    long long needed = 0;
-    int taken = read_level(in, &needed);
-    ASSERT_EQ(taken, needed) << "the fixture itself must be a whole level";
+    LevelRead got = read_level(in);
+    ASSERT_EQ(got.taken, got.needed) << "the fixture itself must be a whole level";
 }
 
 std::string lines_of(const Exploration& e, const Analysis& a)

@@ -10,11 +10,6 @@
 
 namespace {
 
-bool moving(const bool directie[4])
-{
-    return directie[0] || directie[1] || directie[2] || directie[3];
-}
-
 // The obstacle whose corner the box rests on at r, from 1, as the level stands; 0 when none.
 int obstacle_under(const SDL_Rect& r)
 {
@@ -48,26 +43,11 @@ void look(SlideLook& s)
 }
 
 // The first frame, before any key, as the game plays it.
-void first_frame(bool directie[4])
+void first_frame()
 {
-    draw_level(0, 0, 0);
+    bool directie[4] = {false, false, false, false};
+    clip_level();
     step(directie);
-}
-
-// One arrow pressed on the frame after the box came to rest, then the frames of its slide as
-// the game plays them, each looked at when `s` is given.
-void play_slide(int arrow, bool directie[4], int& primul, SlideLook* s)
-{
-    for (long frame = 1; frame <= max_frames; frame++) {
-        draw_level(0, 0, 0);
-        if (frame == 1)
-            steer(arrow_key(arrow), directie, primul);
-        PlayOutcome r = step(directie);
-        if (s)
-            look(*s);
-        if (r != Continue || !moving(directie))
-            return;
-    }
 }
 
 // The shortest way played again from the start, looking at every frame for what the box goes
@@ -75,12 +55,10 @@ void play_slide(int arrow, bool directie[4], int& primul, SlideLook* s)
 // brushed and gone through counts as a near miss.
 void replay(const Exploration& e, Analysis& a)
 {
-    bool directie[4] = {false, false, false, false};
-    int primul = 0;
-    first_frame(directie);
+    first_frame();
     for (size_t k = 0; k < e.solution.size(); k++) {
         SlideLook s{patrat, e.solution[k] == 1 || e.solution[k] == 3, {}, {}};
-        play_slide(e.solution[k], directie, primul, &s);
+        slide(e.solution[k], k == 0 ? 0 : 1, [&s] { look(s); });
         for (int i = 1; i <= n; i++) {
             if (obstacol[i].x == patrat.x && obstacol[i].y == patrat.y)
                 continue; // where the slide ends: the box went into it, not through it
@@ -104,10 +82,8 @@ void replay(const Exploration& e, Analysis& a)
 // The obstacle a losing first move comes to rest on, on a loss line, from 1; 0 when it rests on none.
 int lost_on(int arrow)
 {
-    bool directie[4] = {false, false, false, false};
-    int primul = 0;
-    first_frame(directie);
-    play_slide(arrow, directie, primul, nullptr);
+    first_frame();
+    slide(arrow, 0);
     return obstacle_under(patrat);
 }
 
@@ -176,7 +152,7 @@ void reasons(const Exploration& e, const SDL_Rect& start, Analysis& a)
 int drawn_obstacle_under(const SDL_Rect& r)
 {
     LevelState before = save_level();
-    draw_level(0, 0, 0);
+    clip_level();
     int i = obstacle_under(r);
     restore_level(before);
     return i;
@@ -204,7 +180,7 @@ Analysis analyse(const Exploration& e)
     LevelState before = save_level();
     replay(e, a);
     restore_level(before);
-    draw_level(0, 0, 0);
+    clip_level();
     SDL_Rect start = patrat;
     a.iesire = iesire;
     restore_level(before);
