@@ -98,7 +98,9 @@ FileRead read_level_file(const std::string& path)
     // Read from a copy in memory, so that the place where reading stopped can be shown.
     std::ostringstream whole;
     whole << fin.rdbuf();
-    std::string text = whole.str();
+    // A blank after the last number changes nothing the reader takes, and tells a number that
+    // ends the file from the field missing after it: the stream stops at the end in both.
+    std::string text = whole.str() + "\n";
     std::istringstream in(text);
 
     LevelRead got = read_level(in);
@@ -133,6 +135,21 @@ FileRead read_level_file(const std::string& path)
             f.trailing_line = line_at(text, pos);
     }
     return f;
+}
+
+std::string field_name(long long index, long long count)
+{
+    static const char* xywh[4] = {"x", "y", "w", "h"};
+    if (index <= 0)
+        return "the obstacle count";
+    long long obstacles = count > 0 ? count : 0;
+    long long r = (index - 1) / 4; // 0 the box, 1 .. obstacles, then the exit
+    std::string field = xywh[(index - 1) % 4];
+    if (r == 0)
+        return "the box's " + field;
+    if (r <= obstacles)
+        return "obstacle " + std::to_string(r) + "'s " + field;
+    return "the exit's " + field;
 }
 
 Move slide(int arrow, int primul, const std::function<void()>& each_frame)

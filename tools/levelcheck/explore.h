@@ -82,6 +82,9 @@ Move slide(int arrow, int primul, const std::function<void()>& each_frame = {});
 void clear_level();
 // Zeroes the level state, then reads the file with the game's reader.
 FileRead read_level_file(const std::string& path);
+// The field the game's reading of a level stops at, by its place in the file from 0 (the count)
+// and the count as written: "the obstacle count", "the box's x", "obstacle 3's w", "the exit's y".
+std::string field_name(long long index, long long count);
 // Explores the level state as the reader left it; leaves it as it found it.
 Exploration explore();
 
