@@ -124,6 +124,23 @@ TEST(ShippedLevels, EveryPieceAndCornerShows)
     }
 }
 
+// Wherever the box goes, not only on the shortest way, a corner that is off its line is off by
+// enough to see: no two corners are 1 to 4 pixels apart across or down.
+TEST(ShippedLevels, NoCornerIsAFewPixelsOffAnother)
+{
+    for (int k = 1; k <= 9; k++) {
+        std::vector<SDL_Rect> p = pieces(k);
+        for (size_t i = 0; i < p.size(); i++)
+            for (size_t j = i + 1; j < p.size(); j++) {
+                int dx = std::abs(p[i].x - p[j].x), dy = std::abs(p[i].y - p[j].y);
+                EXPECT_FALSE(dx > 0 && dx < fair_near_miss) << level_name(k) << ": pieces " << i << " and " << j << " are " << dx
+                                                            << " px apart across";
+                EXPECT_FALSE(dy > 0 && dy < fair_near_miss) << level_name(k) << ": pieces " << i << " and " << j << " are " << dy
+                                                            << " px apart down";
+            }
+    }
+}
+
 // Two levels are alike when, as they stand or mirrored left to right, top to bottom or both,
 // half or more of their pieces sit on the same places with the same roles.
 TEST(ShippedLevels, NoTwoLevelsAlike)
