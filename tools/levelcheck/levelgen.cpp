@@ -261,6 +261,10 @@ Search::Judged Search::judge(const Layout& l)
     s -= 30.0 * a.unfair_near_misses;
     int dead = a.dead, open_moves = 4 - e.first_moves_lost;
     s += 0.1 * (2 * (int(e.places.size()) - dead) + std::min(dead, 4) + e.wrong_turns + 3 * std::min(open_moves, 3));
+    // A straight line cut into steps is length without a puzzle: the way should turn.
+    for (size_t k = 1; k < e.solution.size(); k++)
+        if (e.solution[k] == e.solution[k - 1])
+            s -= 1.0;
     j.score = s;
     j.valid = j.winnable && j.moves == want.moves && j.traps >= want.traps && j.dead >= want.dead && j.body >= want.body &&
               j.near >= want.near && j.big >= want.big && a.unfair_near_misses == 0 && j.random_percent <= want.random_percent &&
