@@ -776,7 +776,7 @@ $value"
         readme=$(sed -n '/^## Packaging/,/^## /p' "$src/README.md")
         [ -n "$readme" ] || fail "README.md has no Packaging section"
         for tag in $(sed -n 's/^[A-Z]: [^ ]*: \([^ ]*\).*/\1/p' <<<"$out" | sort -u); do
-            grep -qF -- "$tag" <<<"$readme" || fail "lintian's $tag is not explained in README's Packaging section"
+            grep -qE -- "^- \`$tag\`: " <<<"$readme" || fail "lintian's $tag is not explained in README's Packaging section"
         done
 
         # The same package without its licence: lintian must see it, or its silence proves nothing.
