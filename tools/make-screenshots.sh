@@ -28,7 +28,8 @@ for _ in $(seq 100); do
     sleep 0.05
 done
 [ -s "$work/display" ] || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
-export DISPLAY=:$(head -n 1 "$work/display")
+DISPLAY=:$(head -n 1 "$work/display")
+export DISPLAY
 
 # A fresh copy of the build's levels and pictures: the game writes its nivele.out there.
 cp -r "$slidebox_root/build-screenshots/game" "$work/game"
