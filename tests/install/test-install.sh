@@ -364,6 +364,17 @@ check_try_folder() {
     done
 }
 
+# children_of PID: the processes whose parent is PID, from /proc (a minimal system has no pgrep).
+children_of() {
+    local stat line
+    for stat in /proc/[0-9]*/stat; do
+        line=$(cat -- "$stat" 2>/dev/null) || continue
+        line=${line##*) }
+        read -r _ parent _ <<<"$line"
+        [ "$parent" = "$1" ] && { stat=${stat#/proc/}; echo "${stat%/stat}"; }
+    done
+}
+
 # --- the stages ----------------------------------------------------------------------------
 
 stage_tree() {
@@ -533,6 +544,28 @@ stage_launcher() {
     end_game
     [ "$status" = 0 ] || fail "exit status $status: $(cat "$t/game.err")"
     [ -z "$(ls -A "$tmp")$(ls -A "$home")" ] || fail "left behind: $(ls -A "$tmp" "$home")"
+
+    begin "--try: a signal to the launcher ends the game too, and the folder goes"
+    start_game HOME="$home" TMPDIR="$tmp" "$p/bin/slidebox" --try "$levels/won.in"
+    look "$p/$datadir/meniu.jpg"
+    local child
+    child=$(children_of "$game_pid")
+    if [ -z "$child" ]; then
+        fail "the launcher runs no game"
+    else
+        kill -TERM "$game_pid"
+        end_game
+        [ "$status" = 143 ] || fail "exit status $status, not 143 (SIGTERM)"
+        for i in $(seq 100); do
+            kill -0 "$child" 2>/dev/null || break
+            sleep 0.1
+        done
+        if kill -0 "$child" 2>/dev/null; then
+            fail "the game still runs after its launcher was ended"
+            kill -KILL "$child"
+        fi
+        [ -z "$(ls -A "$tmp")" ] || fail "the game's folder is left behind: $(ls -A "$tmp")"
+    fi
 
     # Arguments and displays: what the launcher answers before any game, and where it lets the
     # game start. The game's failure without a usable driver proves it started.
