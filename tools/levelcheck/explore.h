@@ -70,7 +70,7 @@ struct LevelState {
 LevelState save_level();
 void restore_level(const LevelState& s);
 
-// The off-screen 800 x 600 surface the drawing clips against; explore makes it when needed.
+// The off-screen 800 x 600 surface whose bounds the clip takes; explore makes it when needed.
 bool prepare_surface();
 // The first frame of a level, before the player can press anything: the drawing's clip, then
 // a step of the box at rest. Won or Lost ends the level there.
