@@ -152,6 +152,13 @@ std::string field_name(long long index, long long count)
     return "the exit's " + field;
 }
 
+PlayOutcome first_frame()
+{
+    bool directie[4] = {false, false, false, false};
+    clip_level();
+    return step(directie);
+}
+
 Move slide(int arrow, int primul, const std::function<void()>& each_frame)
 {
     bool directie[4] = {false, false, false, false};
@@ -189,10 +196,7 @@ namespace {
 // leaves the level state wherever the last slide ended.
 void search(Exploration& e)
 {
-    // The first frame passes before the player can press anything.
-    bool directie[4] = {false, false, false, false};
-    clip_level();
-    e.start = step(directie);
+    e.start = first_frame();
     if (e.start != Continue)
         return;
     LevelState start = save_level();

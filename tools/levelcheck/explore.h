@@ -70,8 +70,11 @@ struct LevelState {
 LevelState save_level();
 void restore_level(const LevelState& s);
 
-// The off-screen 800 x 600 surface the drawing clips against; explore makes it when needed.
+// The off-screen 800 x 600 surface whose bounds the clip takes; explore makes it when needed.
 bool prepare_surface();
+// The first frame of a level, before the player can press anything: the drawing's clip, then
+// a step of the box at rest. Won or Lost ends the level there.
+PlayOutcome first_frame();
 // One arrow pressed from the level state as it stands, with the box at rest, on the frame
 // after it came to rest (primul as the play state has it then), and frames until the slide
 // ends: each frame clips the level as drawing does, takes the key on the first, and steps.

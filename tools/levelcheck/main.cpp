@@ -1,4 +1,5 @@
-// levelcheck FILE...: tells a level author whether each level can be won, and how.
+// levelcheck FILE...: tells a level author whether each level can be won, and how; with
+// --picture, also shows it.
 // Exit status: 0 every file winnable, 1 one is not, 2 one cannot be read or the arguments are
 // wrong (2 wins over 1).
 #include <cstdio>
@@ -7,8 +8,10 @@
 #include <vector>
 
 #include "analysis.h"
+#include "display.h"
 #include "explore.h"
 #include "level.h"
+#include "picture.h"
 
 namespace {
 
@@ -16,6 +19,8 @@ const char* usage =
     "usage: levelcheck [OPTIONS] FILE...\n"
     "Plays every way through each level file and prints, for each, whether it can be won,\n"
     "the shortest sequence of arrow presses, and its traps.\n"
+    "  --picture OUT.png   also draw the level (one FILE only) as the play screen shows it, with its\n"
+    "              shortest way, numbered resting places and dead ends, into OUT.png\n"
     "  --help      this text\n"
     "  --version   the version\n"
     "  --          what follows is a FILE even if it starts with -\n"
@@ -55,6 +60,7 @@ void report_part_read(const char* path, const FileRead& f)
 int main(int argc, char* argv[])
 {
     std::vector<const char*> files;
+    const char* picture = nullptr;
     bool options_end = false;
     for (int a = 1; a < argc; a++) {
         std::string s = argv[a];
@@ -70,12 +76,20 @@ int main(int argc, char* argv[])
         } else if (s == "--version") {
             std::printf("levelcheck %s\n", SLIDEBOX_VERSION);
             return 0;
+        } else if (s == "--picture") {
+            if (a + 1 >= argc || argv[a + 1][0] == '\0')
+                return bad("--picture needs the name of the PNG file to write");
+            picture = argv[++a];
+        } else if (s.rfind("--picture=", 0) == 0 && s.size() > 10) {
+            picture = argv[a] + 10;
         } else {
             return bad("unknown option " + s);
         }
     }
     if (files.empty())
         return bad("no level file named");
+    if (picture != nullptr && files.size() != 1)
+        return bad("--picture draws one level: name one FILE");
     if (!prepare_surface()) {
         std::fprintf(stderr, "levelcheck: cannot make an 800x600 surface to draw on: %s\n", SDL_GetError());
         return 2;
@@ -108,6 +122,12 @@ int main(int argc, char* argv[])
         std::fflush(stdout);
         if (!e.winnable && status == 0)
             status = 1;
+        std::string why;
+        if (picture != nullptr && !write_picture(picture, background_for(path), e, why)) {
+            std::fprintf(stderr, "%s: cannot write the picture %s: %s\n", path, picture, why.c_str());
+            status = 2;
+        }
     }
+    close_sdl();
     return status;
 }
