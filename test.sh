@@ -134,7 +134,7 @@ for entry in "${stage_table[@]}"; do
     elif [ -n "$wanted" ] && [[ " $wanted " != *" $name "* ]]; then
         result="not run: not in TEST_STAGES"
     elif [ "$packages_ok" -eq 0 ]; then
-        result="not run: its packages could not be installed"
+        result="not run: the packages it needs are not installed"
     fi
     if [ -n "$result" ]; then
         summary+=("$title: $result")

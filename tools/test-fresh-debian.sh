@@ -90,6 +90,7 @@ xvfb_pid= step_pid=
 cleanup() {
     local status=$? pid m
     trap - EXIT INT TERM
+    [ -z "$step_pid" ] || kill -KILL "$step_pid" 2>/dev/null || true
     for pid in $step_pid $xvfb_pid; do
         kill "$pid" 2>/dev/null || continue
         for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
@@ -129,8 +130,10 @@ finished() {
     [ "$verdict" = passed ] || failed=1
 }
 
-# in_root [--x] USERSPEC COMMAND: runs a shell command in the root with a clean login-like
-# environment, with proc, sys and dev mounted (and this machine's X socket with --x).
+# in_root [--x] USERSPEC COMMAND: sets root_cmd to run a shell command in the root with a clean
+# login-like environment, proc, sys and dev mounted (and this machine's X socket with --x), in
+# mount and pid namespaces of its own. unshare ignores SIGTERM; SIGKILL to it ends everything the
+# command started.
 enter='
     set -e
     root=$1 share_x=$2 userspec=$3; shift 3
@@ -145,11 +148,23 @@ in_root() {
     [ "$1" != --x ] || { share_x=1; shift; }
     userspec=$1 home=/root
     [ "$userspec" = 0:0 ] || home=/home/player
-    "${pin[@]}" unshare --mount --propagation private --pid --fork --kill-child \
-        bash -c "$enter" enter "$root" "$share_x" "$userspec" \
-        env -i HOME="$home" PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-            LANG=C.UTF-8 TERM=dumb SHELL=/bin/bash ${DISPLAY_IN_ROOT:+DISPLAY=$DISPLAY_IN_ROOT} \
-            bash -c "$2"
+    root_cmd=("${pin[@]}" unshare --mount --propagation private --pid --fork --kill-child
+        bash -c "$enter" enter "$root" "$share_x" "$userspec"
+        env -i HOME="$home" PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+            LANG=C.UTF-8 TERM=dumb SHELL=/bin/bash ${DISPLAY_IN_ROOT:+DISPLAY=$DISPLAY_IN_ROOT}
+            bash -c "$2")
+}
+
+# run_in_root LOG [--x] USERSPEC COMMAND: runs it to its end, with no input and its output in LOG.
+run_in_root() {
+    local log=$1 status=0
+    shift
+    in_root "$@"
+    "${root_cmd[@]}" </dev/null >"$log" 2>&1 &
+    step_pid=$!
+    wait "$step_pid" || status=$?
+    step_pid=
+    return "$status"
 }
 
 echo "test-fresh-debian: $repo, branch $branch ($(git -C "$repo" log -1 --format='%h %s' "$commit"))"
@@ -195,7 +210,7 @@ fi
 # 3. Neither root nor sudo: run.sh must say what is missing and stop.
 started not-root not-root
 status=0
-in_root 1000:1000 'cd ~/slidebox && ./run.sh' </dev/null >"$logs/not-root.log" 2>&1 || status=$?
+run_in_root "$logs/not-root.log" 1000:1000 'cd ~/slidebox && ./run.sh' || status=$?
 if [ "$status" -eq 1 ] && grep -q '^    apt-get install .*libsdl1.2-dev' "$logs/not-root.log" &&
         ! ls "$root/home/player/slidebox/build" >/dev/null 2>&1; then
     finished not-root passed "status 1, names the packages and: $(grep -m1 '^    apt-get install' "$logs/not-root.log" | cut -c5-40)..."
@@ -216,7 +231,8 @@ display=:$(cat "$logs/xvfb.display" 2>/dev/null)
 if [ "$display" = : ]; then
     finished run FAILED "Xvfb gave no display; see $logs/xvfb.log"
 else
-    DISPLAY_IN_ROOT=$display in_root --x 0:0 'cd ~/slidebox && exec ./run.sh' </dev/null >"$logs/run.log" 2>&1 &
+    DISPLAY_IN_ROOT=$display in_root --x 0:0 'cd ~/slidebox && exec ./run.sh'
+    "${root_cmd[@]}" </dev/null >"$logs/run.log" 2>&1 &
     step_pid=$!
     window= deadline=$((SECONDS + ${FRESH_RUN_TIMEOUT:-1800}))
     while [ -z "$window" ] && kill -0 "$step_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
@@ -232,7 +248,8 @@ else
     ended=
     for _ in $(seq 50); do kill -0 "$step_pid" 2>/dev/null || { ended=1; break; }; sleep 0.2; done
     status=0
-    if [ -n "$ended" ]; then wait "$step_pid" || status=$?; else kill "$step_pid"; wait "$step_pid" || status=$?; fi
+    [ -n "$ended" ] || kill -KILL "$step_pid"
+    wait "$step_pid" || status=$?
     step_pid=
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
@@ -250,7 +267,7 @@ fi
 # 5. test.sh as CI runs it: root, no display, no input.
 started test test
 status=0
-in_root 0:0 'cd ~/slidebox && CI=true ./test.sh' </dev/null >"$logs/test.log" 2>&1 || status=$?
+run_in_root "$logs/test.log" 0:0 'cd ~/slidebox && CI=true ./test.sh' || status=$?
 stages=$(sed -n '/^=== test.sh: every stage/,$ p' "$logs/test.log" | tail -n +2)
 if [ "$status" -eq 0 ]; then
     finished test passed "$(tail -1 "$logs/test.log")"
