@@ -156,7 +156,7 @@ for entry in "${stage_table[@]}"; do
         skipped=$((skipped + 1))
     elif [ "$status" -eq 0 ]; then
         read -r p f 2>/dev/null <"$stage_dir/counts" || { p=1 f=0; }
-        summary+=("$title: passed in $took ($p tests)")
+        summary+=("$title: passed in $took ($p test$([ "$p" -eq 1 ] || echo s))")
         passed=$((passed + p))
     else
         read -r p f 2>/dev/null <"$stage_dir/counts" || { p=0 f=1; }

@@ -8,8 +8,8 @@
 #             machine; then the game is ended;
 #   test      ./test.sh as root, with no display and no input, as CI runs it.
 # Each step is reported with its time; every mount and process it made is gone when it ends,
-# whatever happens. It downloads a whole system and takes some 20 to 30 minutes, so it is not part
-# of CI. Run it as root:
+# whatever happens. It downloads a whole system and takes some 10 to 30 minutes, depending on the
+# CPUs, so it is not part of CI. Run it as root:
 #
 #   tools/test-fresh-debian.sh [REPO [BRANCH]]    default: this clone and its current branch
 #
@@ -27,8 +27,15 @@ fi
 need_packages fresh
 
 repo=$(cd "${1:-$slidebox_root}" && pwd)
-branch=${2:-$(git -C "$repo" symbolic-ref --short HEAD)}
+branch=${2:-$(git -C "$repo" symbolic-ref --short -q HEAD || true)}
+if [ -z "$branch" ]; then
+    echo "test-fresh-debian: $repo has no branch checked out; name one: $0 $repo BRANCH" >&2
+    exit 1
+fi
 commit=$(git -C "$repo" rev-parse --verify "$branch^{commit}")
+if [ -z "${2:-}" ] && [ -n "$(git -C "$repo" status --porcelain --untracked-files=no)" ]; then
+    echo "test-fresh-debian: note: what is not committed in $repo is not tried"
+fi
 suite=bookworm
 
 work=${FRESH_DIR:-$(mktemp -d /var/tmp/slidebox-fresh.XXXXXX)}
@@ -84,7 +91,8 @@ fi
 
 # --- clean-up, whatever happens --------------------------------------------------------------
 
-xvfb_pid= step_pid=
+xvfb_pid= step_pid= reported=
+results=()
 # Every step in the root runs in mount and pid namespaces of its own: its mounts go with it, and
 # so does every process it started.
 cleanup() {
@@ -102,6 +110,8 @@ cleanup() {
         echo "test-fresh-debian: unmounting $m, left over" >&2
         umount -l "$m" || true
     done
+    # Interrupted or stopped early: what was done so far.
+    [ "$status" -eq 0 ] || [ -n "$reported" ] || [ ${#results[@]} -eq 0 ] || printf '%s\n' "${results[@]}"
     if [ "${FRESH_KEEP:-0}" = 1 ]; then
         echo "the root is kept: $root"
     elif [ -d "$root" ]; then
@@ -119,7 +129,6 @@ trap 'exit 130' INT TERM
 
 # --- steps -----------------------------------------------------------------------------------
 
-results=()
 failed=0
 step_start=0
 started() { step_start=$SECONDS; echo "=== $1 (log: $logs/$2.log)"; }
@@ -178,7 +187,6 @@ if unshare --mount --propagation private \
     finished debootstrap passed "Debian $(cat "$root/etc/debian_version"), $(du -sh --one-file-system "$root" | cut -f1)"
 else
     finished debootstrap FAILED "see $logs/debootstrap.log: $(tail -1 "$logs/debootstrap.log")"
-    printf '%s\n' "${results[@]}"
     exit 1
 fi
 
@@ -203,7 +211,6 @@ if git clone --no-hardlinks --branch "$branch" "$repo" "$root/root/slidebox" >"$
     finished clone passed "$branch at ${commit:0:12}"
 else
     finished clone FAILED "see $logs/clone.log"
-    printf '%s\n' "${results[@]}"
     exit 1
 fi
 
@@ -279,4 +286,5 @@ fi
 echo
 echo "=== test-fresh-debian: $branch at ${commit:0:12}, root $(du -sh --one-file-system "$root" | cut -f1)"
 printf '%s\n' "${results[@]}"
+reported=1
 [ "$failed" -eq 0 ]
