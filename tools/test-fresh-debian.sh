@@ -2,8 +2,8 @@
 # Tries the two commands as a new user would on a freshly made machine. It makes a minimal Debian 12
 # root with debootstrap (minbase, plus git and ca-certificates) from the mirror this machine's own
 # apt sources name, puts a clean clone of the project in it, and there:
-#   not-root  ./run.sh as a user who is neither root nor has sudo: it must name the missing
-#             packages and the command that installs them, and stop with status 1;
+#   not-root  ./run.sh and ./test.sh as a user who is neither root nor has sudo: each must name
+#             the missing packages and the command that installs them, and stop with status 1;
 #   run       ./run.sh as root, until the game's 800 x 600 window shows on an Xvfb of this
 #             machine; then the game is ended;
 #   test      ./test.sh as root, with no display and no input, as CI runs it.
@@ -214,15 +214,30 @@ else
     exit 1
 fi
 
-# 3. Neither root nor sudo: run.sh must say what is missing and stop.
+# 3. Neither root nor sudo: run.sh and test.sh must say what is missing and stop with status 1,
+# before building anything.
 started not-root not-root
-status=0
-run_in_root "$logs/not-root.log" 1000:1000 'cd ~/slidebox && ./run.sh' || status=$?
-if [ "$status" -eq 1 ] && grep -q '^    apt-get install .*libsdl1.2-dev' "$logs/not-root.log" &&
-        ! ls "$root/home/player/slidebox/build" >/dev/null 2>&1; then
-    finished not-root passed "status 1, names the packages and: $(grep -m1 '^    apt-get install' "$logs/not-root.log" | cut -c5-40)..."
+bad=
+for script in run.sh test.sh; do
+    status=0
+    run_in_root "$logs/not-root.$script.log" 1000:1000 "cd ~/slidebox && ./$script" || status=$?
+    # What each needs, one from each of its lists.
+    case $script in
+    run.sh) expect='libsdl1.2-dev' ;;
+    test.sh) expect='libsdl1.2-dev.* libgtest-dev.* clang' ;;
+    esac
+    if [ "$status" -ne 1 ] || ! grep -Eq "^    apt-get install .*$expect" "$logs/not-root.$script.log"; then
+        bad+=" $script: status $status, see $logs/not-root.$script.log;"
+    fi
+done
+if ls "$root/home/player/slidebox/build" >/dev/null 2>&1; then
+    bad+=" build/ was made;"
+fi
+if [ -z "$bad" ]; then
+    finished not-root passed "run.sh and test.sh: status 1, each names its packages and the apt-get install command"
 else
-    finished not-root FAILED "status $status; see $logs/not-root.log"
+    bad=${bad# }
+    finished not-root FAILED "${bad%;}"
 fi
 
 # 4. run.sh until the game's window shows on an Xvfb of this machine, then the game is ended.
