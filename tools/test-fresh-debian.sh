@@ -16,6 +16,7 @@
 #   FRESH_DIR=DIR   where the root and the logs go (default: a new /var/tmp/slidebox-fresh.*)
 #   FRESH_KEEP=1    keep the root afterwards (default: removed; the logs are kept)
 #   FRESH_CPUS=N    run the steps in the root on N CPUs only (default: all)
+#   FRESH_STEP_TIMEOUT=SECONDS   the longest a step in the root may take (default 5400)
 # The exit status is 0 when every step passed.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
@@ -164,14 +165,23 @@ in_root() {
             bash -c "$2")
 }
 
-# run_in_root LOG [--x] USERSPEC COMMAND: runs it to its end, with no input and its output in LOG.
+# run_in_root LOG [--x] USERSPEC COMMAND: runs it to its end, with no input and its output in LOG;
+# after FRESH_STEP_TIMEOUT seconds (default 5400, CI's limit) it is killed, with status 124.
 run_in_root() {
-    local log=$1 status=0
+    local log=$1 status=0 deadline=$((SECONDS + ${FRESH_STEP_TIMEOUT:-5400}))
     shift
     in_root "$@"
     "${root_cmd[@]}" </dev/null >"$log" 2>&1 &
     step_pid=$!
-    wait "$step_pid" || status=$?
+    while kill -0 "$step_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 1; done
+    if kill -0 "$step_pid" 2>/dev/null; then
+        kill -KILL "$step_pid"
+        wait "$step_pid" || true
+        echo "test-fresh-debian: killed after ${FRESH_STEP_TIMEOUT:-5400} seconds" >>"$log"
+        status=124
+    else
+        wait "$step_pid" || status=$?
+    fi
     step_pid=
     return "$status"
 }
@@ -216,7 +226,7 @@ fi
 
 # 3. Neither root nor sudo: run.sh and test.sh must say what is missing and stop with status 1,
 # before building anything.
-started not-root not-root
+started not-root "not-root.*"
 bad=
 for script in run.sh test.sh; do
     status=0
