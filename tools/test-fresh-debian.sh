@@ -176,7 +176,7 @@ run_in_root() {
     while kill -0 "$step_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 1; done
     if kill -0 "$step_pid" 2>/dev/null; then
         kill -KILL "$step_pid"
-        wait "$step_pid" || true
+        { wait "$step_pid"; } 2>/dev/null || true
         echo "test-fresh-debian: killed after ${FRESH_STEP_TIMEOUT:-5400} seconds" >>"$log"
         status=124
     else
