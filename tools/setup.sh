@@ -1,23 +1,63 @@
-# Shared by run.sh, test.sh and bench.sh: install what is missing, then configure and build.
-# Sourced, not run. Package lists live beside this file, one Debian package a line.
+# Shared by run.sh, test.sh, bench.sh and the tools: install what is missing, then configure and
+# build. Sourced, not run. Package lists live beside this file as packages-NAME.txt, one Debian
+# package a line; a new list is one more file, named by the script that needs it.
 
 slidebox_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# need_packages LIST...: installs the packages of tools/packages-LIST.txt that are not installed yet.
-need_packages() {
-    local list missing=()
+# missing_packages LIST...: prints, one a line and each once, the packages of the lists that are
+# not installed. Fails on a list that does not exist.
+missing_packages() {
+    local list file pkg
+    local -A seen=()
     for list in "$@"; do
+        file=$slidebox_root/tools/packages-$list.txt
+        [ -r "$file" ] || { echo "setup: no package list $file" >&2; return 1; }
         while read -r pkg _; do
             case "$pkg" in ''|'#'*) continue ;; esac
-            dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
-        done < "$slidebox_root/tools/packages-$list.txt"
+            [ -z "${seen[$pkg]:-}" ] || continue
+            seen[$pkg]=1
+            dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || echo "$pkg"
+        done <"$file"
     done
+}
+
+# need_packages LIST...: installs the packages of tools/packages-LIST.txt that are not installed
+# yet, through sudo when not root. apt's own output goes to build/apt.log; the terminal gets one
+# line, and on a failure the log's last lines. Without root and without sudo it names what is
+# missing and the command that installs it, and exits with status 1.
+need_packages() {
+    local missing=() listed
+    listed=$(missing_packages "$@") || exit 1
+    [ -n "$listed" ] && mapfile -t missing <<<"$listed"
     [ ${#missing[@]} -eq 0 ] && return 0
-    echo "Installing Debian packages: ${missing[*]}"
+
     local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null 2>&1; then
+            echo "setup: these Debian packages are missing: ${missing[*]}" >&2
+            echo "setup: you are not root and there is no sudo; as root, install them with" >&2
+            echo "    apt-get install ${missing[*]}" >&2
+            echo "setup: then run this again" >&2
+            exit 1
+        fi
+        sudo=(sudo)
+    fi
+
+    local log=$slidebox_root/build/apt.log status=0
+    mkdir -p "$slidebox_root/build"
+    echo "setup: installing Debian packages: ${missing[*]} (apt's output: ${log#"$PWD"/})"
+    # Another apt may hold the lock for a while on a shared machine: wait for it.
+    local apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -y -o DPkg::Lock::Timeout=600)
+    {
+        echo "=== $(date '+%F %T') apt-get install ${missing[*]}"
+        # Recommends are not installed: the lists name everything the scripts need.
+        "${apt[@]}" update && "${apt[@]}" install --no-install-recommends "${missing[@]}"
+    } >"$log" 2>&1 </dev/null || status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "setup: installing the packages FAILED (status $status); the last lines of $log:" >&2
+        tail -n 15 "$log" | sed 's/^/    /' >&2
+        exit 1
+    fi
 }
 
 # build DIR [CMAKE ARGS...]: configures (once) and builds the project in DIR under the source tree.
