@@ -193,9 +193,11 @@ export class Page {
         if (!k)
             throw new Error(`no such key ${name}`);
         const [key, code, keyCode] = k;
+        // Enter as typed text, so that it activates a button as a real one does.
+        const text = name === 'Enter' && type === 'down' ? { text: '\r', unmodifiedText: '\r' } : {};
         await this.send('Input.dispatchKeyEvent', {
-            type: type === 'down' ? 'rawKeyDown' : 'keyUp',
-            key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode, autoRepeat: repeat,
+            type: type === 'down' ? (text.text ? 'keyDown' : 'rawKeyDown') : 'keyUp',
+            key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode, autoRepeat: repeat, ...text,
         });
     }
     press(name, opts) { return this.key(name, 'down', opts); }
