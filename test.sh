@@ -17,5 +17,8 @@ LSAN_OPTIONS=suppressions="$slidebox_root/tools/lsan.supp":print_suppressions=0 
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir "$slidebox_root/build-asan" --output-on-failure -j "$jobs" -LE soak
 
+# --- web: the web build in headless Chromium (emscripten, DevTools; web/test.sh) ---
+"$slidebox_root/web/test.sh"
+
 # The level reader and the checker's exploration under libFuzzer, for about a minute.
 "$slidebox_root/fuzz/run.sh"

@@ -20,6 +20,9 @@ after(async () => {
     await server?.close();
 });
 
+// Only turns a hang into a failure; a whole game of nine levels takes a minute or two.
+export const limit = { timeout: 300_000 };
+
 export function address(hash = '') {
     return server.url + hash;
 }

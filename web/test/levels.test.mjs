@@ -5,7 +5,7 @@ import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { choose, inBrowser, move, open, openPlay } from './game.mjs';
+import { choose, inBrowser, limit, move, open, openPlay } from './game.mjs';
 import { boxSeen, fail, fingerprint, frame, keeps, levelText, picture, readLevel, rect, root, screenshots, shows, sleep, str, work }
     from './screens.mjs';
 
@@ -56,7 +56,7 @@ async function win(page, name, level, way) {
     await shows(page, picture('you-win.jpg'));
 }
 
-test('the nine shipped levels won in order in one game, along the ways levelcheck finds, then level 1 again', t =>
+test('the nine shipped levels won in order in one game, along the ways levelcheck finds, then level 1 again', limit, t =>
     inBrowser(t, async page => {
         const levels = [];
         for (let k = 1; k <= 9; k++) {
@@ -77,7 +77,7 @@ test('the nine shipped levels won in order in one game, along the ways levelchec
 // One obstacle to the right, the exit below it: Right, then Down.
 const mine = { box: rect(150, 200), obstacles: [rect(500, 200)], exit: rect(500, 450, 40, 20) };
 
-test('a level in the address is played and won, and the page links to it', t =>
+test('a level in the address is played and won, and the page links to it', limit, t =>
     inBrowser(t, async page => {
         const words = levelText(mine).trim().split(/\s+/);
         await open(page, '#level=' + words.join(','));
@@ -92,7 +92,7 @@ test('a level in the address is played and won, and the page links to it', t =>
         assert.equal(new URL(href).hash, '#level=' + words.join(','));
     }));
 
-test('level files chosen on the page are levels 1, 2, ..., read byte for byte as the game reads files', t =>
+test('level files chosen on the page are levels 1, 2, ..., read byte for byte as the game reads files', limit, t =>
     inBrowser(t, async page => {
         // Tabs and carriage returns are white space to the reader; the second file's count
         // says two obstacles but ends after the first, so its exit is the previous level's.

@@ -3,12 +3,12 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { darkenedMenu, inBrowser, open, openPlay, state } from './game.mjs';
+import { darkenedMenu, inBrowser, limit, open, openPlay, state } from './game.mjs';
 import { frame, keeps, picture, readLevel, root, shows } from './screens.mjs';
 
 const shipped = k => readLevel(path.join(root, 'data', `nivel${k}.in`));
 
-test('the menu shows its picture and keeps it, with the keyboard on the game and no key scrolling the page', t =>
+test('the menu shows its picture and keeps it, with the keyboard on the game and no key scrolling the page', limit, t =>
     inBrowser(t, async page => {
         await open(page);
         await keeps(page, picture('meniu.jpg'));
@@ -26,7 +26,7 @@ test('the menu shows its picture and keeps it, with the keyboard on the game and
         assert.equal(await page.eval('document.activeElement.id'), 'canvas');
     }));
 
-test("'p' held darkens the menu until it is released; then the level is played", t =>
+test("'p' held darkens the menu until it is released; then the level is played", limit, t =>
     inBrowser(t, async page => {
         await open(page);
         await page.press('p');
@@ -37,7 +37,7 @@ test("'p' held darkens the menu until it is released; then the level is played",
         await keeps(page, frame(shipped(1)));
     }));
 
-test('the help page ignores other keys, and Backspace leads to the menu of the next level', t =>
+test('the help page ignores other keys, and Backspace leads to the menu of the next level', limit, t =>
     inBrowser(t, async page => {
         await open(page);
         await page.press('h');
@@ -64,7 +64,7 @@ const ways = [
     { name: 'Escape while playing', to: async page => { await openPlay(page); await shows(page, frame(shipped(1))); }, key: 'Escape' },
 ];
 for (const way of ways)
-    test(`the ended state after ${way.name}, and a new game`, t =>
+    test(`the ended state after ${way.name}, and a new game`, limit, t =>
         inBrowser(t, async page => {
             await open(page);
             await way.to(page);

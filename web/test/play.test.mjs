@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { choose, inBrowser, move, openPlay } from './game.mjs';
+import { choose, inBrowser, limit, move, openPlay } from './game.mjs';
 import { boxX, fingerprint, frame, keeps, levelText, picture, rect, shows, showing, sleep } from './screens.mjs';
 
 // Level k shows which it is by its row: won by Right, Right (a long slide to the obstacle, a
@@ -15,7 +15,7 @@ function numbered(k) {
 const rested = k => frame(numbered(k), rect(700, numbered(k).box.y));
 const game = [1, 2, 3].map(k => levelText(numbered(k)));
 
-test('a level won by keys, then the next level on the next menu', t =>
+test('a level won by keys, then the next level on the next menu', limit, t =>
     inBrowser(t, async page => {
         await choose(page, game);
         await openPlay(page);
@@ -32,7 +32,7 @@ test('a level won by keys, then the next level on the next menu', t =>
         await shows(page, frame(numbered(2)));
     }));
 
-test('a level lost, and Backspace plays it again', t =>
+test('a level lost, and Backspace plays it again', limit, t =>
     inBrowser(t, async page => {
         await choose(page, game);
         await openPlay(page);
@@ -52,7 +52,7 @@ test('a level lost, and Backspace plays it again', t =>
 // the way to the loss line; their corners are where it never goes.
 const heavy = { box: rect(20, 300), obstacles: Array(20).fill(rect(0, 0, 800, 600)), exit: rect(700, 100) };
 
-test('Backspace while the box slides leads to the menu of the next level', t =>
+test('Backspace while the box slides leads to the menu of the next level', limit, t =>
     inBrowser(t, async page => {
         await choose(page, [levelText(heavy), ...game.slice(1)]);
         await openPlay(page);
@@ -70,7 +70,7 @@ test('Backspace while the box slides leads to the menu of the next level', t =>
         await shows(page, frame(numbered(2)));
     }));
 
-test("a held key is one press: the browser's repeats never reach the game", t =>
+test("a held key is one press: the browser's repeats never reach the game", limit, t =>
     inBrowser(t, async page => {
         await choose(page, game);
         await openPlay(page);
