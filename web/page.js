@@ -156,12 +156,19 @@ document.addEventListener('mousedown', e => {
 
 function end(why) {
     document.body.dataset.state = 'ended';
+    quit.disabled = true;
     ended.hidden = false;
     if (why)
         statusLine.textContent = why;
     document.getElementById('again').focus();
 }
 document.getElementById('again').addEventListener('click', () => location.reload());
+// What closing the window is on the desktop: a quit request to the game.
+const quit = document.getElementById('quit');
+quit.addEventListener('click', () => {
+    if (document.body.dataset.state === 'running')
+        Module._quit_request();
+});
 
 document.body.dataset.state = 'loading';
 var Module = {

@@ -32,3 +32,11 @@ SDL_Surface* SDL_DisplayFormat(SDL_Surface* surface)
 {
     return SDL_ConvertSurface(surface, SDL_GetVideoSurface()->format, SDL_SWSURFACE);
 }
+
+// The page's Quit button makes the quit request that closing the window makes on the desktop.
+extern "C" EMSCRIPTEN_KEEPALIVE void quit_request()
+{
+    SDL_Event quit;
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}

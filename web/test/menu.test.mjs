@@ -62,13 +62,23 @@ const ways = [
     { name: "'e' on the menu", to: async () => {}, key: 'e' },
     { name: 'Escape on the help page', to: async page => { await page.tap('h'); await shows(page, picture('help.jpg')); }, key: 'Escape' },
     { name: 'Escape while playing', to: async page => { await openPlay(page); await shows(page, frame(shipped(1))); }, key: 'Escape' },
+    // the web's closing of the window
+    { name: 'the Quit button while playing', to: async page => { await openPlay(page); await shows(page, frame(shipped(1))); },
+      click: '#quit' },
+    { name: 'the Quit button on the help page', to: async page => { await page.tap('h'); await shows(page, picture('help.jpg')); },
+      click: '#quit' },
 ];
 for (const way of ways)
     test(`the ended state after ${way.name}, and a new game`, limit, t =>
         inBrowser(t, async page => {
             await open(page);
             await way.to(page);
-            await page.tap(way.key);
+            if (way.key) {
+                await page.tap(way.key);
+            } else {
+                const r = await page.eval(`document.querySelector('${way.click}').getBoundingClientRect().toJSON()`);
+                await page.click(r.x + r.width / 2, r.y + r.height / 2);
+            }
             await state(page, 'ended');
             const ended = await page.eval(`(() => {
                 const e = document.getElementById('ended'), r = e.getBoundingClientRect();
