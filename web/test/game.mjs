@@ -70,7 +70,8 @@ export async function open(page, hash = '') {
 
 // Chooses level files with the page's file picker, as a player does; the page starts a new
 // game with them as levels 1, 2, ... Waits for its menu.
-export async function choose(page, texts) {
+// With how = 'drop' the files are dragged onto the game instead.
+export async function choose(page, texts, how = 'picker') {
     await open(page);
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'slidebox-levels-'));
     try {
@@ -79,11 +80,20 @@ export async function choose(page, texts) {
             fs.writeFileSync(f, text);
             return f;
         });
-        const { root } = await page.send('DOM.getDocument', {});
-        const { nodeId } = await page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#files' });
         const reloaded = new Promise(r => { page.loaded = r; });
-        await page.send('DOM.setFileInputFiles', { nodeId, files });
-        await reloaded;
+        if (how === 'drop') {
+            const data = { items: [], files, dragOperationsMask: 0xFFFF };
+            // The drop is taken only after the page has answered a dragover.
+            for (const type of ['dragEnter', 'dragOver', 'dragOver', 'drop']) {
+                await sleep(200);
+                await page.send('Input.dispatchDragEvent', { type, x: 500, y: 300, data });
+            }
+        } else {
+            const { root } = await page.send('DOM.getDocument', {});
+            const { nodeId } = await page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#files' });
+            await page.send('DOM.setFileInputFiles', { nodeId, files });
+        }
+        await Promise.race([reloaded, sleep(20000).then(() => { throw new Error(`the page did not start a game with the files (${how})`); })]);
     } finally {
         fs.rmSync(dir, { recursive: true, force: true });
     }

@@ -109,3 +109,15 @@ test('level files chosen on the page are levels 1, 2, ..., read byte for byte as
         await openPlay(page);
         await shows(page, frame(second));
     }));
+
+test('level files dropped on the game are levels 1, 2, ...', limit, t =>
+    inBrowser(t, async page => {
+        const second = { box: rect(100, 500), obstacles: [rect(300, 500)], exit: rect(300, 100) };
+        await choose(page, [levelText(second), levelText(mine)], 'drop');
+        await openPlay(page);
+        await shows(page, frame(second));
+        await page.tap('Backspace');
+        await shows(page, picture('meniu.jpg'));
+        await openPlay(page);
+        await shows(page, frame(mine));
+    }));
