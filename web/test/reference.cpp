@@ -40,8 +40,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "reference: cannot open %s\n", argv[2]);
             return 1;
         }
-        long long needed = 0;
-        int got = citeste(fin, &needed);
+        LevelRead got = read_level(fin);
         auto line = [](const char* kind, const SDL_Rect& r) {
             std::cout << kind << " " << r.x << " " << r.y << " " << r.w << " " << r.h << "\n";
         };
@@ -49,7 +48,7 @@ int main(int argc, char** argv)
         for (int i = 1; i <= n; i++)
             line("obstacle", obstacol[i]);
         line("exit", iesire);
-        std::cout << "whole " << (got >= needed ? 1 : 0) << "\n";
+        std::cout << "whole " << (got.taken >= got.needed ? 1 : 0) << "\n";
         return 0;
     }
     std::fprintf(stderr, "reference: no such command %s\n", argv[1]);
