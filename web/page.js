@@ -19,7 +19,7 @@ function levelsFromAddress() {
             continue;
         let text;
         try {
-            text = decodeURIComponent(m[1].replace(/\+/g, ' '));
+            text = decodeURIComponent(m[1]);
         } catch {
             text = m[1];
         }
@@ -124,8 +124,9 @@ window.addEventListener('keydown', e => {
         e.stopImmediatePropagation();
         return;
     }
-    if (!e.ctrlKey && !e.metaKey && !e.altKey)
-        e.preventDefault();  // no key scrolls the page or goes back
+    // No key scrolls the page or goes back; the browser keeps its shortcuts and F keys.
+    if (!e.ctrlKey && !e.metaKey && !e.altKey && !/^F\d+$/.test(e.key))
+        e.preventDefault();
     if (document.activeElement !== canvas)
         canvas.focus({ preventScroll: true });
     if (e.repeat || held.has(e.code)) {
