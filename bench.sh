@@ -3,6 +3,8 @@
 # a play frame and a restart-cycle pass, each beside the least it could cost on this machine,
 # measured in the same run; levelcheck over the nine levels and on its slowest kinds of level.
 # Prints the medians, the ratios and PASS or FAIL against the targets; exits 1 when one is missed.
+# Then the web build's play frames per second in headless Chromium beside the desktop game's
+# under Xvfb.
 #
 #   ./bench.sh [BENCHMARK FLAGS]     e.g. --benchmark_filter=frame
 # BENCH_REPETITIONS (default 15): repetitions of each benchmark, run in random interleaved order.
@@ -10,7 +12,7 @@
 # shared machine falls on both; the ratios are medians, and their spread is printed too.
 set -euo pipefail
 . "$(dirname "$0")/tools/setup.sh"
-need_packages run bench
+need_packages run bench test web
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 build build-bench -DCMAKE_BUILD_TYPE=Release -DSLIDEBOX_TESTS=OFF -DSLIDEBOX_BENCH=ON >/dev/null
@@ -87,5 +89,26 @@ jq -r --arg reps "${BENCH_REPETITIONS:-15}" '
     limit("levelcheck on a box that wraps round"; ms("levelcheck_wraps_round"); "100")
   ] + [$e | to_entries[] | "error in \(.key): \(.value)"]
   | .[]' "$json" | tee "$dir/bench.txt"
+
+# Play frames per second, the web build in headless Chromium and the desktop game under Xvfb,
+# in turns, so that a busy spell falls on both; the box's speed on a level of twenty obstacles.
+echo
+echo "play frames per second: web (headless Chromium) and desktop (Xvfb), ${FPS_ROUNDS:-3} rounds in turn ..."
+"$slidebox_root/web/build.sh" >/dev/null
+web=() desktop=()
+for _ in $(seq "${FPS_ROUNDS:-3}"); do
+    desktop+=("$("$dir/bench/slidebox_fps" "$dir/slidebox" "$slidebox_root/data" "$slidebox_root/bench/fps-level.in" 10 |
+                sed -n 's/^frames_per_second //p')")
+    web+=("$(node "$slidebox_root/bench/web_fps.mjs" 10 | sed -n 's/^frames_per_second //p')")
+done
+median() { printf '%s\n' "$@" | sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
+w=$(median "${web[@]}") d=$(median "${desktop[@]}")
+{
+    echo "  web, headless Chromium                          $w frames/s   (rounds: ${web[*]})"
+    echo "  desktop, Xvfb                                   $d frames/s   (rounds: ${desktop[*]})"
+    awk -v w="$w" -v d="$d" 'BEGIN {
+        r = (d > 0) ? w / d : 0
+        printf "%s  web play frames per second against the desktop'"'"'s: ratio %.2f, target >= 0.50\n", (r >= 0.5 ? "PASS" : "FAIL"), r }'
+} | tee -a "$dir/bench.txt"
 
 ! grep -q '^FAIL' "$dir/bench.txt"

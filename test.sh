@@ -31,6 +31,9 @@ stage_sanitized() {
         ctest_suite build-asan -j "$jobs" -LE soak
 }
 
+# --- web: the web build in headless Chromium (emscripten, DevTools; web/test.sh) ---
+"$slidebox_root/web/test.sh"
+
 # The level reader and the checker's exploration under libFuzzer, for about a minute.
 stage_fuzz() {
     run_step "fuzzing" "$slidebox_root/fuzz/run.sh"

@@ -79,11 +79,20 @@ void fill(SDL_Rect* rect, Uint32 colour)
 
 void blacken(SDL_Surface* picture)
 {
+    // Black as the picture's format spells it: pixel value 0 on the desktop's display format,
+    // but an opaque black where the format carries alpha (in the browser 0 is transparent).
     if (picture != nullptr)
-        SDL_FillRect(picture, nullptr, 0);
+        SDL_FillRect(picture, nullptr, SDL_MapRGB(picture->format, 0, 0, 0));
 }
+
+#ifdef __EMSCRIPTEN__
+void give_way();  // web/platform.cpp
+#endif
 
 void present()
 {
     SDL_Flip(screen);
+#ifdef __EMSCRIPTEN__
+    give_way();
+#endif
 }

@@ -12,7 +12,7 @@
 std::ofstream fout("nivele.out");
 
 // A key event of the given kind (pressed or released) for the given key.
-static bool key_event(const SDL_Event& e, int type, SDLKey key)
+static bool key_event(const SDL_Event& e, decltype(SDL_Event::type) type, SDLKey key)
 {
     return e.type == type && e.key.keysym.sym == key;
 }

@@ -1,0 +1,79 @@
+// Play frames per second of the web build in headless Chromium, measured as bench/fps.cpp
+// measures the desktop game: the level of bench/fps-level.in (given in the page's address),
+// the box sliding from one end of its row to the other and back, its speed read off the
+// canvas. The page is read between the game's rounds of frames, when it waits.
+//
+//   node bench/web_fps.mjs [SLIDES]     prints "frames_per_second N" (the median)
+import fs from 'node:fs';
+import path from 'node:path';
+
+import { Browser } from '../web/test/browser.mjs';
+import { serve } from '../web/serve.mjs';
+
+const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..');
+const slides = Number(process.argv[2] || 10);
+const words = fs.readFileSync(path.join(root, 'bench', 'fps-level.in'), 'utf8').trim().split(/\s+/);
+const row = 310, leftEnd = 50, rightEnd = 750;
+const sleep = ms => new Promise(r => setTimeout(r, ms));
+
+const server = await serve(path.join(root, 'build-web'));
+const browser = await Browser.launch({ log: path.join(root, 'build-bench', 'web_fps.chromium.log') });
+let code = 0;
+try {
+    const page = await browser.page();
+    await page.goto(server.url + '#level=' + words.join(','));
+    while (await page.eval('document.body.dataset.state') !== 'running')
+        await sleep(20);
+    await sleep(300);
+    // Reads the box's place on its row at every turn the game gives the page.
+    await page.eval(`(() => {
+        const ctx = document.getElementById('canvas').getContext('2d');
+        window.__seen = [];
+        (function look() {
+            const d = ctx.getImageData(0, ${row}, 800, 1).data;
+            let x = -1;
+            for (let i = 0; i < 800; i++)
+                if (Math.abs(d[4 * i] - 0xE9) <= 6 && Math.abs(d[4 * i + 1] - 0xF2) <= 6 && Math.abs(d[4 * i + 2] - 0x30) <= 6) { x = i; break; }
+            window.__seen.push([performance.now(), x]);
+            setTimeout(look, 0);
+        })();
+    })()`);
+    await page.press('p');
+    await sleep(200);
+    await page.release('p');
+    const last = () => page.eval('window.__seen[window.__seen.length - 1][1]');
+    for (let until = Date.now() + 10000; await last() !== leftEnd && Date.now() < until;)
+        await sleep(10);
+    const rates = [];
+    let at = leftEnd;
+    for (let s = 0; s < slides && await last() === at; s++) {
+        const to = at === leftEnd ? rightEnd : leftEnd;
+        const arrow = to > at ? 'ArrowRight' : 'ArrowLeft';
+        const from = await page.eval('window.__seen.length');
+        await page.press(arrow);
+        await page.release(arrow);
+        for (let until = Date.now() + 20000; await last() !== to && Date.now() < until;)
+            await sleep(5);
+        const seen = await page.eval(`window.__seen.slice(${from})`);
+        const inside = seen.filter(([, x]) => x > Math.min(at, to) && x < Math.max(at, to));
+        if (inside.length >= 2) {
+            const [t0, x0] = inside[0], [t1, x1] = inside[inside.length - 1];
+            if (t1 > t0)
+                rates.push(Math.abs(x1 - x0) / (t1 - t0) * 1000);
+        }
+        at = to;
+    }
+    if (rates.length === 0)
+        throw new Error('the box was never seen sliding');
+    rates.sort((a, b) => a - b);
+    console.log(`frames_per_second ${Math.round(rates[rates.length >> 1])}`);
+    if (page.errors.length)
+        throw new Error(`the page threw: ${page.errors.join('; ')}`);
+} catch (e) {
+    console.error(`web_fps: ${e.message}`);
+    code = 2;
+} finally {
+    await browser.close();
+    await server.close();
+}
+process.exit(code);

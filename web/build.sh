@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the web version into build-web/: the page, its script, the game compiled to
+# WebAssembly from src/ with web/platform.cpp, and the levels and pictures preloaded beside it.
+# Any static web server can serve the folder. Sourced helpers install what is missing.
+set -euo pipefail
+. "$(dirname "$0")/../tools/setup.sh"
+need_packages web
+out=$slidebox_root/build-web
+mkdir -p "$out"
+# Debian's emcc finds its optimizer's JavaScript parser only through NODE_PATH.
+export NODE_PATH=/usr/share/nodejs
+cd "$slidebox_root"
+emcc -std=c++20 -O2 -Wall -Wextra -Isrc \
+    src/main.cpp src/display.cpp src/level.cpp src/play.cpp web/platform.cpp \
+    -sASYNCIFY -sEXIT_RUNTIME=1 -sEXPORTED_RUNTIME_METHODS=FS,callMain \
+    -sINVOKE_RUN=0 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web \
+    --preload-file data@/game --use-preload-plugins \
+    -o "$out/slidebox.js"
+cp web/index.html web/page.js "$out/"
+echo "built $out"

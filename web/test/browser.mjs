@@ -1,0 +1,242 @@
+// Headless Chromium driven over its DevTools protocol through --remote-debugging-pipe: commands
+// go out on the browser's fd 3 and answers come back on its fd 4, each message JSON ended by a
+// NUL byte. One browser per Browser, in a fresh profile, ended whatever happens.
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+const running = new Set();
+// A test process that dies some other way still takes its browsers along.
+function endAll() {
+    for (const b of running)
+        b.kill();
+}
+process.on('exit', endAll);
+for (const sig of ['SIGINT', 'SIGTERM', 'SIGHUP'])
+    process.on(sig, () => { endAll(); process.exit(128 + os.constants.signals[sig]); });
+
+export class Browser {
+    static async launch({ log } = {}) {
+        const b = new Browser();
+        await b.start(log);
+        return b;
+    }
+
+    async start(log) {
+        this.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'slidebox-chromium-'));
+        const args = [
+            '--headless=new', '--disable-gpu', '--no-first-run', '--no-default-browser-check',
+            '--disable-background-networking', '--disable-component-update', '--disable-sync',
+            '--disable-extensions', '--disable-default-apps', '--mute-audio',
+            // A page the tests read must run at full speed whether or not it is in front.
+            '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+            '--disable-backgrounding-occluded-windows',
+            '--force-color-profile=srgb', '--window-size=1024,900',
+            `--user-data-dir=${this.profile}`, '--remote-debugging-pipe', 'about:blank',
+        ];
+        // Chromium refuses to start its sandbox as root.
+        if (process.getuid && process.getuid() === 0)
+            args.unshift('--no-sandbox');
+        const err = log ? fs.openSync(log, 'w') : 'ignore';
+        // A process group of its own, so the browser's helpers end with it.
+        this.proc = spawn('chromium', args, { stdio: ['ignore', err, err, 'pipe', 'pipe'], detached: true });
+        if (typeof err === 'number')
+            fs.closeSync(err);
+        running.add(this);
+        this.exited = new Promise(resolve => this.proc.once('exit', resolve));
+        this.proc.once('exit', () => running.delete(this));
+        this.out = this.proc.stdio[3];
+        this.in = this.proc.stdio[4];
+        this.next = 1;
+        this.pending = new Map();
+        this.listeners = new Set();
+        let buf = Buffer.alloc(0);
+        this.in.on('data', chunk => {
+            buf = Buffer.concat([buf, chunk]);
+            let end;
+            while ((end = buf.indexOf(0)) >= 0) {
+                const msg = JSON.parse(buf.subarray(0, end).toString('utf8'));
+                buf = buf.subarray(end + 1);
+                this.dispatch(msg);
+            }
+        });
+        this.in.on('error', () => {});
+        this.out.on('error', () => {});
+        this.proc.once('exit', () => {
+            for (const { reject } of this.pending.values())
+                reject(new Error('the browser has ended'));
+            this.pending.clear();
+        });
+        await Promise.race([
+            this.send('Browser.getVersion'),
+            new Promise((_, reject) => setTimeout(() => reject(new Error('chromium did not answer within 30 s')), 30000)),
+            this.exited.then(code => { throw new Error(`chromium ended at start with ${code}${log ? '; its log: ' + log : ''}`); }),
+        ]);
+    }
+
+    dispatch(msg) {
+        if (msg.id !== undefined) {
+            const p = this.pending.get(msg.id);
+            if (!p)
+                return;
+            this.pending.delete(msg.id);
+            if (msg.error)
+                p.reject(new Error(`${p.method}: ${msg.error.message}${msg.error.data ? ' (' + msg.error.data + ')' : ''}`));
+            else
+                p.resolve(msg.result);
+            return;
+        }
+        for (const l of this.listeners)
+            l(msg);
+    }
+
+    send(method, params = {}, sessionId) {
+        const id = this.next++;
+        const msg = { id, method, params };
+        if (sessionId)
+            msg.sessionId = sessionId;
+        return new Promise((resolve, reject) => {
+            this.pending.set(id, { resolve, reject, method });
+            this.out.write(JSON.stringify(msg) + '\0');
+        });
+    }
+
+    // A new tab, attached in flat mode: its commands carry the session's id.
+    async page() {
+        const { targetId } = await this.send('Target.createTarget', { url: 'about:blank' });
+        const { sessionId } = await this.send('Target.attachToTarget', { targetId, flatten: true });
+        const page = new Page(this, sessionId);
+        await page.init();
+        return page;
+    }
+
+    kill() {
+        try {
+            process.kill(-this.proc.pid, 'SIGKILL');
+        } catch {}
+    }
+
+    async close() {
+        if (this.proc.exitCode === null && this.proc.signalCode === null) {
+            this.send('Browser.close').catch(() => {});
+            const ended = await Promise.race([this.exited.then(() => true), new Promise(r => setTimeout(() => r(false), 5000))]);
+            if (!ended)
+                this.kill();
+        }
+        // Helpers of the group may outlive the browser's main process by a moment.
+        this.kill();
+        await this.exited;
+        fs.rmSync(this.profile, { recursive: true, force: true });
+    }
+}
+
+// DOM key codes of the keys the game knows: Input.dispatchKeyEvent needs the Windows code too.
+const keys = {
+    p: ['p', 'KeyP', 80], h: ['h', 'KeyH', 72], e: ['e', 'KeyE', 69], x: ['x', 'KeyX', 88],
+    Backspace: ['Backspace', 'Backspace', 8], Escape: ['Escape', 'Escape', 27],
+    Enter: ['Enter', 'Enter', 13], ' ': [' ', 'Space', 32], Shift: ['Shift', 'ShiftLeft', 16],
+    ArrowUp: ['ArrowUp', 'ArrowUp', 38], ArrowDown: ['ArrowDown', 'ArrowDown', 40],
+    ArrowLeft: ['ArrowLeft', 'ArrowLeft', 37], ArrowRight: ['ArrowRight', 'ArrowRight', 39],
+    PageDown: ['PageDown', 'PageDown', 34],
+};
+
+export class Page {
+    constructor(browser, sessionId) {
+        this.browser = browser;
+        this.sessionId = sessionId;
+        this.errors = [];
+        this.console = [];
+        browser.listeners.add(msg => {
+            if (msg.sessionId !== sessionId)
+                return;
+            if (msg.method === 'Runtime.exceptionThrown') {
+                const d = msg.params.exceptionDetails;
+                this.errors.push((d.exception && d.exception.description) || d.text);
+            } else if (msg.method === 'Runtime.consoleAPICalled') {
+                this.console.push(msg.params.args.map(a => a.value ?? a.description ?? '').join(' '));
+            } else if (msg.method === 'Page.loadEventFired') {
+                this.loaded?.();
+            }
+        });
+    }
+
+    send(method, params) {
+        return this.browser.send(method, params, this.sessionId);
+    }
+
+    async init() {
+        await this.send('Page.enable');
+        await this.send('Runtime.enable');
+        await this.send('Emulation.setDeviceMetricsOverride', { width: 1024, height: 900, deviceScaleFactor: 1, mobile: false });
+        await this.send('Emulation.setFocusEmulationEnabled', { enabled: true });
+    }
+
+    async goto(url) {
+        const loaded = new Promise(r => { this.loaded = r; });
+        await this.send('Page.navigate', { url });
+        await loaded;
+    }
+
+    // The value of a JavaScript expression in the page; promises are awaited.
+    async eval(expression) {
+        const r = await this.send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
+        if (r.exceptionDetails)
+            throw new Error(`in the page: ${r.exceptionDetails.exception?.description || r.exceptionDetails.text}`);
+        return r.result.value;
+    }
+
+    // A key as a keyboard makes it: down, and later up. repeat marks a down as the keyboard's
+    // own auto-repeat.
+    async key(name, type, { repeat = false } = {}) {
+        const k = keys[name];
+        if (!k)
+            throw new Error(`no such key ${name}`);
+        const [key, code, keyCode] = k;
+        // Enter as typed text, so that it activates a button as a real one does.
+        const text = name === 'Enter' && type === 'down' ? { text: '\r', unmodifiedText: '\r' } : {};
+        await this.send('Input.dispatchKeyEvent', {
+            type: type === 'down' ? (text.text ? 'keyDown' : 'rawKeyDown') : 'keyUp',
+            key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode, autoRepeat: repeat, ...text,
+        });
+    }
+    press(name, opts) { return this.key(name, 'down', opts); }
+    release(name) { return this.key(name, 'up'); }
+    async tap(name) {
+        await this.press(name);
+        await this.release(name);
+    }
+
+    async click(x, y) {
+        for (const type of ['mousePressed', 'mouseReleased'])
+            await this.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
+    }
+
+    // The game's canvas as 0xRRGGBB pixels.
+    async canvas() {
+        const b64 = await this.eval(`(() => {
+            const c = document.getElementById('canvas');
+            const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            const rgb = new Uint8Array(d.length / 4 * 3);
+            for (let i = 0, j = 0; i < d.length; i += 4, j += 3) {
+                rgb[j] = d[i]; rgb[j + 1] = d[i + 1]; rgb[j + 2] = d[i + 2];
+            }
+            let s = '';
+            for (let i = 0; i < rgb.length; i += 0x8000)
+                s += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
+            return JSON.stringify([c.width, c.height, btoa(s)]);
+        })()`);
+        const [w, h, data] = JSON.parse(b64);
+        const bytes = Buffer.from(data, 'base64');
+        const px = new Uint32Array(w * h);
+        for (let i = 0; i < px.length; i++)
+            px[i] = bytes[3 * i] << 16 | bytes[3 * i + 1] << 8 | bytes[3 * i + 2];
+        return { name: 'the canvas', w, h, px };
+    }
+
+    // The whole page as the player sees it, a PNG.
+    async screenshot(file) {
+        const { data } = await this.send('Page.captureScreenshot', { format: 'png' });
+        fs.writeFileSync(file, Buffer.from(data, 'base64'));
+    }
+}

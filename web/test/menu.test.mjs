@@ -1,0 +1,99 @@
+// The menu, the help page and the end of the game, in a real browser.
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { test } from 'node:test';
+
+import { darkenedMenu, inBrowser, limit, open, openPlay, state } from './game.mjs';
+import { frame, keeps, picture, readLevel, root, shows } from './screens.mjs';
+
+const shipped = k => readLevel(path.join(root, 'data', `nivel${k}.in`));
+
+test('the menu shows its picture and keeps it, with the keyboard on the game and no key scrolling the page', limit, t =>
+    inBrowser(t, async page => {
+        await open(page);
+        await keeps(page, picture('meniu.jpg'));
+        assert.equal(await page.eval('document.activeElement && document.activeElement.id'), 'canvas');
+        // The page is taller than this window, so a key the page took would scroll it.
+        await page.send('Emulation.setDeviceMetricsOverride', { width: 1024, height: 500, deviceScaleFactor: 1, mobile: false });
+        for (const k of ['ArrowDown', ' ', 'PageDown', 'ArrowRight', 'x'])
+            await page.tap(k);
+        assert.equal(await page.eval('window.scrollY'), 0, 'a key scrolled the page');
+        await keeps(page, picture('meniu.jpg'));
+        // A click elsewhere on the page gives the game the keyboard back.
+        await page.eval('document.getElementById("keys").setAttribute("tabindex", "-1"), document.getElementById("keys").focus()');
+        assert.notEqual(await page.eval('document.activeElement.id'), 'canvas');
+        await page.click(1000, 300);
+        assert.equal(await page.eval('document.activeElement.id'), 'canvas');
+    }));
+
+test("'p' held darkens the menu until it is released; then the level is played", limit, t =>
+    inBrowser(t, async page => {
+        await open(page);
+        await page.press('p');
+        await shows(page, darkenedMenu());
+        await keeps(page, darkenedMenu());
+        await page.release('p');
+        await shows(page, frame(shipped(1)));
+        await keeps(page, frame(shipped(1)));
+    }));
+
+test('the help page ignores other keys, and Backspace leads to the menu of the next level', limit, t =>
+    inBrowser(t, async page => {
+        await open(page);
+        await page.press('h');
+        await shows(page, darkenedMenu());
+        await page.release('h');
+        await shows(page, picture('help.jpg'));
+        for (const k of ['e', 'p', 'h', 'ArrowUp', 'ArrowLeft', 'Enter', ' '])
+            await page.tap(k);
+        await keeps(page, picture('help.jpg'));
+        await page.tap('Backspace');
+        await shows(page, picture('meniu.jpg'));
+        // The menu ignores Backspace.
+        await page.tap('Backspace');
+        await keeps(page, picture('meniu.jpg'));
+        await openPlay(page);
+        await shows(page, frame(shipped(2)));
+    }));
+
+// Every way out: the page says the game has ended and offers a new game, from level 1.
+const ways = [
+    { name: 'Escape on the menu', to: async () => {}, key: 'Escape' },
+    { name: "'e' on the menu", to: async () => {}, key: 'e' },
+    { name: 'Escape on the help page', to: async page => { await page.tap('h'); await shows(page, picture('help.jpg')); }, key: 'Escape' },
+    { name: 'Escape while playing', to: async page => { await openPlay(page); await shows(page, frame(shipped(1))); }, key: 'Escape' },
+    // the web's closing of the window
+    { name: 'the Quit button while playing', to: async page => { await openPlay(page); await shows(page, frame(shipped(1))); },
+      click: '#quit' },
+    { name: 'the Quit button on the help page', to: async page => { await page.tap('h'); await shows(page, picture('help.jpg')); },
+      click: '#quit' },
+];
+for (const way of ways)
+    test(`the ended state after ${way.name}, and a new game`, limit, t =>
+        inBrowser(t, async page => {
+            await open(page);
+            await way.to(page);
+            if (way.key) {
+                await page.tap(way.key);
+            } else {
+                const r = await page.eval(`document.querySelector('${way.click}').getBoundingClientRect().toJSON()`);
+                await page.click(r.x + r.width / 2, r.y + r.height / 2);
+            }
+            await state(page, 'ended');
+            const ended = await page.eval(`(() => {
+                const e = document.getElementById('ended'), r = e.getBoundingClientRect();
+                return { text: e.innerText, visible: !e.hidden && r.width >= 800 && r.height >= 600,
+                         focus: document.activeElement.id };
+            })()`);
+            assert.match(ended.text, /the game has ended/i);
+            assert.ok(ended.visible, 'the ended notice does not cover the game');
+            assert.equal(ended.focus, 'again');
+            // Keys after the end change nothing.
+            await page.tap('p');
+            assert.equal(await page.eval('document.body.dataset.state'), 'ended');
+            await page.tap('Enter');
+            await state(page, 'running');
+            await shows(page, picture('meniu.jpg'));
+            await openPlay(page);
+            await shows(page, frame(shipped(1)));
+        }));

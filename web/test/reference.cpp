@@ -1,0 +1,56 @@
+// What the desktop game would show, for the browser tests to compare the canvas with: the
+// pictures decoded as the desktop tests decode them, and levels as the game's own reader
+// leaves them.
+//
+//   reference picture FILE    the picture as binary PPM on stdout
+//   reference level FILE      "box|obstacle|exit X Y W H" lines, then "whole 1" when the
+//                             reader took every number the level needs (else "whole 0")
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "image.h"
+#include "level.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: reference picture|level FILE\n");
+        return 2;
+    }
+    std::string what = argv[1];
+    if (what == "picture") {
+        Image im = decode(argv[2]);
+        if (im.empty()) {
+            std::fprintf(stderr, "reference: %s does not decode\n", argv[2]);
+            return 1;
+        }
+        std::printf("P6\n%d %d\n255\n", im.w, im.h);
+        for (Uint32 p : im.px) {
+            unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
+                                    static_cast<unsigned char>(p)};
+            std::fwrite(rgb, 1, 3, stdout);
+        }
+        return 0;
+    }
+    if (what == "level") {
+        std::ifstream fin(argv[2]);
+        if (!fin) {
+            std::fprintf(stderr, "reference: cannot open %s\n", argv[2]);
+            return 1;
+        }
+        LevelRead got = read_level(fin);
+        auto line = [](const char* kind, const SDL_Rect& r) {
+            std::cout << kind << " " << r.x << " " << r.y << " " << r.w << " " << r.h << "\n";
+        };
+        line("box", patrat);
+        for (int i = 1; i <= n; i++)
+            line("obstacle", obstacol[i]);
+        line("exit", iesire);
+        std::cout << "whole " << (got.taken >= got.needed ? 1 : 0) << "\n";
+        return 0;
+    }
+    std::fprintf(stderr, "reference: no such command %s\n", argv[1]);
+    return 2;
+}
