@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game and its tests and runs every test, in stages: the suite as the game ships, the
 # suite again with AddressSanitizer and UndefinedBehaviorSanitizer watching (the soak aside: its
-# memory bound and valgrind mean nothing there), then a minute of fuzzing the level reader.
+# memory bound and valgrind mean nothing there), then the web build in a headless browser, then a
+# minute of fuzzing the level reader.
 # Every stage runs even when an earlier one fails; the last lines say how each went, and the exit
 # status is 1 when any failed (130 when interrupted).
 #
@@ -31,8 +32,23 @@ stage_sanitized() {
         ctest_suite build-asan -j "$jobs" -LE soak
 }
 
-# --- web: the web build in headless Chromium (emscripten, DevTools; web/test.sh) ---
-"$slidebox_root/web/test.sh"
+# The web build in headless Chromium, driven over its DevTools protocol (web/test.sh); node's
+# test runner closes with "pass N" and "fail N" lines, TAP's or its own.
+stage_web() {
+    local out=$stage_dir/web.out status=0 p f
+    "$slidebox_root/web/test.sh" 2>&1 | tee "$out" || status=$?
+    p=$(grep -aE '^(# |ℹ )pass [0-9]+$' "$out" | tail -1 | grep -oE '[0-9]+$' || true)
+    f=$(grep -aE '^(# |ℹ )fail [0-9]+$' "$out" | tail -1 | grep -oE '[0-9]+$' || true)
+    if [ -z "$p" ]; then
+        echo "the browser tests ran no test or did not finish (status $status)" >"$stage_dir/why"
+        exit 1
+    fi
+    counts "$p" "${f:-0}"
+    if [ "$status" -ne 0 ] || [ "${f:-0}" -ne 0 ]; then
+        echo "${f:-some} of the browser tests failed (status $status)" >"$stage_dir/why"
+        exit 1
+    fi
+}
 
 # The level reader and the checker's exploration under libFuzzer, for about a minute.
 stage_fuzz() {
@@ -44,6 +60,7 @@ stage_fuzz() {
 stage_table=(
     "plain|plain suite (build/)|run test"
     "sanitized|sanitized suite (build-asan/)|run test"
+    "web|browser suite (build-web/, headless Chromium)|run web"
     "fuzz|fuzzing (build-fuzz/)|run fuzz"
 )
 
