@@ -8,10 +8,10 @@ need_packages run test
 export SDL_AUDIODRIVER=dummy
 jobs=$(nproc)
 
-build build -DSLIDEBOX_TESTS=ON
+build build -DSLIDEBOX_TESTS=ON -DSLIDEBOX_WERROR=ON
 ctest --test-dir "$slidebox_root/build" --output-on-failure -j "$jobs"
 
-build build-asan -DSLIDEBOX_TESTS=ON -DSLIDEBOX_SANITIZE=ON
+build build-asan -DSLIDEBOX_TESTS=ON -DSLIDEBOX_SANITIZE=ON -DSLIDEBOX_WERROR=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 LSAN_OPTIONS=suppressions="$slidebox_root/tools/lsan.supp":print_suppressions=0 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \

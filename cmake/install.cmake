@@ -4,7 +4,6 @@
 # data relative to itself, which is why every destination here is relative to the prefix.
 include(GNUInstallDirs)
 
-set(SLIDEBOX_GAME_DIR lib/slidebox CACHE STRING "Where the game binary goes, relative to the prefix")
 set(SLIDEBOX_DATA_DIR ${CMAKE_INSTALL_DATADIR}/slidebox)
 foreach(dir CMAKE_INSTALL_BINDIR SLIDEBOX_GAME_DIR CMAKE_INSTALL_DATADIR CMAKE_INSTALL_MANDIR)
   if(IS_ABSOLUTE "${${dir}}")

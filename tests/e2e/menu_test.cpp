@@ -74,7 +74,7 @@ TEST_P(StartupFile, ExistsAndIsEmpty)
 INSTANTIATE_TEST_SUITE_P(Start, StartupFile,
                          ::testing::Values(Outfile{"absent", {.omit = {"nivele.out"}}},
                                            Outfile{"held_data", {.files = {{"nivele.out", "3 1 4\nold results\n"}}}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Holding 'p' or 'h' darkens the menu until the key comes up; then the next screen opens.
 struct Hold {
@@ -117,7 +117,7 @@ TEST_P(HoldKey, DarkensTheMenuUntilReleased)
 INSTANTIATE_TEST_SUITE_P(Menu, HoldKey,
                          ::testing::Values(Hold{"h_opens_help", XK_h, [] { return picture("help.jpg"); }},
                                            Hold{"p_opens_play", XK_p, play_frame}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Every way out, from the menu and from the help page, ends with status 0.
 struct Way {
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Way{"help_escape_pressed", true, [] { press(XK_Escape); }},
                       Way{"help_window_closed", true, close_window},
                       Way{"help_sigterm", true, terminate_game}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 using Help = E2e;
 

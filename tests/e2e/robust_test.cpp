@@ -205,7 +205,7 @@ TEST_P(BrokenLevel, PlaysWhatItCanAndAnswersBackspaceAndEscape)
 }
 
 INSTANTIATE_TEST_SUITE_P(Robust, BrokenLevel, ::testing::ValuesIn(level_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // --- broken pictures ------------------------------------------------------------------
 
@@ -340,8 +340,8 @@ TEST_P(BrokenPicture, ShowsWhatDecodesAndAnswersBackspaceAndEscape)
 }
 
 INSTANTIATE_TEST_SUITE_P(Robust, BrokenPicture, ::testing::Combine(::testing::ValuesIn(faults), ::testing::ValuesIn(screens)),
-                         [](const auto& info) {
-                             return std::string(std::get<1>(info.param).name) + "_" + std::get<0>(info.param).name;
+                         [](const auto& test) {
+                             return std::string(std::get<1>(test.param).name) + "_" + std::get<0>(test.param).name;
                          });
 
 // --- nothing at all -------------------------------------------------------------------

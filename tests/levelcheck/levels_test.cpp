@@ -54,8 +54,9 @@ TEST(ShippedLevels, LevelcheckFindsEachWinnableAndNoEasierThanTheLast)
         RecordProperty(level_name(k), v[k].moves);
         EXPECT_GE(v[k].first_moves_lost, 1) << level_name(k) << " has no first move that loses at once";
         EXPECT_GE(v[k].wrong_turns, 1) << level_name(k) << " has no wrong turn on its way";
-        if (k > 1)
+        if (k > 1) {
             EXPECT_GE(v[k].moves, v[k - 1].moves) << level_name(k) << " is shorter than " << level_name(k - 1);
+        }
     }
     EXPECT_EQ(v[1].moves, 2);
     EXPECT_GE(v[9].moves, 9);

@@ -108,7 +108,7 @@ TEST_P(Fill, ClipsTheLevelsOwnRectangle)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rectangles, Fill, testing::ValuesIn(clip_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Display, FillPaintsExactlyTheRectangle)
 {
