@@ -84,9 +84,9 @@ struct Interleaved {
 void frame(benchmark::State& state)
 {
     load_full_level();
-    Uint32 color = SDL_MapRGB(screen->format, 224, 81, 70);
-    Uint32 color1 = SDL_MapRGB(screen->format, 156, 131, 139);
-    Uint32 color2 = SDL_MapRGB(screen->format, 233, 242, 48);
+    Uint32 color = SDL_MapRGB(screen->format, exit_rgb.r, exit_rgb.g, exit_rgb.b);
+    Uint32 color1 = SDL_MapRGB(screen->format, obstacle_rgb.r, obstacle_rgb.g, obstacle_rgb.b);
+    Uint32 color2 = SDL_MapRGB(screen->format, box_rgb.r, box_rgb.g, box_rgb.b);
     auto frame_job = [&] {
         show(img3);
         draw_level(color, color1, color2);
@@ -131,9 +131,9 @@ void prepare_pass()
     init_sdl(false);
     load_pictures();
     citire();
-    Uint32 color = SDL_MapRGB(screen->format, 224, 81, 70);
-    Uint32 color1 = SDL_MapRGB(screen->format, 156, 131, 139);
-    Uint32 color2 = SDL_MapRGB(screen->format, 233, 242, 48);
+    Uint32 color = SDL_MapRGB(screen->format, exit_rgb.r, exit_rgb.g, exit_rgb.b);
+    Uint32 color1 = SDL_MapRGB(screen->format, obstacle_rgb.r, obstacle_rgb.g, obstacle_rgb.b);
+    Uint32 color2 = SDL_MapRGB(screen->format, box_rgb.r, box_rgb.g, box_rgb.b);
     benchmark::DoNotOptimize(color);
     benchmark::DoNotOptimize(color1);
     benchmark::DoNotOptimize(color2);

@@ -1,5 +1,5 @@
 // The menu and the help page as a player meets them, and every way out of them.
-#include "harness.h"
+#include "frames.h"
 
 #include <SDL.h>
 
@@ -85,23 +85,18 @@ struct Hold {
 };
 
 // A level whose rectangles sit in the bottom-right corner, with the box at rest.
-const char* corner_level = "1\n600 500 25 25\n700 500 25 25\n650 550 30 20\n";
+const Level corner_level{{600, 500, 25, 25}, {{700, 500, 25, 25}}, {650, 550, 30, 20}};
 
 Image play_frame()
 {
-    Image frame = picture("joker.jpg");
-    frame.name = "joker.jpg under the level's rectangles";
-    paint(frame, {700, 500, 25, 25}, 0x9C838B);
-    paint(frame, {600, 500, 25, 25}, 0xE9F230);
-    paint(frame, {650, 550, 30, 20}, 0xE05146);
-    return frame;
+    return frame(corner_level);
 }
 
 class HoldKey : public E2e, public ::testing::WithParamInterface<Hold> {};
 
 TEST_P(HoldKey, DarkensTheMenuUntilReleased)
 {
-    ASSERT_TRUE(start_game({.files = {{"nivel1.in", corner_level}}}));
+    ASSERT_TRUE(start_game({.files = {{"nivel1.in", corner_level.text()}}}));
     ASSERT_TRUE(shows("meniu.jpg"));
     ASSERT_NO_FATAL_FAILURE(can_tell("meniu.jpg", nullptr));
     press(GetParam().key);

@@ -1,7 +1,7 @@
 // Level files and pictures broken in every way a hand edit or a half-finished copy breaks them:
 // the game keeps running, shows what it can, still answers Backspace and Escape, and ends with
 // status 0 without a word on stderr.
-#include "harness.h"
+#include "frames.h"
 
 #include <SDL.h>
 
@@ -19,25 +19,13 @@ namespace {
 namespace fs = std::filesystem;
 
 const Uint32 black = 0x000000;
-const Uint32 grey = 0x9C838B;   // obstacles
-const Uint32 yellow = 0xE9F230; // the box
-const Uint32 red = 0xE05146;    // the exit
-
-// A level as its file says it and as the play screen paints it.
-struct Level {
-    std::string text;
-    std::vector<Area> obstacles;
-    Area box;
-    Area exit;
-};
 
 // At rest in the bottom-right corner, away from the top-left of any picture.
-const Level resting{"1\n600 500 25 25\n700 500 25 25\n650 550 30 20\n", {{700, 500, 25, 25}}, {600, 500, 25, 25},
-                    {650, 550, 30, 20}};
+const Level resting{{600, 500, 25, 25}, {{700, 500, 25, 25}}, {650, 550, 30, 20}};
 // The box starts on the exit's corner: won on the first frame.
-const Level won_at_once{"0\n300 200 25 25\n300 200 30 20\n", {}, {300, 200, 25, 25}, {300, 200, 30, 20}};
+const Level won_at_once{{300, 200, 25, 25}, {}, {300, 200, 30, 20}};
 // The box starts on the left loss line: lost on the first frame.
-const Level lost_at_once{"0\n0 200 25 25\n400 300 25 25\n", {}, {0, 200, 25, 25}, {400, 300, 25, 25}};
+const Level lost_at_once{{0, 200, 25, 25}, {}, {400, 300, 25, 25}};
 
 // `pic` drawn at the top-left corner of a copy of the 800 x 600 `under`, clipped as a blit clips it.
 Image over(Image under, const Image& pic, const std::string& name)
@@ -47,17 +35,6 @@ Image over(Image under, const Image& pic, const std::string& name)
         for (int x = 0; x < std::min(pic.w, under.w); x++)
             under.px[static_cast<size_t>(y) * under.w + x] = pic.at(x, y);
     return under;
-}
-
-// A play frame: the background, then the obstacles, the box and the exit, in the game's order.
-Image frame(Image background, const Level& level)
-{
-    background.name += " under the level";
-    for (const Area& o : level.obstacles)
-        paint(background, o, grey);
-    paint(background, level.box, yellow);
-    paint(background, level.exit, red);
-    return background;
 }
 
 Image blank()
@@ -155,7 +132,7 @@ std::string million_text()
 
 Level million_level()
 {
-    Level l{million_text(), {}, {100, 100, 25, 25}, {0, 0, 0, 0}};
+    Level l{{100, 100, 25, 25}, {}, {0, 0, 0, 0}};
     for (int k = 1; k <= 20; k++)
         l.obstacles.push_back({25 * k + 50, 400, 20, 20});
     return l;
@@ -176,11 +153,11 @@ const LevelCase level_cases[] = {
          std::string blank;
          while (blank.size() < (6u << 20))
              blank += " \t\r\n\n";
-         write(p, blank + resting.text);
+         write(p, blank + resting.text());
      },
-     [] { return frame(picture("joker.jpg"), resting); }},
+     [] { return frame(resting); }},
     {"a_count_of_a_million", [](const fs::path& p) { write(p, million_text()); },
-     [] { return frame(picture("joker.jpg"), million_level()); }},
+     [] { return frame(million_level()); }},
 };
 
 class BrokenLevel : public E2e, public ::testing::WithParamInterface<LevelCase> {};
@@ -293,11 +270,11 @@ const Screen screens[] = {
     {"help", "help.jpg", nullptr, [] { return through_black_menu(XK_h); },
      [](const Image& pic) { return over(blank(), pic, "the help page"); }, true},
     {"play", "joker.jpg", &resting, [] { return through_black_menu(XK_p); },
-     [](const Image& pic) { return frame(over(blank(), pic, "the play screen"), resting); }, true},
+     [](const Image& pic) { return frame(resting, {}, over(blank(), pic, "the play screen")); }, true},
     {"won", "you-win.jpg", &won_at_once, play_from_menu,
-     [](const Image& pic) { return over(frame(picture("joker.jpg"), won_at_once), pic, "the won page"); }, true},
+     [](const Image& pic) { return over(frame(won_at_once), pic, "the won page"); }, true},
     {"lost", "you-lost.jpg", &lost_at_once, play_from_menu,
-     [](const Image& pic) { return over(frame(picture("joker.jpg"), lost_at_once), pic, "the lost page"); }, true},
+     [](const Image& pic) { return over(frame(lost_at_once), pic, "the lost page"); }, true},
 };
 
 class BrokenPicture : public E2e, public ::testing::WithParamInterface<std::tuple<Fault, Screen>> {};
@@ -310,7 +287,7 @@ TEST_P(BrokenPicture, ShowsWhatDecodesAndAnswersBackspaceAndEscape)
     ASSERT_TRUE(fault.make(dir / screen.picture));
     GameSetup setup{.omit = {screen.picture}};
     if (screen.level)
-        setup.files["nivel1.in"] = screen.level->text;
+        setup.files["nivel1.in"] = screen.level->text();
     ASSERT_TRUE(start_game(setup));
 
     // The fixture is what it claims: SDL_image makes a picture of it, of that size, or none.

@@ -63,7 +63,7 @@ Uint32 pixel(int x, int y)
 TEST_F(Display, ShowingANullPictureKeepsTheScreen)
 {
     SDL_Rect whole{0, 0, 800, 600};
-    Uint32 red = SDL_MapRGB(screen->format, 224, 81, 70);
+    Uint32 red = SDL_MapRGB(screen->format, exit_rgb.r, exit_rgb.g, exit_rgb.b);
     fill(&whole, red);
     show(nullptr);
     EXPECT_EQ(pixel(400, 300), red);
@@ -94,7 +94,7 @@ class Fill : public Display, public testing::WithParamInterface<ClipCase> {};
 TEST_P(Fill, ClipsTheLevelsOwnRectangle)
 {
     SDL_Rect r = GetParam().before;
-    fill(&r, SDL_MapRGB(screen->format, 233, 242, 48));
+    fill(&r, SDL_MapRGB(screen->format, box_rgb.r, box_rgb.g, box_rgb.b));
     const SDL_Rect& e = GetParam().after;
     EXPECT_EQ(r.x, e.x);
     EXPECT_EQ(r.y, e.y);
@@ -114,7 +114,7 @@ TEST_F(Display, FillPaintsExactlyTheRectangle)
 {
     SDL_Rect whole{0, 0, 800, 600};
     fill(&whole, 0);
-    Uint32 yellow = SDL_MapRGB(screen->format, 233, 242, 48);
+    Uint32 yellow = SDL_MapRGB(screen->format, box_rgb.r, box_rgb.g, box_rgb.b);
     SDL_Rect r{100, 200, 25, 25};
     fill(&r, yellow);
     EXPECT_EQ(pixel(100, 200), yellow);
