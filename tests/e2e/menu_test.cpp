@@ -3,9 +3,18 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <thread>
 
 namespace {
 
@@ -193,6 +202,63 @@ TEST_F(Help, MissingPictureKeepsTheDarkenedMenuAndStillAnswers)
     release(XK_h);
     tap(XK_Escape);
     EXPECT_EQ(wait_exit(), 0);
+}
+
+// The processor time the game has used so far, user and system, in seconds; -1 when there is
+// no game to read.
+double cpu_seconds()
+{
+    pid_t pid = game_pid();
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // The name in parentheses may hold spaces; fields 14 and 15 follow the last ')'.
+    size_t close = stat.rfind(')');
+    if (pid <= 0 || close == std::string::npos)
+        return -1;
+    std::istringstream rest(stat.substr(close + 1));
+    std::string field;
+    long ticks = 0;
+    for (int k = 3; k <= 15 && rest >> field; k++)
+        if (k >= 14)
+            ticks += std::stol(field);
+    return double(ticks) / double(sysconf(_SC_CLK_TCK));
+}
+
+// The share of one processor the game takes over the next `seconds` while nothing is sent to it.
+double cpu_share(double seconds)
+{
+    double before = cpu_seconds();
+    auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    double after = cpu_seconds();
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return before < 0 || after < 0 ? -1 : (after - before) / wall;
+}
+
+// The menu sleeps between its frames and the help page does not, so idling on the menu takes
+// far less of the processor than idling on the help page. Shares of the same run, the menu's
+// before and after the help page's, so that a busy machine weighs on both; under half holds
+// there, and a menu that never sleeps takes as much as the help page.
+TEST_F(Menu, IdlesAsleepUnlikeTheHelpPage)
+{
+    ASSERT_TRUE(start_game());
+    ASSERT_TRUE(shows("meniu.jpg"));
+    double menu_before = cpu_share(1.5);
+    tap(XK_h);
+    ASSERT_TRUE(shows("help.jpg"));
+    double help = cpu_share(1.5);
+    tap(XK_BackSpace);
+    ASSERT_TRUE(shows("meniu.jpg"));
+    double menu_after = cpu_share(1.5);
+    ASSERT_GE(std::min({menu_before, help, menu_after}), 0) << "cannot read the game's /proc/PID/stat";
+    double menu = (menu_before + menu_after) / 2;
+    RecordProperty("menu_cpu_percent", int(menu * 100));
+    RecordProperty("help_cpu_percent", int(help * 100));
+    std::cout << "processor share idling: menu " << menu_before << " and " << menu_after << ", help page " << help
+              << "\n";
+    // A page loop that never sleeps keeps the processor busy with drawing and presenting.
+    ASSERT_GT(help, 0.05) << "the help page took only " << help << " of a processor";
+    EXPECT_LT(menu, help / 2) << "the menu took " << menu << " of a processor, the help page " << help;
 }
 
 // Moving and clicking are no keys: after them the screen still answers its own keys.
