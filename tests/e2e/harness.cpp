@@ -505,8 +505,7 @@ static bool save(const Image& image, const fs::path& path)
     return ok;
 }
 
-// Saves what the window showed and what was expected side by side in the shots folder.
-static std::string screenshot(const Image& got, const Image& want)
+std::string screenshot(const Image& got, const Image& want)
 {
     fs::create_directories(E2E_SHOTS);
     std::string base = (fs::path(E2E_SHOTS) / (test_name() + "-" + std::to_string(++shots))).string();

@@ -6,12 +6,15 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -325,9 +328,33 @@ INSTANTIATE_TEST_SUITE_P(Robust, BrokenPicture, ::testing::Combine(::testing::Va
 
 using EmptyFolder = E2e;
 
-// No picture and no level: every screen is black, the level is all zeros and won on its first
-// frame, and every key still does what it does.
-TEST_F(EmptyFolder, RunsBlackAndStillAnswersEveryKey)
+// With no picture to show and a level of nothing but zeros, the game draws nothing: on each of
+// `times` reads no pixel of the window has one of its three colours. What an undrawn window holds
+// is the library's own: classic SDL 1.2 clears it to black, while the compatibility layer over
+// SDL 2 may show a few stray pixels once the video mode is set again.
+::testing::AssertionResult draws_nothing(int times = 5)
+{
+    for (int i = 0; i < times; i++) {
+        Image got = grab();
+        if (got.empty())
+            return ::testing::AssertionFailure() << "there is no game window";
+        for (int y = 0; y < got.h; y++)
+            for (int x = 0; x < got.w; x++)
+                for (Uint32 c : {box_colour, obstacle_colour, exit_colour})
+                    if (got.at(x, y) == c) {
+                        char rgb[8];
+                        std::snprintf(rgb, sizeof rgb, "%06x", c);
+                        return ::testing::AssertionFailure() << "read " << i + 1 << ": the game drew (" << x << ", "
+                                                             << y << ") in its colour #" << rgb << screenshot(got);
+                    }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// No picture and no level: the level is all zeros and won on its first frame, nothing is ever
+// drawn, and every key still does what it does.
+TEST_F(EmptyFolder, DrawsNothingAndStillAnswersEveryKey)
 {
     GameSetup setup;
     for (const char* p : {"meniu.jpg", "help.jpg", "joker.jpg", "you-win.jpg", "you-lost.jpg"})
@@ -338,12 +365,12 @@ TEST_F(EmptyFolder, RunsBlackAndStillAnswersEveryKey)
     for (const std::string& name : setup.omit)
         ASSERT_FALSE(fs::exists(fs::path(work_dir()) / name)) << name;
     ASSERT_TRUE(wait_window());
-    ASSERT_TRUE(shows(blank()));
-    // help, back, play (won at once), back: two restarts, each a new window.
+    ASSERT_TRUE(draws_nothing());
+    // help, back, play (won at once), back: two restarts, each setting the video mode again.
     for (KeySym k : {XK_h, XK_BackSpace, XK_p, XK_BackSpace}) {
         tap(k);
         ASSERT_TRUE(wait_window()) << "after " << k;
-        ASSERT_TRUE(keeps(blank(), 5)) << "after " << k;
+        ASSERT_TRUE(draws_nothing()) << "after " << k;
     }
     EXPECT_TRUE(alive());
     EXPECT_TRUE(fs::is_regular_file(fs::path(work_dir()) / "nivele.out"));
