@@ -1,6 +1,7 @@
 // What a play frame, a level change and the level checker cost, each beside the least it could
 // cost on this machine. Runs in a working directory holding the shipped levels and pictures, on
-// SDL's dummy video driver; bench.sh prints the medians and checks the ratios against targets.
+// SDL's dummy video driver unless SDL_VIDEODRIVER names another (bench.sh runs the play frame
+// again on x11); bench.sh prints the medians and checks the ratios against targets.
 //
 //   slidebox_bench [BENCHMARK FLAGS] [DIR...]
 // Each DIR adds one more decoding run over the five pictures found there, for comparing encodings.
@@ -185,10 +186,13 @@ void pass(benchmark::State& state)
         return;
     }
     double pass_ms = t.median(0) / 1000, decode_ms = t.median(1) / 1000;
+    double convert_ms = t.median(2) / 1000, video_ms = t.median(3) / 1000;
     state.counters["pass_ms"] = pass_ms;
     state.counters["decode_ms"] = decode_ms;
-    state.counters["convert_ms"] = t.median(2) / 1000;
-    state.counters["video_ms"] = t.median(3) / 1000;
+    state.counters["convert_ms"] = convert_ms;
+    state.counters["video_ms"] = video_ms;
+    // The floor: what SDL itself must do for a pass. Decoding alone leaves out two of the three.
+    state.counters["pass_per_floor"] = pass_ms / (decode_ms + convert_ms + video_ms);
     state.counters["pass_per_decode"] = pass_ms / decode_ms;
 }
 
