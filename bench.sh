@@ -49,6 +49,7 @@ x11_frame() {
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >"$dir/xvfb.log" 2>&1 &
     xvfb_pid=$!
     trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null' EXIT
+    trap 'exit 130' INT TERM
     local k
     for ((k = 0; k < 300; k++)); do
         grep -q . "$number_file" && break
@@ -63,7 +64,7 @@ x11_frame() {
         run_bench "$x11_json" "$x11_log" "$@" --benchmark_filter='^frame/'
     kill "$xvfb_pid" 2>/dev/null
     wait "$xvfb_pid" 2>/dev/null || true
-    trap - EXIT
+    trap - EXIT INT TERM
 }
 
 run_bench "$json" "$log" "$@"
