@@ -204,12 +204,13 @@ TEST_F(Help, MissingPictureKeepsTheDarkenedMenuAndStillAnswers)
     EXPECT_EQ(wait_exit(), 0);
 }
 
-// The processor time the game has used so far, user and system, in seconds; -1 when there is
-// no game to read.
+// The processor time the game's main thread has used so far, user and system, in seconds; -1
+// when there is no game to read. The main thread is where the screens loop and the menu sleeps;
+// on the compatibility layer, SDL 2's renderer adds threads of its own that work for every frame.
 double cpu_seconds()
 {
     pid_t pid = game_pid();
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/stat");
     std::string stat{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     // The name in parentheses may hold spaces; fields 14 and 15 follow the last ')'.
     size_t close = stat.rfind(')');
@@ -250,7 +251,7 @@ TEST_F(Menu, IdlesAsleepUnlikeTheHelpPage)
     tap(XK_BackSpace);
     ASSERT_TRUE(shows("meniu.jpg"));
     double menu_after = cpu_share(1.5);
-    ASSERT_GE(std::min({menu_before, help, menu_after}), 0) << "cannot read the game's /proc/PID/stat";
+    ASSERT_GE(std::min({menu_before, help, menu_after}), 0) << "cannot read the game's /proc/PID/task/PID/stat";
     double menu = (menu_before + menu_after) / 2;
     RecordProperty("menu_cpu_percent", int(menu * 100));
     RecordProperty("help_cpu_percent", int(help * 100));
