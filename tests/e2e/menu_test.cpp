@@ -238,8 +238,10 @@ double cpu_share(double seconds)
 
 // The menu sleeps between its frames and the help page does not, so idling on the menu takes
 // far less of the processor than idling on the help page. Shares of the same run, the menu's
-// before and after the help page's, so that a busy machine weighs on both; under half holds
-// there, and a menu that never sleeps takes as much as the help page.
+// before and after the help page's, so that a busy machine weighs on both. Without the sleep the
+// two loops are the same and so are their shares; with it the menu takes under a quarter of the
+// help page's on classic SDL 1.2, loaded or not, and up to a half on the compatibility layer under
+// AddressSanitizer on a busy machine, where every frame costs several milliseconds.
 TEST_F(Menu, IdlesAsleepUnlikeTheHelpPage)
 {
     ASSERT_TRUE(start_game());
@@ -259,7 +261,7 @@ TEST_F(Menu, IdlesAsleepUnlikeTheHelpPage)
               << "\n";
     // A page loop that never sleeps keeps the processor busy with drawing and presenting.
     ASSERT_GT(help, 0.05) << "the help page took only " << help << " of a processor";
-    EXPECT_LT(menu, help / 2) << "the menu took " << menu << " of a processor, the help page " << help;
+    EXPECT_LT(menu, help * 2 / 3) << "the menu took " << menu << " of a processor, the help page " << help;
 }
 
 // Moving and clicking are no keys: after them the screen still answers its own keys.

@@ -189,6 +189,31 @@ INSTANTIATE_TEST_SUITE_P(Robust, BrokenLevel, ::testing::ValuesIn(level_cases),
 
 // --- broken pictures ------------------------------------------------------------------
 
+// Where the game draws nothing: on each of `times` reads no pixel of the window has one of its
+// three colours. What a window holds where it was never drawn is the library's own: classic
+// SDL 1.2 clears it to black, while the compatibility layer over SDL 2 may show a few stray
+// pixels once the video mode is set again, or, under AddressSanitizer, its fill of fresh memory.
+::testing::AssertionResult draws_nothing(int times = 5)
+{
+    for (int i = 0; i < times; i++) {
+        Image got = grab();
+        if (got.empty())
+            return ::testing::AssertionFailure() << "there is no game window";
+        for (int y = 0; y < got.h; y++)
+            for (int x = 0; x < got.w; x++)
+                for (Uint32 c : {box_colour, obstacle_colour, exit_colour})
+                    if (got.at(x, y) == c) {
+                        char rgb[8];
+                        std::snprintf(rgb, sizeof rgb, "%06x", c);
+                        return ::testing::AssertionFailure() << "read " << i + 1 << ": the game drew (" << x << ", "
+                                                             << y << ") in its colour #" << rgb << screenshot(got);
+                    }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return ::testing::AssertionSuccess();
+}
+
+
 struct Fault {
     const char* name;
     std::function<::testing::AssertionResult(const fs::path&)> make;
@@ -246,6 +271,9 @@ struct Screen {
     std::function<::testing::AssertionResult()> reach;
     std::function<Image(const Image&)> view;
     bool leaves_on_backspace;  // the menu ignores Backspace; every other screen restarts
+    // The menu is the first thing drawn into a new window: where its picture does not reach,
+    // nothing was ever drawn.
+    bool first_drawing = false;
 };
 
 // Holds the key until the menu has gone black, so that what the next screen leaves undrawn is black.
@@ -269,7 +297,7 @@ struct Screen {
 
 const Screen screens[] = {
     {"menu", "meniu.jpg", nullptr, [] { return wait_window(); },
-     [](const Image& pic) { return over(blank(), pic, "the menu"); }, false},
+     [](const Image& pic) { return over(blank(), pic, "the menu"); }, false, true},
     {"help", "help.jpg", nullptr, [] { return through_black_menu(XK_h); },
      [](const Image& pic) { return over(blank(), pic, "the help page"); }, true},
     {"play", "joker.jpg", &resting, [] { return through_black_menu(XK_p); },
@@ -306,13 +334,23 @@ TEST_P(BrokenPicture, ShowsWhatDecodesAndAnswersBackspaceAndEscape)
 
     ASSERT_TRUE(screen.reach());
     Image want = screen.view(pic);
-    ASSERT_TRUE(shows(want));
-    EXPECT_TRUE(keeps(want, 5));
+    // Only what the screen draws is compared; what it never drew must still hold none of the
+    // game's colours.
+    Area drawn = screen.first_drawing ? Area{0, 0, pic.w, pic.h} : Area{};
+    auto still_shows = [&] {
+        if (screen.first_drawing && pic.empty())
+            return draws_nothing();
+        return keeps(want, 5, drawn);
+    };
+    if (!(screen.first_drawing && pic.empty())) {
+        ASSERT_TRUE(shows(want, 20, drawn));
+    }
+    EXPECT_TRUE(still_shows());
     tap(XK_BackSpace);
     if (screen.leaves_on_backspace) {
         ASSERT_TRUE(shows("meniu.jpg"));
     } else {
-        EXPECT_TRUE(keeps(want, 5));
+        EXPECT_TRUE(still_shows());
     }
     tap(XK_Escape);
     EXPECT_EQ(wait_exit(), 0);
@@ -327,30 +365,6 @@ INSTANTIATE_TEST_SUITE_P(Robust, BrokenPicture, ::testing::Combine(::testing::Va
 // --- nothing at all -------------------------------------------------------------------
 
 using EmptyFolder = E2e;
-
-// With no picture to show and a level of nothing but zeros, the game draws nothing: on each of
-// `times` reads no pixel of the window has one of its three colours. What an undrawn window holds
-// is the library's own: classic SDL 1.2 clears it to black, while the compatibility layer over
-// SDL 2 may show a few stray pixels once the video mode is set again.
-::testing::AssertionResult draws_nothing(int times = 5)
-{
-    for (int i = 0; i < times; i++) {
-        Image got = grab();
-        if (got.empty())
-            return ::testing::AssertionFailure() << "there is no game window";
-        for (int y = 0; y < got.h; y++)
-            for (int x = 0; x < got.w; x++)
-                for (Uint32 c : {box_colour, obstacle_colour, exit_colour})
-                    if (got.at(x, y) == c) {
-                        char rgb[8];
-                        std::snprintf(rgb, sizeof rgb, "%06x", c);
-                        return ::testing::AssertionFailure() << "read " << i + 1 << ": the game drew (" << x << ", "
-                                                             << y << ") in its colour #" << rgb << screenshot(got);
-                    }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return ::testing::AssertionSuccess();
-}
 
 // No picture and no level: the level is all zeros and won on its first frame, nothing is ever
 // drawn, and every key still does what it does.
