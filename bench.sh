@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and runs them in a copy of the game's directory, on SDL's dummy drivers:
-# a play frame, a restart-cycle pass and levelcheck over the nine levels, each beside the least
-# it could cost on this machine, measured in the same run; then the play frame once more through
-# SDL's X11 driver, in a window of an Xvfb of its own. Prints the medians, the ratios and PASS or
-# FAIL against the targets; exits 1 when a target is missed.
+# a play frame and a restart-cycle pass, each beside the least it could cost on this machine,
+# measured in the same run; levelcheck over the nine levels and on its slowest kinds of level;
+# then the play frame once more through SDL's X11 driver, in a window of an Xvfb of its own.
+# Prints the medians, the ratios and PASS or FAIL against the targets; exits 1 when one is missed.
 #
 #   ./bench.sh [BENCHMARK FLAGS]     e.g. --benchmark_filter=frame
 # BENCH_REPETITIONS (default 15): repetitions of each benchmark, run in random interleaved order.
@@ -90,6 +90,8 @@ jq -r --arg reps "$reps" --slurpfile x11 "$x11_json" '
     def row(what; x; unit; rwhat; r): row(what; x; unit) + "   \(rwhat) \(f(r))";
     def verdict(r; t): if r == null then "FAIL (not measured)" elif r <= (t | tonumber) then "PASS" else "FAIL" end;
     def target(what; r; t): "\(verdict(r; t))  \(what): ratio \(f(r)), target <= \(t)";
+    def limit(what; x; t): "\(verdict(x; t))  \(what): \(f(x)) ms, target <= \(t) ms";
+    def ms(n): $b[n] // null | if . then us / 1000 else null end;
     def spread(n; k): [$runs[] | select(name == n) | .[k] | select(. != null)]
       | if length == 0 then "" else " (repetitions: \(f(min)) to \(f(max)))" end;
     ($b.frame // {}) as $fr | ($b.pass // {}) as $pa
@@ -124,12 +126,17 @@ jq -r --arg reps "$reps" --slurpfile x11 "$x11_json" '
     "    through its generic per-pixel blitter, and set the video mode again: decoding is not its floor)",
     "start-up: the first pass, SDL_Quit before it (process start not included)",
     row("start-up pass"; ($b.startup // null | if . then us / 1000 else null end); "ms"),
-    "levelcheck: nivel1.in .. nivel9.in, explored in-process",
+    "levelcheck: nivel1.in .. nivel9.in, then its slowest kinds of level, explored in-process",
     (if $e.levelcheck then "  not measured: \($e.levelcheck)"
-     else row("levelcheck"; ($b.levelcheck // null | if . then us / 1000 else null end); "ms") end),
+     else row("levelcheck, the nine levels"; ms("levelcheck"); "ms") end),
+    row("level 9 with window-sized rectangles"; ms("levelcheck_window_sized"); "ms"),
+    row("a box that wraps round its x"; ms("levelcheck_wraps_round"); "ms"),
     "",
     target("play frame through X11 against show + present"; $fx.frame_per_floor; "1.10") + xspread("frame_per_floor"),
-    target("restart-cycle pass against decode + convert + set the mode"; $pa.pass_per_floor; "1.10") + spread("pass"; "pass_per_floor")
+    target("restart-cycle pass against decode + convert + set the mode"; $pa.pass_per_floor; "1.10") + spread("pass"; "pass_per_floor"),
+    limit("levelcheck over the nine levels"; ms("levelcheck"); "40"),
+    limit("levelcheck on window-sized rectangles"; ms("levelcheck_window_sized"); "100"),
+    limit("levelcheck on a box that wraps round"; ms("levelcheck_wraps_round"); "100")
   ] + [$e | to_entries[] | "error in \(.key): \(.value)"]
   | .[]' "$json" | tee "$dir/bench.txt"
 

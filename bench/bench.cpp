@@ -245,6 +245,54 @@ void levelcheck(benchmark::State& state)
     state.counters["resting_places"] = benchmark::Counter(double(places) / double(state.iterations()));
 }
 
+// The checker's slowest kinds of level. Window-sized rectangles: level 9's layout with every
+// rectangle 800 x 600, so that each drawn frame would cover the window 22 times over; the clip
+// leaves every corner where it was, so the level plays as level 9 does.
+std::string window_sized_level()
+{
+    const char* corners[20] = {"600 550", "450 300", "550 550", "750 50",  "300 100", "600 400", "450 250",
+                               "250 550", "300 350", "500 250", "100 50",  "500 350", "100 450", "50 100",
+                               "150 500", "700 400", "100 400", "50 500",  "450 550", "700 550"};
+    std::string s = "20\n50 350 800 600\n";
+    for (const char* c : corners)
+        s += std::string(c) + " 800 600\n";
+    return s + "750 550 800 600\n";
+}
+
+// A box that wraps round: the box and a grid of twenty obstacles below and right of the window.
+// Every slide Right along the grid's last column and Down its last row runs a coordinate up
+// through 32767 and round, some 32,000 frames, before it comes in onto a loss line; Right from
+// the top row's end comes round onto the exit.
+std::string wrapping_level()
+{
+    std::string s = "20\n900 1000 25 25\n";
+    for (int r = 0; r < 4; r++)
+        for (int c = 0; c < 5; c++)
+            s += std::to_string(1000 + 100 * c) + " " + std::to_string(1000 + 100 * r) + " 25 25\n";
+    return s + "300 1000 25 25\n";
+}
+
+const std::string window_sized = window_sized_level();
+const std::string wraps_round = wrapping_level();
+
+// One such level, explored in-process as levelcheck explores it.
+void levelcheck_fixture(benchmark::State& state, const std::string* text)
+{
+    SDL_Surface* display_surface = screen;
+    screen = levelcheck_surface;
+    clear_level();
+    std::istringstream in(*text);
+    read_level(in);
+    long places = 0;
+    for (auto _ : state) {
+        Exploration e = explore();
+        places = long(e.places.size());
+        benchmark::DoNotOptimize(e.winnable);
+    }
+    screen = display_surface;
+    state.counters["resting_places"] = double(places);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -276,6 +324,10 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("pass", pass)->Unit(benchmark::kMillisecond)->MinTime(1.5);
     benchmark::RegisterBenchmark("startup", startup)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("levelcheck", levelcheck)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("levelcheck_window_sized", levelcheck_fixture, &window_sized)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("levelcheck_wraps_round", levelcheck_fixture, &wraps_round)
+        ->Unit(benchmark::kMillisecond);
     for (const std::string& d : dirs)
         benchmark::RegisterBenchmark(("decode:" + d).c_str(), decode_job, d)->Unit(benchmark::kMillisecond);
 

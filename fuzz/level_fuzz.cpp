@@ -1,7 +1,8 @@
 // Any bytes at all as a level file: through the game's own reader, then through the checker's
 // exploration. For every input the reader must store exactly what the file says up to the
 // number it stops at, keep every field after that as it was, never touch entry 0 nor anything
-// past entry 20, and the exploration must end and hand the level back as it found it.
+// past entry 20; the clip the exploration makes in place of drawing must leave the level as
+// drawing does, and the exploration must end and hand the level back as it found it.
 // AddressSanitizer sees a write that runs off the obstacle table into the gap after it; the
 // comparison below sees one that lands inside a neighbour (n, the box, the exit, nivel, screen).
 //
@@ -21,6 +22,7 @@
 #include "display.h"
 #include "explore.h"
 #include "level.h"
+#include "play.h"
 
 namespace {
 
@@ -187,8 +189,10 @@ void compare(const char* name, int which, const SDL_Rect& got, const SDL_Rect& w
         fail(std::string(name) + " is " + rect_text(got) + ", the file and the state before say " + rect_text(want));
 }
 
-void check_reading(const Expected& a, int taken, long long needed)
+void check_reading(const Expected& a, const LevelRead& got)
 {
+    int taken = got.taken;
+    long long needed = got.needed;
     if (n > 20)
         fail("n is " + std::to_string(n) + ", past the table of 20");
     if (a.are_n && n != a.s.n)
@@ -199,6 +203,9 @@ void check_reading(const Expected& a, int taken, long long needed)
     if (needed != a.needed)
         fail("the reader says the level needs " + std::to_string(needed) + " numbers, the count gives " +
                  std::to_string(a.needed));
+    if (got.count != (a.are_n ? a.written : 0))
+        fail("the reader gives the count as " + std::to_string(got.count) + ", the file says " +
+                 (a.are_n ? std::to_string(a.written) : std::string("nothing readable")));
     compare("patrat", -1, patrat, a.s.patrat, a);
     compare("obstacol[0]", 0, obstacol[0], a.s.obstacol[0], a);
     for (int k = 1; k <= 20; k++)
@@ -206,13 +213,31 @@ void check_reading(const Expected& a, int taken, long long needed)
     compare("iesire", 21, iesire, a.s.iesire, a);
 }
 
+bool same_state(const LevelState& a, const LevelState& b)
+{
+    bool same_all = a.n == b.n && same(a.patrat, b.patrat) && same(a.iesire, b.iesire);
+    for (int k = 0; k <= 20; k++)
+        same_all = same_all && same(a.obstacol[k], b.obstacol[k]);
+    return same_all;
+}
+
+// The exploration clips without painting: the clip must leave the level as a drawn frame does.
+void check_clip(const LevelState& given)
+{
+    clip_level();
+    LevelState clipped = save_level();
+    restore_level(given);
+    draw_level(0, 0, 0);
+    LevelState drawn = save_level();
+    restore_level(given);
+    if (!same_state(clipped, drawn))
+        fail("clip_level leaves the level otherwise than draw_level: box " + rect_text(clipped.patrat) + " against " +
+             rect_text(drawn.patrat) + ", exit " + rect_text(clipped.iesire) + " against " + rect_text(drawn.iesire));
+}
+
 void check_exploration(const Exploration& e, const LevelState& given)
 {
-    LevelState after = save_level();
-    bool unchanged = after.n == given.n && same(after.patrat, given.patrat) && same(after.iesire, given.iesire);
-    for (int k = 0; k <= 20; k++)
-        unchanged = unchanged && same(after.obstacol[k], given.obstacol[k]);
-    if (!unchanged)
+    if (!same_state(save_level(), given))
         fail("the exploration did not give the level state back as it found it");
     // Every slide ends: a box leaving the screen wraps round its 16-bit coordinate onto a loss line.
     if (e.endless != 0)
@@ -245,13 +270,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     nivel = 3;
     SDL_Surface* bounds = screen;
     std::istringstream fin(std::string(reinterpret_cast<const char*>(data), size));
-    long long needed = -1;
-    int taken = read_level(fin, &needed);
-    check_reading(a, taken, needed);
+    check_reading(a, read_level(fin));
     if (nivel != 3 || screen != bounds)
         fail("reading the level changed nivel or screen");
 
     LevelState given = save_level();
+    prepare_surface();
+    check_clip(given);
     Exploration e = explore();
     check_exploration(e, given);
     return 0;

@@ -51,8 +51,9 @@ void show(SDL_Surface* picture)
 // SDL 1.2 writes the clip back into the caller's rectangle even when nothing of it is left on
 // the screen; the compatibility layer over SDL 2 does not, so the write-back is made here, the
 // same on both, and the rules see the same corners.
-static void clip_to(SDL_Rect* r, const SDL_Rect& bounds)
+void clip(SDL_Rect* r)
 {
+    const SDL_Rect& bounds = screen->clip_rect;
     int x1 = r->x, x2 = r->x + r->w, y1 = r->y, y2 = r->y + r->h;
     if (x1 < bounds.x) x1 = bounds.x;
     if (x2 > bounds.x + bounds.w) x2 = bounds.x + bounds.w;
@@ -65,11 +66,16 @@ static void clip_to(SDL_Rect* r, const SDL_Rect& bounds)
     r->h = static_cast<Uint16>(y2 > y1 ? y2 - y1 : 0);
 }
 
+void paint(const SDL_Rect& rect, Uint32 colour)
+{
+    SDL_Rect clipped = rect;
+    SDL_FillRect(screen, &clipped, colour);
+}
+
 void fill(SDL_Rect* rect, Uint32 colour)
 {
-    clip_to(rect, screen->clip_rect);
-    SDL_Rect clipped = *rect;
-    SDL_FillRect(screen, &clipped, colour);
+    clip(rect);
+    paint(*rect, colour);
 }
 
 void blacken(SDL_Surface* picture)

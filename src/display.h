@@ -23,7 +23,11 @@ SDL_Surface* incarca_imaginea(std::string filename);
 void load_pictures();
 
 void show(SDL_Surface* picture);
-// Fills the caller's own rectangle, clipping it to the screen in place, as SDL 1.2 does.
+// Clips the caller's own rectangle to the screen in place, as SDL 1.2's fill does.
+void clip(SDL_Rect* rect);
+// Fills a rectangle already clipped; SDL's own write-back lands on a copy.
+void paint(const SDL_Rect& rect, Uint32 colour);
+// Fills the caller's own rectangle, clipping it in place first: clip, then paint.
 void fill(SDL_Rect* rect, Uint32 colour);
 void blacken(SDL_Surface* picture);
 void present();

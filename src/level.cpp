@@ -19,11 +19,9 @@ static bool read_rect(std::istream& fin, SDL_Rect& r, int& taken)
     return true;
 }
 
-int read_level(std::istream& fin, long long* needed)
+LevelRead read_level(std::istream& fin)
 {
-    int taken = 0;
-    if (needed)
-        *needed = 1;
+    LevelRead got;
     bool ok = static_cast<bool>(fin >> n);
     // A count the file gives beyond the table is cut to the first 20; a failed read can
     // leave INT_MAX here, which must not reach the loops over the obstacles either.
@@ -31,19 +29,19 @@ int read_level(std::istream& fin, long long* needed)
     if (n > 20)
         n = 20;
     if (!ok)
-        return taken;
-    ++taken;
-    if (needed)
-        *needed = 1 + 4 * (2 + (written > 0 ? static_cast<long long>(written) : 0));
-    if (!read_rect(fin, patrat, taken))
-        return taken;
+        return got;
+    got.taken = 1;
+    got.count = written;
+    got.needed = 1 + 4 * (2 + (written > 0 ? static_cast<long long>(written) : 0));
+    if (!read_rect(fin, patrat, got.taken))
+        return got;
     for (int nro = 1; nro <= written; nro++) {
         SDL_Rect skipped;
-        if (!read_rect(fin, nro <= 20 ? obstacol[nro] : skipped, taken))
-            return taken;
+        if (!read_rect(fin, nro <= 20 ? obstacol[nro] : skipped, got.taken))
+            return got;
     }
-    read_rect(fin, iesire, taken);
-    return taken;
+    read_rect(fin, iesire, got.taken);
+    return got;
 }
 
 void citire()

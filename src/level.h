@@ -9,9 +9,15 @@ extern SDL_Rect patrat;
 extern SDL_Rect obstacol[21];
 extern SDL_Rect iesire;
 
+// What reading one level came to.
+struct LevelRead {
+    int taken = 0;         // numbers the reader took
+    long long needed = 1;  // numbers the whole level needs; 1 until the count is read
+    int count = 0;         // the obstacle count as the file writes it, before the cut to 20; 0 unread
+};
+
 // Reads one level from fin into the level state and stops at the first number it cannot
-// take, leaving every later field as it was. Returns how many numbers it took; *needed,
-// when given, gets how many the whole level needs (known once the count is read, else 1).
-int read_level(std::istream& fin, long long* needed = nullptr);
+// take, leaving every later field as it was.
+LevelRead read_level(std::istream& fin);
 // Reads nivelN.in for the current nivel; a missing file changes nothing.
 void citire();

@@ -60,13 +60,22 @@ PlayOutcome step(bool directie[4])
     return Continue;
 }
 
+void clip_level()
+{
+    for (int i = 1; i <= n; i++)
+        clip(&obstacol[i]);
+    clip(&patrat);
+    clip(&iesire);
+}
+
 void draw_level(Uint32 color, Uint32 color1, Uint32 color2)
 {
     // The fills clip the level's own rectangles; the rules then see the clipped corners.
+    clip_level();
     for (int i = 1; i <= n; i++)
-        fill(&obstacol[i], color1);
-    fill(&patrat, color2);
-    fill(&iesire, color);
+        paint(obstacol[i], color1);
+    paint(patrat, color2);
+    paint(iesire, color);
 }
 
 Next play_screen(SDL_Event& evenim, bool directie[4], int& primul, Uint32 color, Uint32 color1, Uint32 color2)

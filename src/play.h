@@ -11,6 +11,8 @@ enum Next { Restart, Quit, WonPage, LostPage };
 void steer(int key, bool directie[4], int& primul);
 PlayOutcome step(bool directie[4]);
 
+// The level's rectangles clipped in place as a play frame's fills clip them, without painting.
+void clip_level();
 // The level's rectangles as a play frame fills them onto screen, clipping them in place.
 void draw_level(Uint32 color, Uint32 color1, Uint32 color2);
 // The play screen; returns WonPage or LostPage for the page to show next, Restart or Quit.

@@ -3,10 +3,15 @@
 #   test-install.sh STAGE BUILD_DIR SOURCE_DIR WINDOW_TOOL
 # STAGE is one of
 #   tree      cmake --install into a scratch prefix with a space in its name: every file and
-#             nothing else, the desktop entry, the icons, the man pages, the installed levelcheck
-#   launcher  the installed bin/slidebox, run in scratch homes under an Xvfb of its own
-#   package   cpack -G DEB: control fields, dependencies, contents; the unpacked tree plays
-# WINDOW_TOOL is the tests' window tool (window.cpp). Scratch files are kept when a case fails.
+#             nothing else, the desktop entry, the AppStream metainfo, the icons, the man pages,
+#             the licence and the changelog, the installed levelcheck
+#   launcher  the installed bin/slidebox, run in scratch homes under an Xvfb of its own: the
+#             player's folder, --try, no display; and the build tree's launcher (./run.sh FILE...)
+#   package   a package build from the source (-C cmake/deb-package.cmake) and cpack -G DEB:
+#             control fields, the games layout, dependencies, hardening, lintian when it is
+#             installed; the unpacked tree plays
+# WINDOW_TOOL is the tests' window tool (window.cpp). SLIDEBOX_VERSION in the environment is the
+# project's version. Scratch files are kept when a case fails.
 set -uo pipefail
 
 if [ $# -ne 4 ]; then
@@ -14,6 +19,11 @@ if [ $# -ne 4 ]; then
     exit 2
 fi
 stage=$1 build=$2 src=$3 window_tool=$4
+if [ -z "${SLIDEBOX_VERSION:-}" ]; then
+    echo "$0: SLIDEBOX_VERSION is not set" >&2
+    exit 2
+fi
+version=$SLIDEBOX_VERSION
 
 export SDL_AUDIODRIVER=dummy
 failures=0
@@ -46,20 +56,34 @@ trap cleanup EXIT
 
 data_files=(nivel1.in nivel2.in nivel3.in nivel4.in nivel5.in nivel6.in nivel7.in nivel8.in nivel9.in
     meniu.jpg help.jpg joker.jpg you-win.jpg you-lost.jpg)
-# Paths under the prefix: x marks a program, f a plain file.
-tree=(
-    "x bin/slidebox"
-    "x bin/levelcheck"
-    "x lib/slidebox/slidebox"
-    "f share/applications/slidebox.desktop"
-    "f share/icons/hicolor/48x48/apps/slidebox.png"
-    "f share/icons/hicolor/256x256/apps/slidebox.png"
-    "f share/man/man6/slidebox.6.gz"
-    "f share/man/man6/levelcheck.6.gz"
-)
-for f in "${data_files[@]}"; do
-    tree+=("f share/slidebox/$f")
-done
+# The games layout: the data and the game binary have one place under every prefix; the commands
+# are in bin/, or in games/ in the package.
+datadir=share/games/slidebox
+bindir=bin
+tree=()
+# set_layout BINDIR: the paths under the prefix, with the commands in BINDIR; x marks a program,
+# f a plain file.
+set_layout() {
+    bindir=$1
+    tree=(
+        "x $bindir/slidebox"
+        "x $bindir/levelcheck"
+        "x libexec/slidebox/slidebox"
+        "f share/applications/slidebox.desktop"
+        "f share/metainfo/slidebox.metainfo.xml"
+        "f share/icons/hicolor/48x48/apps/slidebox.png"
+        "f share/icons/hicolor/256x256/apps/slidebox.png"
+        "f share/man/man6/slidebox.6.gz"
+        "f share/man/man6/levelcheck.6.gz"
+        "f share/doc/slidebox/copyright"
+        "f share/doc/slidebox/changelog.gz"
+    )
+    local f
+    for f in "${data_files[@]}"; do
+        tree+=("f $datadir/$f")
+    done
+}
+set_layout bin
 
 tree_paths() {
     local entry
@@ -89,6 +113,121 @@ desktop_key() {
     sed -n '/^\[Desktop Entry\]/,/^\[/{s/^'"$2"'=//p}' "$1" | head -n 1
 }
 
+# check_metainfo PREFIX: the AppStream metainfo validates and leads to what is installed.
+check_metainfo() {
+    local p=$1 file=$1/share/metainfo/slidebox.metainfo.xml out tag value
+    [ -f "$file" ] || return 0
+    if ! command -v appstreamcli >/dev/null; then
+        fail "appstreamcli is not installed (appstream, in tools/packages-test.txt)"
+        return
+    fi
+    # The id names no domain, for the project holds none: that one warning is kept, as a remark.
+    out=$(appstreamcli validate --no-net --pedantic --override=cid-desktopapp-is-not-rdns=info "$file" 2>&1) ||
+        fail "appstreamcli validate fails: $out"
+    for tag in $(sed -n 's/^[EWIP]: [^ ]* \([^ ]*\).*/\1/p' <<<"$out"); do
+        [ "$tag" = cid-desktopapp-is-not-rdns ] || fail "appstreamcli validate remarks on $tag: $out"
+    done
+    value=$(sed -n 's|.*<launchable type="desktop-id">\([^<]*\)</launchable>.*|\1|p' "$file")
+    [ -n "$value" ] && [ -f "$p/share/applications/$value" ] ||
+        fail "the metainfo's launchable '$value' is not an installed desktop entry"
+    value=$(sed -n 's|.*<binary>\([^<]*\)</binary>.*|\1|p' "$file" | sort | tr '\n' ' ')
+    [ "$value" = "levelcheck slidebox " ] || fail "the metainfo provides the commands '$value', not levelcheck and slidebox"
+    for value in $value; do
+        [ -x "$p/$bindir/$value" ] || fail "the metainfo provides $value, which is not installed in $bindir/"
+    done
+    value=$(sed -n 's|.*<release version="\([^"]*\)".*|\1|p' "$file" | head -n 1)
+    [ "$value" = "$version" ] || fail "the metainfo's latest release is '$value', not $version"
+    grep -q '<content_rating type="oars-1\.[01]"' "$file" || fail "the metainfo has no OARS content rating"
+}
+
+# check_docs PREFIX: the licence in Debian's machine-readable form, the changelog compressed
+# without a name or a time in it.
+check_docs() {
+    local doc=$1/share/doc/slidebox out b
+    if [ -f "$doc/copyright" ]; then
+        [ "$(head -n 1 "$doc/copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+            fail "the copyright file is not in copyright-format 1.0: $(head -n 1 "$doc/copyright")"
+        grep -qx 'Copyright: [0-9-]* The Slidebox developers' "$doc/copyright" ||
+            fail "the copyright file does not name The Slidebox developers"
+        grep -qx 'License: MIT' "$doc/copyright" || fail "the copyright file does not give the MIT licence"
+        grep -qx 'Copyright (c) [0-9-]* The Slidebox developers' "$src/LICENSE" ||
+            fail "LICENSE does not name The Slidebox developers"
+        # The licence's text, from the stand-alone paragraph, is LICENSE's word for word.
+        out=$(awk '/^License: MIT$/ {text = ""; on = 1; next} on && /^ / {s = substr($0, 2); if (s == ".") s = ""; text = text s "\n"; next} {on = 0} END {printf "%s", text}' "$doc/copyright")
+        [ "$out" = "$(sed -n '/^Permission is hereby granted/,$p' "$src/LICENSE")" ] ||
+            fail "the copyright file's licence text differs from LICENSE's:
+$(diff <(echo "$out") <(sed -n '/^Permission is hereby granted/,$p' "$src/LICENSE"))"
+    fi
+    if [ -f "$doc/changelog.gz" ]; then
+        read -r -a b < <(od -An -tu1 -N8 -- "$doc/changelog.gz")
+        [ "${b[0]:-} ${b[1]:-}" = "31 139" ] || fail "changelog.gz is not gzip"
+        [ $((${b[3]:-0} & 8)) -eq 0 ] && [ "${b[4]:-} ${b[5]:-} ${b[6]:-} ${b[7]:-}" = "0 0 0 0" ] ||
+            fail "changelog.gz keeps a file name or a time, so builds differ"
+        zcat -- "$doc/changelog.gz" >"$t/changelog" || fail "changelog.gz does not decompress"
+        cmp -s "$t/changelog" "$src/dist/changelog" || fail "changelog.gz is not dist/changelog"
+        out=$(dpkg-parsechangelog -l "$t/changelog" -S Version 2>&1)
+        [ "$out" = "$version" ] || fail "the changelog's latest version is '$out', not $version"
+    fi
+}
+
+# rendered PAGE WIDTH: the man page formatted for a terminal WIDTH columns wide, as plain text.
+rendered() {
+    groff -man -Tutf8 -rLL="$2"n -P-cbou <"$1" 2>/dev/null
+}
+
+# check_man PREFIX: each man page formats without a warning from groff or mandoc, is indexed,
+# carries an ISO date, and says what the issue of a player or an author needs.
+check_man() {
+    local p=$1 page gz out name text w line prev word
+    local iso_re='^\.TH [A-Z]+ 6 "?[0-9]{4}-[0-9]{2}-[0-9]{2}"? ' name_re='[/._~$]|[A-Z]{2}|slidebox|levelcheck'
+    for page in slidebox levelcheck; do
+        gz=$p/share/man/man6/$page.6.gz
+        [ -f "$gz" ] || continue
+        zcat -- "$gz" >"$t/$page.6" || fail "$page.6.gz does not decompress"
+        out=$(groff -man -ww -z -Tutf8 <"$t/$page.6" 2>&1) || fail "$page.6 does not format"
+        [ -z "$out" ] || fail "groff warns about $page.6: $out"
+        if command -v mandoc >/dev/null; then
+            out=$(mandoc -T lint -W warning "$t/$page.6" 2>&1) || fail "mandoc -T lint: $out"
+            [ -z "$out" ] || fail "mandoc -T lint warns about $page.6: $out"
+        else
+            fail "mandoc is not installed (tools/packages-test.txt)"
+        fi
+        # What whatis and apropos will say about the page.
+        name=$(lexgrog -- "$gz" 2>&1)
+        case $name in *"\"$page - "?*) ;; *) fail "man's index cannot read $page.6's NAME section: $name" ;; esac
+        line=$(head -n 1 "$t/$page.6")
+        [[ $line =~ $iso_re ]] || fail "$page.6's date is not ISO: $line"
+        # No command, variable or file name is hyphenated across a line break, at any width.
+        for w in 40 50 60 70 80 100 120; do
+            prev=
+            while IFS= read -r line; do
+                if [ -n "$prev" ]; then
+                    read -r word _ <<<"$line"
+                    word=$(sed 's/[.,;:)]*$//' <<<"$prev$word")
+                    [[ $word =~ $name_re ]] &&
+                        fail "$page.6 at $w columns breaks '$word' across lines"
+                fi
+                prev=
+                [[ $line =~ ([^[:space:]]+)‐$ ]] && prev=${BASH_REMATCH[1]}
+            done < <(rendered "$t/$page.6" "$w")
+        done
+        text=$(rendered "$t/$page.6" 1000 | tr -s ' \n' '  ')
+        case $page in
+        slidebox)
+            for word in "--try FILE" "--help" "--version" "graphical display" "DISPLAY" "WAYLAND_DISPLAY" \
+                "SDL_VIDEODRIVER" "/usr/games/slidebox" "/usr/libexec/slidebox/slidebox" "/usr/share/games/slidebox/"; do
+                [[ $text == *"$word"* ]] || fail "slidebox.6 does not say '$word'"
+            done
+            ;;
+        levelcheck)
+            for word in "--help" "--version" "slidebox --try"; do
+                [[ $text == *"$word"* ]] || fail "levelcheck.6 does not say '$word'"
+            done
+            ;;
+        esac
+    done
+}
+
 # check_tree PREFIX: the installed tree holds what a player needs, and nothing else.
 check_tree() {
     local p=$1 entry kind path
@@ -107,8 +246,8 @@ check_tree() {
     [ -z "$extra" ] || fail "installed beyond what the game needs: $(echo $extra)"
 
     for f in "${data_files[@]}"; do
-        [ -f "$p/share/slidebox/$f" ] && ! cmp -s "$src/data/$f" "$p/share/slidebox/$f" &&
-            fail "share/slidebox/$f differs from data/$f"
+        [ -f "$p/$datadir/$f" ] && ! cmp -s "$src/data/$f" "$p/$datadir/$f" &&
+            fail "$datadir/$f differs from data/$f"
     done
 
     local size want
@@ -124,25 +263,18 @@ check_tree() {
         local exec icon categories
         exec=$(desktop_key "$entry_file" Exec) icon=$(desktop_key "$entry_file" Icon)
         categories=$(desktop_key "$entry_file" Categories)
-        # The menu runs Exec through PATH, so it must name the launcher in bin/.
-        [ -n "$exec" ] && [ "$p/bin/${exec%% *}" -ef "$p/bin/slidebox" ] ||
-            fail "the desktop entry's Exec '$exec' is not the launcher in bin/"
+        # The menu runs Exec through PATH, so it must name the launcher among the commands.
+        [ -n "$exec" ] && [ "$p/$bindir/${exec%% *}" -ef "$p/$bindir/slidebox" ] ||
+            fail "the desktop entry's Exec '$exec' is not the launcher in $bindir/"
         [ "$icon" = slidebox ] || fail "the desktop entry's Icon '$icon' is not the installed icon's name"
         for want in Game LogicGame; do
             case ";$categories;" in *";$want;"*) ;; *) fail "the desktop entry's Categories '$categories' lack $want" ;; esac
         done
     fi
 
-    local page name
-    for page in slidebox levelcheck; do
-        local gz=$p/share/man/man6/$page.6.gz
-        [ -f "$gz" ] || continue
-        out=$(zcat -- "$gz" | groff -man -ww -z -Tutf8 2>&1) || fail "$page.6 does not format"
-        [ -z "$out" ] || fail "groff warns about $page.6: $out"
-        # What whatis and apropos will say about the page.
-        name=$(lexgrog -- "$gz" 2>&1)
-        case $name in *"\"$page - "?*) ;; *) fail "man's index cannot read $page.6's NAME section: $name" ;; esac
-    done
+    check_metainfo "$p"
+    check_docs "$p"
+    check_man "$p"
 }
 
 # --- the X server and the game -------------------------------------------------------------
@@ -196,18 +328,50 @@ type_keys() {
     out=$(DISPLAY=":$display" "$window_tool" key "$@" 2>&1) || fail "cannot type $*: $out"
 }
 
-# check_links FOLDER PREFIX: each installed level and picture is linked into FOLDER, unless a
-# file of the player's own is named in the remaining arguments.
+# check_links FOLDER DATA [OWN...]: each level and picture in DATA is linked into FOLDER, but for
+# the files of the player's own named after DATA.
 check_links() {
-    local dir=$1 p=$2 f
+    local dir=$1 data=$2 f
     shift 2
     for f in "${data_files[@]}"; do
         case " $* " in *" $f "*) continue ;; esac
         if ! [ -L "$dir/$f" ]; then
             fail "$f is not linked into the player's folder"
-        elif ! [ "$dir/$f" -ef "$p/share/slidebox/$f" ]; then
-            fail "$f in the player's folder leads to $(readlink -- "$dir/$f"), not to the installed one"
+        elif ! [ "$dir/$f" -ef "$data/$f" ]; then
+            fail "$f in the player's folder leads to $(readlink -- "$dir/$f"), not to $data/$f"
         fi
+    done
+}
+
+# check_try_folder FOLDER DATA FILE...: while a game started with --try FILE... runs, FOLDER holds
+# copies of the files as the first levels, links to the levels of DATA after them, and links to
+# its pictures.
+check_try_folder() {
+    local dir=$1 data=$2 k=0 f
+    shift 2
+    for f in "$@"; do
+        k=$((k + 1))
+        if [ -L "$dir/nivel$k.in" ] || ! cmp -s -- "$f" "$dir/nivel$k.in"; then
+            fail "nivel$k.in in the game's folder is not a copy of $f"
+        fi
+    done
+    for ((j = 1; k + j <= 9; j++)); do
+        [ -L "$dir/nivel$((k + j)).in" ] && [ "$dir/nivel$((k + j)).in" -ef "$data/nivel$j.in" ] ||
+            fail "nivel$((k + j)).in in the game's folder is not a link to the installed nivel$j.in"
+    done
+    for f in "${data_files[@]}"; do
+        case $f in *.jpg) [ -L "$dir/$f" ] && [ "$dir/$f" -ef "$data/$f" ] || fail "$f is not linked into the game's folder" ;; esac
+    done
+}
+
+# children_of PID: the processes whose parent is PID, from /proc (a minimal system has no pgrep).
+children_of() {
+    local stat line
+    for stat in /proc/[0-9]*/stat; do
+        line=$(cat -- "$stat" 2>/dev/null) || continue
+        line=${line##*) }
+        read -r _ parent _ <<<"$line"
+        [ "$parent" = "$1" ] && { stat=${stat#/proc/}; echo "${stat%/stat}"; }
     done
 }
 
@@ -245,7 +409,7 @@ stage_tree() {
     done
 
     begin "installed levelcheck on the installed levels"
-    out=$(SDL_VIDEODRIVER=dummy "$p/bin/levelcheck" "$p/share/slidebox/"nivel?.in 2>&1)
+    out=$(SDL_VIDEODRIVER=dummy "$p/bin/levelcheck" "$p/$datadir/"nivel?.in 2>&1)
     status=$?
     [ "$status" = 0 ] || fail "exit status $status: $out"
     [ "$(grep -c ': winnable in ' <<<"$out")" = 9 ] || fail "not nine winnable levels: $out"
@@ -261,12 +425,12 @@ stage_launcher() {
     local home="$t/home with space"
     mkdir -p "$home"
     start_game HOME="$home" "$p/bin/slidebox"
-    look "$p/share/slidebox/meniu.jpg"
+    look "$p/$datadir/meniu.jpg"
     type_keys Escape
     end_game
     [ "$status" = 0 ] || fail "exit status $status: $(cat "$t/game.err")"
     local dir="$home/.local/share/slidebox"
-    check_links "$dir" "$p"
+    check_links "$dir" "$p/$datadir"
     # The game ran in the folder: it made its empty start-up file there.
     [ -f "$dir/nivele.out" ] && ! [ -L "$dir/nivele.out" ] && ! [ -s "$dir/nivele.out" ] ||
         fail "no empty nivele.out in the player's folder"
@@ -280,17 +444,17 @@ stage_launcher() {
     # The box starts on the exit's corner: won on the first frame of play.
     printf '0\n100 100 25 25\n100 100 25 25\n' >"$dir/nivel1.in"
     cp -- "$dir/nivel1.in" "$t/own-level"
-    ln -s "$t/old prefix/share/slidebox/help.jpg" "$dir/help.jpg"
+    ln -s "$t/old prefix/$datadir/help.jpg" "$dir/help.jpg"
     start_game HOME="$home" XDG_DATA_HOME= "$p/bin/slidebox"
-    look "$p/share/slidebox/meniu.jpg"
+    look "$p/$datadir/meniu.jpg"
     type_keys p
-    look "$p/share/slidebox/you-win.jpg"
+    look "$p/$datadir/you-win.jpg"
     type_keys Escape
     end_game
     [ "$status" = 0 ] || fail "exit status $status: $(cat "$t/game.err")"
     [ -f "$dir/nivel1.in" ] && ! [ -L "$dir/nivel1.in" ] && cmp -s "$t/own-level" "$dir/nivel1.in" ||
         fail "the player's nivel1.in was replaced or changed"
-    check_links "$dir" "$p" nivel1.in
+    check_links "$dir" "$p/$datadir" nivel1.in
 
     begin "XDG_DATA_HOME with a space; started through links on PATH"
     home="$t/home three"
@@ -301,26 +465,187 @@ stage_launcher() {
     ln -s "../pre fix/bin/slidebox" "$t/links/sb"
     ln -s "$t/links/sb" "$t/links two/slidebox"
     start_game HOME="$home" XDG_DATA_HOME="$xdg" PATH="$t/links two:$PATH" slidebox
-    look "$p/share/slidebox/meniu.jpg"
+    look "$p/$datadir/meniu.jpg"
     type_keys p
-    look "$p/share/slidebox/you-lost.jpg"
+    look "$p/$datadir/you-lost.jpg"
     type_keys Escape
     end_game
     [ "$status" = 0 ] || fail "exit status $status: $(cat "$t/game.err")"
-    check_links "$xdg/slidebox" "$p" nivel1.in
+    check_links "$xdg/slidebox" "$p/$datadir" nivel1.in
     [ -f "$xdg/slidebox/nivele.out" ] || fail "the game did not run in \$XDG_DATA_HOME/slidebox"
     ! [ -e "$home/.local" ] || fail "made $home/.local although XDG_DATA_HOME was set"
 
+    # Levels of one's own through --try: three files (won at once, lost at once, cut short) named
+    # as an author would, from the folder they are in.
+    local levels="$t/levels to try" tmp="$t/tmp try"
+    mkdir -p "$levels" "$tmp"
+    printf '0\n100 100 25 25\n100 100 25 25\n' >"$levels/won.in"
+    printf '0\n0 300 25 25\n400 100 25 25\n' >"$levels/lost.in"
+    printf '1 100 100 25 25 400\n' >"$levels/short.in"
+
+    begin "--try: the files are the first levels, the installed ones follow, the player's folder is left alone"
+    home="$t/home try"
+    mkdir -p "$home"
+    cd "$levels" || return
+    start_game HOME="$home" TMPDIR="$tmp" "$p/bin/slidebox" --try won.in lost.in short.in
+    cd "$t" || return
+    look "$p/$datadir/meniu.jpg"
+    local folders=("$tmp"/slidebox-try.*)
+    if [ "${#folders[@]}" -ne 1 ] || ! [ -d "${folders[0]}" ]; then
+        fail "not one folder of the game's in TMPDIR but: $(ls -A "$tmp")"
+    else
+        check_try_folder "${folders[0]}" "$p/$datadir" "$levels/won.in" "$levels/lost.in" "$levels/short.in"
+        [ "$(readlink -- "/proc/$game_pid/cwd")" = "${folders[0]}" ] ||
+            fail "the game runs in $(readlink -- "/proc/$game_pid/cwd"), not in ${folders[0]}"
+    fi
+    type_keys p
+    look "$p/$datadir/you-win.jpg"
+    type_keys BackSpace
+    look "$p/$datadir/meniu.jpg"
+    type_keys p
+    look "$p/$datadir/you-lost.jpg"
+    type_keys Escape
+    end_game
+    [ "$status" = 0 ] || fail "exit status $status: $(cat "$t/game.err")"
+    out=$(ls -A "$tmp")
+    [ -z "$out" ] || fail "the game's folder is left behind: $out"
+    out=$(ls -A "$home")
+    [ -z "$out" ] || fail "the player's home was touched: $out"
+    # levelcheck's remark on the file cut short, under the name the author gave; nothing on the
+    # others, and no verdict to give a solution away.
+    grep -q '^short\.in: ' "$t/game.err" || fail "no remark on short.in: $(cat "$t/game.err")"
+    grep -E '^(won|lost)\.in:|winnable|slidebox-try\.' "$t/game.err" "$t/game.out" &&
+        fail "more than remarks on the files that cannot be read whole"
+
+    begin "--try: a level from a pipe, a missing file; the game's failure comes through; the folder goes"
+    (cd "$t" && env -u XDG_DATA_HOME HOME="$home" TMPDIR="$tmp" SDL_VIDEODRIVER=no-such-driver \
+        "$p/bin/slidebox" --try <(printf '1 100 100 25 25 400\n') "$levels/missing.in" \
+        >"$t/game.out" 2>"$t/game.err")
+    status=$?
+    [ "$status" = 1 ] || fail "exit status $status, not the game's 1: $(cat "$t/game.err")"
+    grep -q '^/dev/fd/[0-9]*: ' "$t/game.err" || fail "no remark on the level cut short from the pipe: $(cat "$t/game.err")"
+    grep -qF "$levels/missing.in: " "$t/game.err" || fail "no remark on the missing file: $(cat "$t/game.err")"
+    grep -q 'cannot open the 800x600 window' "$t/game.err" || fail "the game did not start: $(cat "$t/game.err")"
+    out=$(ls -A "$tmp" "$home")
+    [ -z "$(ls -A "$tmp")$(ls -A "$home")" ] || fail "left behind: $out"
+
+    begin "the build tree's launcher (./run.sh FILE...) plays the build's own copy"
+    start_game HOME="$home" TMPDIR="$tmp" "$build/run/slidebox" --try "$levels/won.in"
+    look "$build/game/meniu.jpg"
+    folders=("$tmp"/slidebox-try.*)
+    if [ -d "${folders[0]}" ]; then
+        check_try_folder "${folders[0]}" "$build/game" "$levels/won.in"
+    else
+        fail "no folder of the game's in TMPDIR"
+    fi
+    type_keys p
+    look "$build/game/you-win.jpg"
+    type_keys Escape
+    end_game
+    [ "$status" = 0 ] || fail "exit status $status: $(cat "$t/game.err")"
+    [ -z "$(ls -A "$tmp")$(ls -A "$home")" ] || fail "left behind: $(ls -A "$tmp" "$home")"
+
+    begin "--try: a signal to the launcher ends the game too, and the folder goes"
+    start_game HOME="$home" TMPDIR="$tmp" "$p/bin/slidebox" --try "$levels/won.in"
+    look "$p/$datadir/meniu.jpg"
+    local child
+    child=$(children_of "$game_pid")
+    if [ -z "$child" ]; then
+        fail "the launcher runs no game"
+    else
+        kill -TERM "$game_pid"
+        end_game
+        [ "$status" = 143 ] || fail "exit status $status, not 143 (SIGTERM)"
+        for i in $(seq 100); do
+            kill -0 "$child" 2>/dev/null || break
+            sleep 0.1
+        done
+        if kill -0 "$child" 2>/dev/null; then
+            fail "the game still runs after its launcher was ended"
+            kill -KILL "$child"
+        fi
+        [ -z "$(ls -A "$tmp")" ] || fail "the game's folder is left behind: $(ls -A "$tmp")"
+    fi
+
+    # Arguments and displays: what the launcher answers before any game, and where it lets the
+    # game start. The game's failure without a usable driver proves it started.
+    local line name env_args args want_status want_out want_err
+    # ENV holds -NAME to unset NAME and NAME=VALUE to set it, on top of this test's own display.
+    local rows=(
+        "no display at all|-DISPLAY;-WAYLAND_DISPLAY;-SDL_VIDEODRIVER||1||graphical display"
+        "an empty DISPLAY is none|DISPLAY=;-WAYLAND_DISPLAY;-SDL_VIDEODRIVER|--try;$levels/won.in|1||graphical display"
+        "SDL_VIDEODRIVER alone picks a driver|-DISPLAY;-WAYLAND_DISPLAY;SDL_VIDEODRIVER=no-such-driver||1||cannot open the 800x600 window"
+        "--help|-DISPLAY;-WAYLAND_DISPLAY;-SDL_VIDEODRIVER|--help|0|--try FILE|"
+        "--version|-DISPLAY;-SDL_VIDEODRIVER|--version|0|slidebox $version|"
+        "an unknown argument|SDL_VIDEODRIVER=no-such-driver|nivel1.in|2||nivel1.in"
+        "--try without files|SDL_VIDEODRIVER=no-such-driver|--try|2||--try"
+        "--try with ten files|SDL_VIDEODRIVER=no-such-driver|--try;1;2;3;4;5;6;7;8;9;10|2||nine"
+    )
+    mkdir -p "$t/cwd"
+    for line in "${rows[@]}"; do
+        IFS='|' read -r name env_args args want_status want_out want_err <<<"$line"
+        begin "$name"
+        home="$t/home $name"
+        mkdir -p "$home"
+        IFS=';' read -r -a env_args <<<"$env_args"
+        IFS=';' read -r -a args <<<"$args"
+        (
+            cd "$t/cwd" || exit 99
+            unset XDG_DATA_HOME
+            export HOME="$home" TMPDIR="$tmp" DISPLAY=":$display"
+            for v in "${env_args[@]}"; do
+                case $v in -*) unset "${v#-}" ;; *) export "${v?}" ;; esac
+            done
+            # Bounded, and with no terminal to draw into, should the game start where it must not.
+            exec timeout 20 setsid "$p/bin/slidebox" "${args[@]}" </dev/null >"$t/game.out" 2>"$t/game.err"
+        )
+        status=$?
+        [ "$status" = "$want_status" ] || fail "exit status $status, not $want_status: $(cat "$t/game.err")"
+        if [ -n "$want_out" ]; then
+            grep -qF -- "$want_out" "$t/game.out" || fail "it did not print '$want_out': $(cat "$t/game.out")"
+            [ -s "$t/game.err" ] && fail "it complained: $(cat "$t/game.err")"
+        else
+            [ -s "$t/game.out" ] && fail "it printed on standard output: $(head -c 200 "$t/game.out" | cat -v)"
+            [ "$(wc -l <"$t/game.err")" = 1 ] || fail "not one line on standard error: $(cat "$t/game.err")"
+            grep -qF -- "$want_err" "$t/game.err" || fail "it did not say '$want_err': $(cat "$t/game.err")"
+        fi
+        # Only a game that started may have made the player's folder.
+        if grep -q 'cannot open the 800x600 window' "$t/game.err"; then
+            [ -f "$home/.local/share/slidebox/nivele.out" ] || fail "the game did not run in the player's folder"
+        else
+            [ -z "$(ls -A "$home")" ] || fail "the player's home was touched: $(ls -A "$home")"
+        fi
+        [ -z "$(ls -A "$tmp")" ] || fail "left in TMPDIR: $(ls -A "$tmp")"
+        [ -z "$(ls -A "$t/cwd")" ] || fail "left in the working directory: $(ls -A "$t/cwd")"
+    done
+
+    begin "WAYLAND_DISPLAY alone lets the game start"
+    # SDL may then fall back to drawing into a terminal: the game gets none, and is ended.
+    home="$t/home wayland"
+    mkdir -p "$home"
+    env -u XDG_DATA_HOME -u DISPLAY -u SDL_VIDEODRIVER HOME="$home" WAYLAND_DISPLAY=no-such-compositor \
+        setsid "$p/bin/slidebox" </dev/null >"$t/game.out" 2>"$t/game.err" &
+    game_pid=$!
+    local i
+    for i in $(seq 100); do
+        [ -f "$home/.local/share/slidebox/nivele.out" ] && break
+        sleep 0.1
+    done
+    [ -f "$home/.local/share/slidebox/nivele.out" ] || fail "the game did not start: $(cat "$t/game.err")"
+    kill "$game_pid" 2>/dev/null
+    end_game
+    grep -q 'graphical display' "$t/game.err" && fail "it refused: $(cat "$t/game.err")"
+
     # Without a window the game ends with status 1, which must come through the launcher;
     # a folder the launcher cannot make stops it before the game runs.
-    local line name env_args want_status want_dir want_err
-    local rows=(
+    local want_dir
+    rows=(
         "the game's status comes through|HOME=$t/home four|1|$t/home four/.local/share/slidebox|"
         "a relative XDG_DATA_HOME is ignored|HOME=$t/home five;XDG_DATA_HOME=rel|1|$t/home five/.local/share/slidebox|"
         "no HOME and no XDG_DATA_HOME|-u;HOME|1||HOME"
         "the folder's place holds a file|HOME=$t/home six|1||$t/home six/.local/share/slidebox"
     )
-    mkdir -p "$t/home six/.local/share" "$t/cwd"
+    mkdir -p "$t/home six/.local/share"
     : >"$t/home six/.local/share/slidebox"
     for line in "${rows[@]}"; do
         IFS='|' read -r name env_args want_status want_dir want_err <<<"$line"
@@ -332,7 +657,7 @@ stage_launcher() {
         [ "$status" = "$want_status" ] || fail "exit status $status, not $want_status: $(cat "$t/game.err")"
         if [ -n "$want_dir" ]; then
             [ -f "$want_dir/nivele.out" ] || fail "the game did not run in $want_dir"
-            check_links "$want_dir" "$p"
+            check_links "$want_dir" "$p/$datadir"
         fi
         if [ -n "$want_err" ]; then
             grep -qF -- "$want_err" "$t/game.err" || fail "it did not say what is wrong with $want_err: $(cat "$t/game.err")"
@@ -340,13 +665,34 @@ stage_launcher() {
         out=$(ls -A "$t/cwd")
         [ -z "$out" ] || fail "it left $out in the working directory it was started from"
     done
+
+    begin "installed into ~/.local, the player's folder is not the installed data"
+    home="$t/home local"
+    install_to "$home/.local" || return
+    (cd "$t/cwd" && env -u XDG_DATA_HOME HOME="$home" SDL_VIDEODRIVER=no-such-driver \
+        "$home/.local/bin/slidebox" >"$t/game.out" 2>"$t/game.err")
+    check_links "$home/.local/share/slidebox" "$home/.local/$datadir"
+    [ -e "$home/.local/$datadir/nivele.out" ] && fail "the game ran in the installed data folder"
+    for f in "${data_files[@]}"; do
+        [ -f "$home/.local/$datadir/$f" ] && ! [ -L "$home/.local/$datadir/$f" ] ||
+            fail "the installed $f is no longer a plain file"
+    done
+}
+
+# readelf_of FILE ARGS...: readelf's answer in a form to grep, wide and in English.
+readelf_of() {
+    LC_ALL=C readelf -W "${@:2}" -- "$1" 2>&1
 }
 
 stage_package() {
-    begin "cpack -G DEB"
-    if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$t/deb" >"$t/cpack.log" 2>&1; then
-        fail "cpack failed:"
-        cat "$t/cpack.log"
+    set_layout games
+    begin "package build: cmake -C cmake/deb-package.cmake, cpack -G DEB"
+    local b="$t/build-deb"
+    if ! { cmake -S "$src" -B "$b" -C "$src/cmake/deb-package.cmake" &&
+        cmake --build "$b" -j "$(nproc)" &&
+        cpack -G DEB --config "$b/CPackConfig.cmake" -B "$t/deb"; } >"$t/build.log" 2>&1; then
+        fail "the package build failed:"
+        tail -n 40 "$t/build.log"
         return
     fi
     local debs=("$t/deb"/slidebox_*.deb)
@@ -354,12 +700,13 @@ stage_package() {
         fail "not one slidebox_*.deb but: $(ls "$t/deb")"
         return
     fi
-    local deb=${debs[0]} value
+    local deb=${debs[0]} value out
     echo "built $(basename "$deb")"
 
     begin "control fields"
     local row key want
-    for row in "Package=slidebox" "Section=games" "Architecture=$(dpkg --print-architecture)"; do
+    for row in "Package=slidebox" "Version=$version" "Section=games" "Priority=optional" \
+        "Architecture=$(dpkg --print-architecture)"; do
         key=${row%%=*} want=${row#*=}
         value=$(dpkg-deb -f "$deb" "$key")
         [ "$value" = "$want" ] || fail "$key is '$value', not '$want'"
@@ -369,11 +716,11 @@ stage_package() {
     value=$(dpkg-deb -f "$deb" Description)
     [ "$(wc -l <<<"$value")" -ge 2 ] || fail "Description has no long text: '$value'"
 
-    begin "contents"
+    begin "contents: the games layout"
     local listing
     listing=$(dpkg-deb -c "$deb") || fail "dpkg-deb -c failed"
     out=$(awk '$1 !~ /^d/ {print $NF}' <<<"$listing" | sed 's|^\./usr/||' | sort)
-    [ "$out" = "$(tree_paths)" ] || fail "the package's files differ from the install's (< missing, > extra):
+    [ "$out" = "$(tree_paths)" ] || fail "the package's files differ from the games layout (< missing, > extra):
 $(diff <(tree_paths) <(echo "$out"))"
     local entry
     for entry in "${tree[@]}"; do
@@ -388,6 +735,24 @@ $(diff <(tree_paths) <(echo "$out"))"
     dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x failed"
     check_tree "$root/usr"
 
+    begin "hardening and stripping, as a Debian package build gives them"
+    local prog programs=(usr/libexec/slidebox/slidebox usr/games/levelcheck)
+    for prog in "${programs[@]}"; do
+        [ -f "$root/$prog" ] || continue
+        readelf_of "$root/$prog" -h | grep -q 'Type: *DYN' || fail "$prog is not position-independent"
+        readelf_of "$root/$prog" -l | grep -q GNU_RELRO || fail "$prog has no read-only relocations (-z relro)"
+        readelf_of "$root/$prog" -d | grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' ||
+            fail "$prog is not bound at load time (-z now)"
+        out=$(readelf_of "$root/$prog" --dyn-syms)
+        grep -q ' __stack_chk_fail' <<<"$out" || fail "$prog has no stack protector"
+        grep -E ' __[a-z_]+_chk(@| |$)' <<<"$out" | grep -vq __stack_chk_fail ||
+            fail "$prog calls no fortified function (-D_FORTIFY_SOURCE)"
+        out=$(readelf_of "$root/$prog" -S)
+        for value in .symtab .comment .note .debug_info; do
+            grep -q " \\$value " <<<"$out" && fail "$prog keeps its $value section"
+        done
+    done
+
     begin "dependencies"
     # Every library the packaged programs need must come from a package Depends names (or one
     # that such a package stands in for).
@@ -399,12 +764,11 @@ $(diff <(tree_paths) <(echo "$out"))"
         dep=${names[k]%%(*}
         names[k]=${dep//[[:space:]]/}
     done
-    needed=$(readelf -d "$root/usr/lib/slidebox/slidebox" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+    needed=$(readelf -d "$root/usr/libexec/slidebox/slidebox" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
     for so in libSDL-1.2.so.0 libSDL_image-1.2.so.0; do
         grep -qxF "$so" <<<"$needed" || fail "the game does not need $so, so this check would prove nothing"
     done
-    local prog
-    for prog in usr/lib/slidebox/slidebox usr/bin/levelcheck; do
+    for prog in "${programs[@]}"; do
         for so in $(readelf -d "$root/$prog" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
             path=$(ldd "$root/$prog" | awk -v so="$so" '$1 == so {print $3}')
             # The link the loader follows and the file it leads to may belong to different
@@ -430,15 +794,45 @@ $(diff <(tree_paths) <(echo "$out"))"
         done
     done
 
+    begin "lintian"
+    if ! command -v lintian >/dev/null; then
+        echo "lintian is not installed: skipped"
+    else
+        # As a packager runs it, every tag shown; no error and no warning, and each remaining
+        # tag is explained in README's packaging section.
+        out=$(lintian -I -E --pedantic --fail-on none "$deb" 2>"$t/lintian.err") ||
+            fail "lintian failed: $(cat "$t/lintian.err")"
+        [ -z "$out" ] || echo "$out"
+        value=$(grep -E '^[EW]: ' <<<"$out") && fail "lintian errors or warnings:
+$value"
+        local readme tag
+        readme=$(sed -n '/^## Packaging/,/^## /p' "$src/README.md")
+        [ -n "$readme" ] || fail "README.md has no Packaging section"
+        for tag in $(sed -n 's/^[A-Z]: [^ ]*: \([^ ]*\).*/\1/p' <<<"$out" | sort -u); do
+            grep -qE -- "^- \`$tag\`: " <<<"$readme" || fail "lintian's $tag is not explained in README's Packaging section"
+        done
+
+        # The same package without its licence: lintian must see it, or its silence proves nothing.
+        begin "lintian sees a package without its copyright file"
+        dpkg-deb -R "$deb" "$t/broken" && rm -f "$t/broken/usr/share/doc/slidebox/copyright" &&
+            sed -i '\|usr/share/doc/slidebox/copyright|d' "$t/broken/DEBIAN/md5sums" 2>/dev/null
+        if dpkg-deb --root-owner-group -b "$t/broken" "$t/broken.deb" >/dev/null 2>&1; then
+            out=$(lintian -E --fail-on none "$t/broken.deb" 2>/dev/null)
+            grep -q '^E: slidebox: no-copyright-file' <<<"$out" || fail "lintian did not miss the copyright file: $out"
+        else
+            fail "cannot rebuild the package without its copyright file"
+        fi
+    fi
+
     begin "the unpacked launcher plays"
     start_x || return
     mkdir -p "$t/home deb"
-    start_game HOME="$t/home deb" "$root/usr/bin/slidebox"
-    look "$root/usr/share/slidebox/meniu.jpg"
+    start_game HOME="$t/home deb" "$root/usr/games/slidebox"
+    look "$root/usr/$datadir/meniu.jpg"
     type_keys Escape
     end_game
     [ "$status" = 0 ] || fail "exit status $status: $(cat "$t/game.err")"
-    check_links "$t/home deb/.local/share/slidebox" "$root/usr"
+    check_links "$t/home deb/.local/share/slidebox" "$root/usr/$datadir"
 }
 
 case $stage in

@@ -3,6 +3,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "explore.h"
 #include "level.h"
@@ -13,9 +14,8 @@ void load(const std::string& text)
 {
     clear_level();
     std::istringstream in(text);
-    long long needed = 0;
-    int taken = read_level(in, &needed);
-    ASSERT_EQ(taken, needed) << "the fixture itself must be a whole level";
+    LevelRead got = read_level(in);
+    ASSERT_EQ(got.taken, got.needed) << "the fixture itself must be a whole level";
 }
 
 std::string solution_of(const Exploration& e)
@@ -158,6 +158,58 @@ TEST(ExplorationFrames, RestingPlaceKeepsTheBoxAsDrawn)
     EXPECT_EQ(e.places[0].patrat.y, 300);
     EXPECT_EQ(e.places[0].patrat.w, 30);
     EXPECT_EQ(solution_of(e), "Down Left");
+}
+
+// One slide replayed frame by frame: the observer sees the level after every step, as the game
+// has it then, and the slide leaves the level where it ended.
+TEST(Slide, ShowsEveryFrameAndEndsWhereTheSlideEnds)
+{
+    load("1\n100 100 25 25\n400 100 25 25\n400 300 25 25\n");
+    ASSERT_TRUE(prepare_surface());
+    std::vector<SDL_Rect> seen;
+    auto record = [&] { seen.push_back(patrat); };
+    Move right = slide(3, 0, record);
+    EXPECT_EQ(right.end, Rests);
+    EXPECT_EQ(right.frames, 300);
+    ASSERT_EQ(seen.size(), 300u);
+    for (size_t k = 0; k < seen.size(); k++)
+        ASSERT_TRUE(seen[k].x == 101 + int(k) && seen[k].y == 100) << "frame " << k + 1 << ": " << seen[k].x << ", " << seen[k].y;
+    EXPECT_EQ(patrat.x, 400);
+
+    seen.clear();
+    Move down = slide(2, 1, record);
+    EXPECT_EQ(down.end, Wins);
+    ASSERT_EQ(seen.size(), 200u);
+    EXPECT_EQ(seen.back().y, 300);
+    EXPECT_EQ(patrat.y, 300);
+
+    // Off an obstacle's corner no arrow steers once the free move is used: the box stays and
+    // the slide ends on its first frame.
+    load("1\n100 100 25 25\n400 100 25 25\n400 300 25 25\n");
+    seen.clear();
+    Move stuck = slide(3, 1, record);
+    EXPECT_EQ(stuck.end, Rests);
+    EXPECT_EQ(stuck.frames, 1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].x, 100);
+}
+
+TEST(Slide, ShowsTheWrapRoundAsTheGameHasIt)
+{
+    load("0\n900 300 25 25\n300 300 25 25\n");
+    ASSERT_TRUE(prepare_surface());
+    std::vector<Sint16> x;
+    Move m = slide(3, 0, [&] { x.push_back(patrat.x); });
+    ASSERT_EQ(m.end, Wins);
+    ASSERT_EQ(x.size(), size_t(m.frames));
+    // 901 .. 32767, then round to -32768; the next frame's clip moves it to 0 and its step to 1.
+    size_t top = 32767 - 900;
+    ASSERT_GT(x.size(), top + 2);
+    EXPECT_EQ(x[0], 901);
+    EXPECT_EQ(x[top - 1], 32767);
+    EXPECT_EQ(x[top], -32768);
+    EXPECT_EQ(x[top + 1], 1);
+    EXPECT_EQ(x.back(), 300);
 }
 
 } // namespace

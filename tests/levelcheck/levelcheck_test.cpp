@@ -72,7 +72,7 @@ const Case cases[] = {
      {"t.in"},
      2,
      {},
-     {"t.in: the game would read only part of this file: reading stops after 7 of 13 numbers (the file ends there); "
+     {"t.in: the game would read only part of this file: obstacle 1's w is missing: the file ends after 7 of 13 numbers; "
       "the game keeps the previous level's values from there on\n"},
      {"t.in:"}},
     {"NonNumberStopsReading",
@@ -80,23 +80,44 @@ const Case cases[] = {
      {"x.in"},
      2,
      {},
-     {"x.in: the game would read only part of this file: reading stops after 6 of 13 numbers (at \"abc\" on line 3: not a number, "
-      "or out of range for its field)"},
+     {"x.in: the game would read only part of this file: obstacle 1's y is \"abc\" on line 3, not a number or out of "
+      "range for its field; reading stops after 6 of 13 numbers; the game keeps the previous level's values from there on\n"},
      {"x.in:"}},
     {"OutOfRangeStopsReading",
      {{"r.in", "1\n100 100 25 25\n400 70000 25 25\n400 300 25 25\n"}},
      {"r.in"},
      2,
      {},
-     {"r.in: the game would read only part of this file: reading stops after 6 of 13 numbers (at \"70000\" on line 3"},
+     {"r.in: the game would read only part of this file: obstacle 1's y is \"70000\" on line 3, not a number or out of range"},
      {"r.in:"}},
-    {"UnreadableCount", {{"c.in", "\n\n"}}, {"c.in"}, 2, {}, {"c.in: the game cannot read the obstacle count, the first number (the file ends there)"}, {"c.in:"}},
+    {"OutOfRangeAtTheVeryEnd",
+     {{"r.in", "1\n100 100 25 25\n400 100 25 25\n400 300 25 70000"}},
+     {"r.in"},
+     2,
+     {},
+     {"r.in: the game would read only part of this file: the exit's h is \"70000\" on line 4, not a number or out of range"},
+     {"r.in:"}},
+    {"UnreadableCount",
+     {{"c.in", "\n\n"}},
+     {"c.in"},
+     2,
+     {},
+     {"c.in: the game cannot read this file: the obstacle count is missing: the file ends after 0 of 1 numbers; it would keep "
+      "the previous level's values for the whole level\n"},
+     {"c.in:"}},
+    {"CountNotANumber",
+     {{"c.in", "many\n100 100 25 25\n"}},
+     {"c.in"},
+     2,
+     {},
+     {"c.in: the game cannot read this file: the obstacle count is \"many\" on line 1, not a number"},
+     {"c.in:"}},
     {"UnreadableBeatsNotWinnable",
      {{"u.in", necastigat}, {"t.in", "3\n"}},
      {"u.in", "t.in"},
      2,
      {"u.in: not winnable"},
-     {"t.in: the game would read only part of this file: reading stops after 1 of 21 numbers"},
+     {"t.in: the game would read only part of this file: the box's x is missing: the file ends after 1 of 21 numbers"},
      {}},
     {"CountAboveTwentyIsCutAndChecked",
      {{"m.in", too_many()}},
@@ -114,7 +135,26 @@ const Case cases[] = {
      {"e.in: winnable in 2 moves: Right Down;"},
      {"e.in: warning: the game never reads what follows the exit (from line 5 on)"},
      {}},
-    {"NoFilesIsTwo", {}, {}, 2, {}, {"usage: levelcheck FILE..."}, {}},
+    {"NoFilesIsTwo", {}, {}, 2, {}, {"levelcheck: no level file named\nusage: levelcheck [OPTIONS] FILE...\n"}, {}},
+    {"HelpIsZero", {{"a.in", castigat}}, {"--help", "a.in"}, 0, {"usage: levelcheck [OPTIONS] FILE...\n", "  --version "}, {},
+     {"a.in:"}},
+    {"VersionIsZero", {{"a.in", castigat}}, {"a.in", "--version"}, 0, {"levelcheck " SLIDEBOX_VERSION "\n"}, {}, {"a.in:"}},
+    {"UnknownOptionIsTwoAndChecksNothing",
+     {{"a.in", castigat}},
+     {"a.in", "--verbose"},
+     2,
+     {},
+     {"levelcheck: unknown option --verbose\nusage: levelcheck [OPTIONS] FILE...\n"},
+     {"a.in:"}},
+    {"ShortUnknownOptionIsTwo", {{"a.in", castigat}}, {"-h", "a.in"}, 2, {}, {"levelcheck: unknown option -h\n"}, {"a.in:"}},
+    {"AfterDoubleDashADashIsAFile",
+     {{"-a.in", castigat}},
+     {"--", "-a.in", "--help"},
+     2,
+     {"-a.in: winnable in 2 moves"},
+     {"--help: cannot open: No such file or directory\n"},
+     {}},
+
 };
 
 class Levelcheck : public ::testing::TestWithParam<Case> {};
@@ -137,6 +177,56 @@ TEST_P(Levelcheck, ReportsAndExits)
 
 INSTANTIATE_TEST_SUITE_P(Files, Levelcheck, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+// A file that ends early names the first field it lacks, wherever that is.
+struct MissingCase {
+    const char* name;
+    std::string text;
+    const char* field;
+};
+
+std::ostream& operator<<(std::ostream& o, const MissingCase& c)
+{
+    return o << c.name;
+}
+
+std::string rows(int count, int obstacles)
+{
+    std::string s = std::to_string(count) + "\n100 100 25 25\n";
+    for (int k = 1; k <= obstacles; k++)
+        s += std::to_string(25 * k) + " 50 25 25\n";
+    return s;
+}
+
+const MissingCase missing_cases[] = {
+    {"BoxX", "2\n", "the box's x"},
+    {"BoxH", "2\n100 100 25\n", "the box's h"},
+    {"FirstObstacleX", rows(2, 0), "obstacle 1's x"},
+    {"ThirdObstacleW", rows(4, 2) + "400 100\n", "obstacle 3's w"},
+    {"ExitXWithNoObstacles", rows(0, 0), "the exit's x"},
+    {"ExitXAfterANegativeCount", rows(-3, 0), "the exit's x"},
+    {"ExitY", rows(1, 1) + "400", "the exit's y"},
+    {"ExitH", rows(2, 2) + "400 300 25", "the exit's h"},
+    // Those past the twentieth are read past, and still have to be there.
+    {"TwentyThirdObstacleX", rows(23, 22), "obstacle 23's x"},
+    {"ExitAfterTwentyThree", rows(23, 23) + "400 300", "the exit's w"},
+};
+
+class MissingField : public ::testing::TestWithParam<MissingCase> {};
+
+TEST_P(MissingField, IsNamed)
+{
+    const MissingCase& c = GetParam();
+    ScratchDir d;
+    d.write("m.in", c.text);
+    RunResult r = run_levelcheck({"m.in"}, d.path);
+    EXPECT_EQ(r.status, 2) << r.out << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(std::string(": ") + c.field + " is missing: the file ends after "), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, MissingField, ::testing::ValuesIn(missing_cases),
+                         [](const ::testing::TestParamInfo<MissingCase>& i) { return std::string(i.param.name); });
 
 // The level search prints a level that levelcheck then finds as long as it was asked for.
 TEST(Levelgen, FindsALevelOfTheLengthAskedFor)

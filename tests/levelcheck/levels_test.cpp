@@ -1,15 +1,17 @@
-// The nine levels the game ships: each can be won, they never get easier, and each has its traps.
+// The nine levels the game ships, as a set: all winnable, a short first lesson, and enough of
+// each idea the rules give a designer: trap first moves, bodies slid through, corners slid
+// past, a long way round, and a late level that random presses rarely win.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "analysis.h"
 #include "explore.h"
 #include "level.h"
 #include "process.h"
@@ -21,12 +23,26 @@ std::string level_name(int k)
     return "nivel" + std::to_string(k) + ".in";
 }
 
-struct Verdict {
-    bool seen = false;
-    int moves = 0, first_moves_lost = 0, wrong_turns = 0;
+struct Seen {
+    Exploration e;
+    Analysis a;
+    double random_wins = 1;
 };
 
-TEST(ShippedLevels, LevelcheckFindsEachWinnableAndNoEasierThanTheLast)
+Seen look_at(int k)
+{
+    Seen s;
+    FileRead f = read_level_file(std::string(SLIDEBOX_DATA) + "/" + level_name(k));
+    EXPECT_TRUE(f.opened && f.taken == f.needed) << level_name(k) << " is not read whole";
+    s.e = explore();
+    s.a = analyse(s.e);
+    s.random_wins = random_player_wins(s.e, random_games, random_presses, random_seed);
+    return s;
+}
+
+// levelcheck says every level can be won, and what it says of each shows in the test's log, so
+// that a change to a level shows there too.
+TEST(ShippedLevels, LevelcheckWinsEveryOne)
 {
     std::vector<std::string> arguments;
     for (int k = 1; k <= 9; k++)
@@ -34,32 +50,39 @@ TEST(ShippedLevels, LevelcheckFindsEachWinnableAndNoEasierThanTheLast)
     RunResult r = run_levelcheck(arguments, SLIDEBOX_DATA);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(r.err, "");
+    std::cout << r.out;
+    for (int k = 1; k <= 9; k++)
+        EXPECT_NE(r.out.find(level_name(k) + ": winnable in "), std::string::npos) << r.out;
+}
 
-    const std::regex line(R"(^(nivel\d\.in): winnable in (\d+) moves?: [A-Za-z ]+; \d+ resting places? reachable; )"
-                           R"((\d) of 4 first moves lose at once; (\d+) wrong turns? along the way$)");
-    Verdict v[10];
-    std::istringstream out(r.out);
-    for (std::string l; std::getline(out, l);) {
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(l, m, line)) << "not a winnable verdict: " << l;
-        int k = m[1].str()[5] - '0';
-        v[k].seen = true;
-        v[k].moves = std::stoi(m[2]);
-        v[k].first_moves_lost = std::stoi(m[3]);
-        v[k].wrong_turns = std::stoi(m[4]);
-    }
+TEST(ShippedLevels, MakeACurveOfIdeas)
+{
+    Seen s[10];
+    for (int k = 1; k <= 9; k++)
+        s[k] = look_at(k);
+    int traps = 0, bodies = 0, near_misses = 0, long_ones = 0, hard_by_chance = 0;
     for (int k = 1; k <= 9; k++) {
-        ASSERT_TRUE(v[k].seen) << level_name(k) << " has no verdict line:\n" << r.out << r.err;
-        std::cout << level_name(k) << ": shortest win " << v[k].moves << " moves\n";
-        RecordProperty(level_name(k), v[k].moves);
-        EXPECT_GE(v[k].first_moves_lost, 1) << level_name(k) << " has no first move that loses at once";
-        EXPECT_GE(v[k].wrong_turns, 1) << level_name(k) << " has no wrong turn on its way";
-        if (k > 1) {
-            EXPECT_GE(v[k].moves, v[k - 1].moves) << level_name(k) << " is shorter than " << level_name(k - 1);
-        }
+        const Seen& l = s[k];
+        ASSERT_TRUE(l.e.winnable && l.e.start == Continue) << level_name(k) << " cannot be played and won";
+        int moves = int(l.e.solution.size());
+        std::cout << level_name(k) << ": " << moves << " moves, " << l.a.trap_first_moves << " trap first moves, " << l.a.dead
+                  << " dead ends, " << l.a.body_passes << " bodies and " << l.a.near_misses << " corners slid past, random arrows win "
+                  << int(100 * l.random_wins + 0.5) << "%\n";
+        traps += l.a.trap_first_moves > 0;
+        bodies += l.a.body_passes > 0;
+        near_misses += l.a.near_misses > 0;
+        long_ones += moves >= 12;
+        if (k >= 7 && l.random_wins <= 0.1)
+            hard_by_chance++;
+        EXPECT_EQ(l.a.unfair_near_misses, 0) << level_name(k) << " has a near miss under " << fair_near_miss << " px";
+        EXPECT_GE(l.e.first_moves_lost + l.a.trap_first_moves, 1) << level_name(k) << "'s first move is no choice at all";
     }
-    EXPECT_EQ(v[1].moves, 2);
-    EXPECT_GE(v[9].moves, 9);
+    EXPECT_LE(s[1].e.solution.size(), 3u) << "level 1 is a first lesson";
+    EXPECT_GE(traps, 4) << "levels with a first move into a trap";
+    EXPECT_GE(bodies, 3) << "levels whose winning way slides through an obstacle's body";
+    EXPECT_GE(near_misses, 1) << "levels whose winning way slides past a corner near its line";
+    EXPECT_GE(long_ones, 1) << "levels of 12 moves or more";
+    EXPECT_GE(hard_by_chance, 1) << "late levels that random arrows win at most one game in ten";
 }
 
 // Every piece of a level: the box, then the obstacles, then the exit.
@@ -77,20 +100,44 @@ std::vector<SDL_Rect> pieces(int k)
     return p;
 }
 
-TEST(ShippedLevels, PiecesAreWholeSquaresInsideTheWindowOnDistinctPlaces)
+// What the player must see is on screen: nothing clipped, and no obstacle's corner under
+// another obstacle, where the one grey would hide it. The box and the exit are drawn last.
+TEST(ShippedLevels, EveryPieceAndCornerShows)
 {
     for (int k = 1; k <= 9; k++) {
         std::vector<SDL_Rect> p = pieces(k);
         EXPECT_GE(p.size(), 3u) << level_name(k) << " has no obstacle";
         std::set<std::pair<int, int>> corners;
         for (const SDL_Rect& r : p) {
-            EXPECT_EQ(r.w, 25) << level_name(k);
-            EXPECT_EQ(r.h, 25) << level_name(k);
-            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= 800 && r.y + r.h <= 600)
-                << level_name(k) << ": " << r.x << " " << r.y << " reaches out of the window";
+            EXPECT_TRUE(r.w > 0 && r.h > 0 && r.x >= 0 && r.y >= 0 && r.x + r.w <= 800 && r.y + r.h <= 600)
+                << level_name(k) << ": " << r.x << " " << r.y << " " << r.w << " " << r.h << " is not whole in the window";
             corners.insert({r.x, r.y});
         }
         EXPECT_EQ(corners.size(), p.size()) << level_name(k) << " puts two pieces on one corner";
+        EXPECT_TRUE(p.front().w == 25 && p.front().h == 25) << level_name(k) << ": the box is the usual 25 x 25";
+        for (size_t i = 1; i + 1 < p.size(); i++)
+            for (size_t j = 1; j + 1 < p.size(); j++) {
+                const SDL_Rect &a = p[i], &b = p[j];
+                bool hidden = i != j && a.x >= b.x - 2 && a.x < b.x + b.w + 2 && a.y >= b.y - 2 && a.y < b.y + b.h + 2;
+                EXPECT_FALSE(hidden) << level_name(k) << ": obstacle " << i << "'s corner is lost in obstacle " << j;
+            }
+    }
+}
+
+// Wherever the box goes, not only on the shortest way, a corner that is off its line is off by
+// enough to see: no two corners are 1 to 4 pixels apart across or down.
+TEST(ShippedLevels, NoCornerIsAFewPixelsOffAnother)
+{
+    for (int k = 1; k <= 9; k++) {
+        std::vector<SDL_Rect> p = pieces(k);
+        for (size_t i = 0; i < p.size(); i++)
+            for (size_t j = i + 1; j < p.size(); j++) {
+                int dx = std::abs(p[i].x - p[j].x), dy = std::abs(p[i].y - p[j].y);
+                EXPECT_FALSE(dx > 0 && dx < fair_near_miss) << level_name(k) << ": pieces " << i << " and " << j << " are " << dx
+                                                            << " px apart across";
+                EXPECT_FALSE(dy > 0 && dy < fair_near_miss) << level_name(k) << ": pieces " << i << " and " << j << " are " << dy
+                                                            << " px apart down";
+            }
     }
 }
 

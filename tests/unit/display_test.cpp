@@ -5,8 +5,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "display.h"
+#include "level.h"
+#include "play.h"
 
 namespace {
 
@@ -108,6 +111,100 @@ TEST_P(Fill, ClipsTheLevelsOwnRectangle)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rectangles, Fill, testing::ValuesIn(clip_cases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// The checker clips without painting: clip_level must clip the level's rectangles as a drawn
+// frame does, and draw_level leave them just so, for levels whose rectangles the clip moves,
+// shrinks or empties.
+struct LevelClipCase {
+    const char* name;
+    int n;
+    // obstacol[k] is `obstacle` moved 30 px right and down for each step of k past 1
+    SDL_Rect patrat, obstacle, iesire;
+    SDL_Rect patrat_after, obstacle_after, iesire_after; // obstacle_after: obstacol[1]
+};
+
+void PrintTo(const LevelClipCase& d, std::ostream* os)
+{
+    *os << d.name;
+}
+
+const LevelClipCase level_clip_cases[] = {
+    {"all_inside", 3, {100, 100, 25, 25}, {400, 100, 25, 25}, {400, 300, 25, 25},
+     {100, 100, 25, 25}, {400, 100, 25, 25}, {400, 300, 25, 25}},
+    {"window_sized", 20, {50, 350, 800, 600}, {0, 0, 800, 600}, {750, 550, 800, 600},
+     {50, 350, 750, 250}, {0, 0, 800, 600}, {750, 550, 50, 50}},
+    {"past_every_edge", 5, {790, 590, 25, 25}, {-10, -20, 40, 45}, {-5, 580, 65535, 65535},
+     {790, 590, 10, 10}, {0, 0, 30, 25}, {0, 580, 800, 20}},
+    {"wholly_off_the_window", 4, {900, 300, 25, 25}, {1000, 1000, 25, 25}, {-32768, -32768, 65535, 100},
+     {900, 300, 0, 25}, {1000, 1000, 0, 0}, {0, 0, 800, 0}},
+    {"box_wrapped_round", 1, {-32768, 325, 25, 25}, {32767, 32767, 65535, 65535}, {300, 325, 0, 0},
+     {0, 325, 0, 25}, {32767, 32767, 0, 0}, {300, 325, 0, 0}},
+    {"no_obstacles", 0, {-40, 300, 25, 25}, {-100, 100, 25, 25}, {-40, 300, 25, 25},
+     {0, 300, 0, 25}, {-100, 100, 25, 25}, {0, 300, 0, 25}},
+};
+
+std::string text(const SDL_Rect& r)
+{
+    return "{" + std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.w) + " " + std::to_string(r.h) + "}";
+}
+
+bool same(const SDL_Rect& a, const SDL_Rect& b)
+{
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+class LevelClip : public Display, public testing::WithParamInterface<LevelClipCase> {
+protected:
+    static void load()
+    {
+        const LevelClipCase& c = GetParam();
+        n = c.n;
+        patrat = c.patrat;
+        iesire = c.iesire;
+        for (int k = 0; k <= 20; k++)
+            obstacol[k] = SDL_Rect{Sint16(c.obstacle.x + 30 * (k - 1)), Sint16(c.obstacle.y + 30 * (k - 1)), c.obstacle.w,
+                                   c.obstacle.h};
+    }
+    // The box, obstacol[0..20], the exit.
+    static std::vector<SDL_Rect> now()
+    {
+        std::vector<SDL_Rect> s{patrat};
+        for (int k = 0; k <= 20; k++)
+            s.push_back(obstacol[k]);
+        s.push_back(iesire);
+        return s;
+    }
+};
+
+TEST_P(LevelClip, ClipLevelClipsAsDrawLevelDoes)
+{
+    const LevelClipCase& c = GetParam();
+    load();
+    std::vector<SDL_Rect> before = now();
+    clip_level();
+    std::vector<SDL_Rect> clipped = now();
+    EXPECT_TRUE(same(patrat, c.patrat_after)) << text(patrat);
+    EXPECT_TRUE(same(obstacol[1], c.obstacle_after)) << text(obstacol[1]);
+    EXPECT_TRUE(same(iesire, c.iesire_after)) << text(iesire);
+    // entry 0 and the entries past n are not the level's
+    for (int k = 0; k <= 20; k++) {
+        if (k == 0 || k > c.n) {
+            EXPECT_TRUE(same(clipped[1 + k], before[1 + k])) << "obstacol[" << k << "] " << text(clipped[1 + k]);
+        }
+    }
+
+    load();
+    draw_level(SDL_MapRGB(screen->format, exit_rgb.r, exit_rgb.g, exit_rgb.b),
+               SDL_MapRGB(screen->format, obstacle_rgb.r, obstacle_rgb.g, obstacle_rgb.b),
+               SDL_MapRGB(screen->format, box_rgb.r, box_rgb.g, box_rgb.b));
+    std::vector<SDL_Rect> drawn = now();
+    for (size_t k = 0; k < drawn.size(); k++)
+        EXPECT_TRUE(same(clipped[k], drawn[k]))
+            << "rectangle " << k << ": clip_level " << text(clipped[k]) << ", draw_level " << text(drawn[k]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelClip, testing::ValuesIn(level_clip_cases),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Display, FillPaintsExactlyTheRectangle)

@@ -50,6 +50,7 @@ struct Case {
     SDL_Rect iesire;
     int taken;
     long long needed;
+    int count; // the count as written, 0 when it cannot be read
 };
 
 std::string numbers(int count)
@@ -83,25 +84,25 @@ void PrintTo(const Case& c, std::ostream* os)
 }
 
 const Case cases[] = {
-    {"one_line", "1 100 100 25 25 400 100 25 25 400 300 25 25", 1, P, {O}, E, 13, 13},
-    {"one_number_per_line", "1\n100\n100\n25\n25\n400\n100\n25\n25\n400\n300\n25\n25\n", 1, P, {O}, E, 13, 13},
-    {"tabs_and_blank_lines", "\t1\n\n100\t100 25\t25\r\n400 100 25 25\n\n400 300 25 25", 1, P, {O}, E, 13, 13},
-    {"twenty_obstacles", numbers(20), 20, P, row_of_obstacles(20), E, 89, 89},
-    {"count_above_twenty_keeps_the_first_twenty", numbers(23), 20, P, row_of_obstacles(20), E, 101, 101},
-    {"ends_after_the_box", "2\n100 100 25 25\n", 2, P, with_old({}), old_exit, 5, 17},
-    {"ends_inside_an_obstacle", "1 100 100 25 25 400 100", 1, P, with_old({{400, 100, 7, 9}}), old_exit, 7, 13},
+    {"one_line", "1 100 100 25 25 400 100 25 25 400 300 25 25", 1, P, {O}, E, 13, 13, 1},
+    {"one_number_per_line", "1\n100\n100\n25\n25\n400\n100\n25\n25\n400\n300\n25\n25\n", 1, P, {O}, E, 13, 13, 1},
+    {"tabs_and_blank_lines", "\t1\n\n100\t100 25\t25\r\n400 100 25 25\n\n400 300 25 25", 1, P, {O}, E, 13, 13, 1},
+    {"twenty_obstacles", numbers(20), 20, P, row_of_obstacles(20), E, 89, 89, 20},
+    {"count_above_twenty_keeps_the_first_twenty", numbers(23), 20, P, row_of_obstacles(20), E, 101, 101, 23},
+    {"ends_after_the_box", "2\n100 100 25 25\n", 2, P, with_old({}), old_exit, 5, 17, 2},
+    {"ends_inside_an_obstacle", "1 100 100 25 25 400 100", 1, P, with_old({{400, 100, 7, 9}}), old_exit, 7, 13, 1},
     {"non_number_stops_reading", "1 100 100 25 25 400 abc 25 25 400 300 25 25", 1, P,
-     with_old({{400, 0, 7, 9}}), old_exit, 6, 13},
+     with_old({{400, 0, 7, 9}}), old_exit, 6, 13, 1},
     {"x_out_of_range_stops_reading", "1 100 100 25 25 400 100 25 25 40000 300 25 25", 1, P, {O},
-     {32767, 22, 23, 24}, 9, 13},
+     {32767, 22, 23, 24}, 9, 13, 1},
     {"w_above_65535_stops_reading", "1 100 100 65536 25 400 100 25 25 400 300 25 25", 1,
-     {100, 100, 65535, 14}, with_old({}), old_exit, 3, 13},
+     {100, 100, 65535, 14}, with_old({}), old_exit, 3, 13, 1},
     {"minus_w_and_h_wrap", "0 100 100 -1 -25 400 300 25 -65535", 0, {100, 100, 65535, 65511}, with_old({}),
-     {400, 300, 25, 1}, 9, 9},
-    {"negative_count_means_no_obstacles", "-4 100 100 25 25 400 300 25 25", -4, P, with_old({}), E, 9, 9},
-    {"nothing_after_the_exit_is_read", "0 100 100 25 25 400 300 25 25 1 2 3 4 junk", 0, P, with_old({}), E, 9, 9},
-    {"empty_file_changes_nothing", "", 3, old_box, with_old({}), old_exit, 0, 1},
-    {"count_not_a_number", "many 100 100 25 25", 0, old_box, with_old({}), old_exit, 0, 1},
+     {400, 300, 25, 1}, 9, 9, 0},
+    {"negative_count_means_no_obstacles", "-4 100 100 25 25 400 300 25 25", -4, P, with_old({}), E, 9, 9, -4},
+    {"nothing_after_the_exit_is_read", "0 100 100 25 25 400 300 25 25 1 2 3 4 junk", 0, P, with_old({}), E, 9, 9, 0},
+    {"empty_file_changes_nothing", "", 3, old_box, with_old({}), old_exit, 0, 1, 0},
+    {"count_not_a_number", "many 100 100 25 25", 0, old_box, with_old({}), old_exit, 0, 1, 0},
 };
 
 class Reader : public testing::TestWithParam<Case> {};
@@ -111,9 +112,10 @@ TEST_P(Reader, ReadsWhatTheFileSaysAndKeepsTheRest)
     const Case& c = GetParam();
     fill_old();
     std::istringstream fin(c.text);
-    long long needed = -7;
-    EXPECT_EQ(read_level(fin, &needed), c.taken);
-    EXPECT_EQ(needed, c.needed);
+    LevelRead got = read_level(fin);
+    EXPECT_EQ(got.taken, c.taken);
+    EXPECT_EQ(got.needed, c.needed);
+    EXPECT_EQ(got.count, c.count);
     EXPECT_EQ(n, c.n);
     EXPECT_TRUE(patrat == c.patrat) << rect_text(patrat);
     EXPECT_TRUE(iesire == c.iesire) << rect_text(iesire);
@@ -133,9 +135,10 @@ TEST(Reader, ACountOfAMillionNeverStoresPastTheTable)
     for (int k = 0; k < 30; k++)
         s += " 7 7 7 7";
     std::istringstream fin(s);
-    long long needed = 0;
-    EXPECT_EQ(read_level(fin, &needed), 5 + 30 * 4);
-    EXPECT_EQ(needed, 1 + 4 * (2 + 1000000LL));
+    LevelRead got = read_level(fin);
+    EXPECT_EQ(got.taken, 5 + 30 * 4);
+    EXPECT_EQ(got.needed, 1 + 4 * (2 + 1000000LL));
+    EXPECT_EQ(got.count, 1000000);
     EXPECT_EQ(n, 20);
     for (int k = 1; k <= 20; k++)
         EXPECT_TRUE(obstacol[k] == (SDL_Rect{7, 7, 7, 7}));
@@ -146,7 +149,10 @@ TEST(Reader, ACountTooBigForAnIntIsStillKeptInsideTheTable)
 {
     fill_old();
     std::istringstream fin("99999999999 100 100 25 25");
-    EXPECT_EQ(read_level(fin), 0);
+    LevelRead got = read_level(fin);
+    EXPECT_EQ(got.taken, 0);
+    EXPECT_EQ(got.needed, 1);
+    EXPECT_EQ(got.count, 0);
     EXPECT_LE(n, 20);
     EXPECT_TRUE(patrat == old_box);
 }

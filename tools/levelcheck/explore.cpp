@@ -45,34 +45,6 @@ bool at_rest(const bool directie[4])
     return !directie[0] && !directie[1] && !directie[2] && !directie[3];
 }
 
-// One arrow pressed on the frame after the box came to rest, then frames until the slide ends.
-Move slide(int arrow, int primul)
-{
-    bool directie[4] = {false, false, false, false};
-    Move m;
-    for (long frame = 1; frame <= max_frames; frame++) {
-        draw_level(0, 0, 0);
-        if (frame == 1)
-            steer(arrow_key(arrow), directie, primul);
-        PlayOutcome r = step(directie);
-        m.frames = frame;
-        if (r == Won) {
-            m.end = Wins;
-            return m;
-        }
-        if (r == Lost) {
-            m.end = Loses;
-            return m;
-        }
-        if (at_rest(directie)) {
-            m.end = Rests;
-            return m;
-        }
-    }
-    m.end = Endless;
-    return m;
-}
-
 // The line of the text at offset pos (1-based).
 int line_at(const std::string& text, size_t pos)
 {
@@ -126,12 +98,17 @@ FileRead read_level_file(const std::string& path)
     // Read from a copy in memory, so that the place where reading stopped can be shown.
     std::ostringstream whole;
     whole << fin.rdbuf();
-    std::string text = whole.str();
+    // A blank after the last number changes nothing the reader takes, and tells a number that
+    // ends the file from the field missing after it: the stream stops at the end in both.
+    std::string text = whole.str() + "\n";
     std::istringstream in(text);
 
-    f.taken = read_level(in, &f.needed);
-    if (f.taken >= 1)
-        f.written = (f.needed - 1) / 4 - 2;
+    LevelRead got = read_level(in);
+    f.taken = got.taken;
+    f.needed = got.needed;
+    if (got.taken >= 1)
+        f.written = got.count > 0 ? got.count : 0;
+    f.count = got.count;
     in.clear();
     std::streamoff p = in.tellg();
     size_t pos = p < 0 ? text.size() : size_t(p);
@@ -160,24 +137,71 @@ FileRead read_level_file(const std::string& path)
     return f;
 }
 
-Exploration explore()
+std::string field_name(long long index, long long count)
 {
-    Exploration e;
-    prepare_surface();
-    LevelState before = save_level();
+    static const char* xywh[4] = {"x", "y", "w", "h"};
+    if (index <= 0)
+        return "the obstacle count";
+    long long obstacles = count > 0 ? count : 0;
+    long long r = (index - 1) / 4; // 0 the box, 1 .. obstacles, then the exit
+    std::string field = xywh[(index - 1) % 4];
+    if (r == 0)
+        return "the box's " + field;
+    if (r <= obstacles)
+        return "obstacle " + std::to_string(r) + "'s " + field;
+    return "the exit's " + field;
+}
 
-    // The first frame passes before the player can press anything.
+PlayOutcome first_frame()
+{
     bool directie[4] = {false, false, false, false};
-    draw_level(0, 0, 0);
-    e.start = step(directie);
-    if (e.start != Continue) {
-        e.winnable = e.start == Won;
-        restore_level(before);
-        return e;
+    clip_level();
+    return step(directie);
+}
+
+Move slide(int arrow, int primul, const std::function<void()>& each_frame)
+{
+    bool directie[4] = {false, false, false, false};
+    Move m;
+    for (long frame = 1; frame <= max_frames; frame++) {
+        // Painting a frame changes nothing the rules see; its fills' clip does.
+        clip_level();
+        if (frame == 1)
+            steer(arrow_key(arrow), directie, primul);
+        PlayOutcome r = step(directie);
+        m.frames = frame;
+        if (each_frame)
+            each_frame();
+        if (r == Won) {
+            m.end = Wins;
+            return m;
+        }
+        if (r == Lost) {
+            m.end = Loses;
+            return m;
+        }
+        if (at_rest(directie)) {
+            m.end = Rests;
+            return m;
+        }
     }
+    m.end = Endless;
+    return m;
+}
+
+namespace {
+
+// The first frame, then every slide from every place the box can rest on, breadth first, so
+// that every place is first reached by a shortest way. Fills start, first_moves and places;
+// leaves the level state wherever the last slide ended.
+void search(Exploration& e)
+{
+    e.start = first_frame();
+    if (e.start != Continue)
+        return;
     LevelState start = save_level();
 
-    std::vector<LevelState> saved;
+    std::vector<LevelState> saved; // the level as it stands on each place, for the slides from there
     std::map<uint64_t, int> seen;
     auto arrive = [&](Move& m, int parent, int arrow, int steps) {
         if (m.end != Rests)
@@ -203,7 +227,6 @@ Exploration explore()
         e.first_moves[s] = slide(s, 0);
         arrive(e.first_moves[s], -1, s, 1);
     }
-    // Breadth first, so every place is first reached by a shortest way.
     for (size_t i = 0; i < e.places.size(); i++) {
         for (int s = 0; s < 4; s++) {
             restore_level(saved[i]);
@@ -212,36 +235,36 @@ Exploration explore()
             e.places[i].moves[s] = m;
         }
     }
-    restore_level(before);
+}
 
-    auto leads_to_exit = [&](const Move& m) {
-        return m.end == Wins || (m.end == Rests && e.places[m.place].can_win);
-    };
+bool leads_to_exit(const Exploration& e, const Move& m)
+{
+    return m.end == Wins || (m.end == Rests && e.places[m.place].can_win);
+}
+
+// Which places can still win: those with a move that wins or rests on such a place.
+void mark_winning_places(Exploration& e)
+{
     for (bool changed = true; changed;) {
         changed = false;
         for (Place& l : e.places)
             if (!l.can_win)
                 for (const Move& m : l.moves)
-                    if (leads_to_exit(m)) {
+                    if (leads_to_exit(e, m)) {
                         l.can_win = true;
                         changed = true;
                         break;
                     }
     }
-    for (const Move& m : e.first_moves) {
-        if (leads_to_exit(m))
+    for (const Move& m : e.first_moves)
+        if (leads_to_exit(e, m))
             e.winnable = true;
-        if (m.end == Loses)
-            e.first_moves_lost++;
-        if (m.end == Endless)
-            e.endless++;
-    }
-    for (const Place& l : e.places)
-        for (const Move& m : l.moves)
-            if (m.end == Endless)
-                e.endless++;
+}
 
-    // The shortest win ends with a winning arrow from the start or from the shallowest place.
+// A shortest way to win: it ends with a winning arrow from the start or from the shallowest
+// place that has one, and goes back from there along the places' parents.
+void find_solution(Exploration& e)
+{
     int last_place = -2, last_arrow = -1;
     for (int s = 0; s < 4 && last_place == -2; s++)
         if (e.first_moves[s].end == Wins) {
@@ -256,18 +279,51 @@ Exploration explore()
                 break;
             }
     if (last_place == -2)
-        return e;
+        return;
     e.solution.push_back(last_arrow);
     for (int i = last_place; i >= 0; i = e.places[i].parent) {
         e.solution.insert(e.solution.begin(), e.places[i].arrow);
         e.solution_places.insert(e.solution_places.begin(), i);
     }
+}
+
+// The first moves that lose, the slides cut short, and the wrong turns along the solution.
+void count_moves(Exploration& e)
+{
+    for (const Move& m : e.first_moves) {
+        if (m.end == Loses)
+            e.first_moves_lost++;
+        if (m.end == Endless)
+            e.endless++;
+    }
+    for (const Place& l : e.places)
+        for (const Move& m : l.moves)
+            if (m.end == Endless)
+                e.endless++;
     for (size_t k = 0; k < e.solution_places.size(); k++) {
         const Place& l = e.places[e.solution_places[k]];
         for (int s = 0; s < 4; s++)
-            if (s != e.solution[k + 1] && !leads_to_exit(l.moves[s]))
+            if (s != e.solution[k + 1] && !leads_to_exit(e, l.moves[s]))
                 e.wrong_turns++;
     }
+}
+
+} // namespace
+
+Exploration explore()
+{
+    Exploration e;
+    prepare_surface();
+    LevelState before = save_level();
+    search(e);
+    restore_level(before);
+    if (e.start != Continue) {
+        e.winnable = e.start == Won;
+        return e;
+    }
+    mark_winning_places(e);
+    find_solution(e);
+    count_moves(e);
     return e;
 }
 

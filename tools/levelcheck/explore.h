@@ -1,8 +1,10 @@
 #pragma once
 // Every way a level can be played, found by running the game's own rules frame by frame,
-// the way the play screen runs them: draw (which clips the level's rectangles), keys, step.
+// the way the play screen runs them: draw (of which only the clip of the level's rectangles
+// reaches the rules, so only the clip is made), keys, step.
 #include <SDL.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,7 @@ struct FileRead {
     int taken = 0;        // numbers the game's reader took
     long long needed = 1;  // numbers the level needs
     long long written = -1; // the obstacle count the file gives, 0 for none or fewer (-1: unread)
+    int count = 0;        // that count as written, negative ones too (0: unread)
     int line = 0;         // where reading stopped, when taken < needed
     std::string stopped_at;     // the word reading stopped at; empty when the file ended there
     int trailing_line = 0;    // line of the first text after the exit, which the game never reads; 0: none
@@ -67,12 +70,24 @@ struct LevelState {
 LevelState save_level();
 void restore_level(const LevelState& s);
 
-// The off-screen 800 x 600 surface the drawing clips against; explore makes it when needed.
+// The off-screen 800 x 600 surface whose bounds the clip takes; explore makes it when needed.
 bool prepare_surface();
+// The first frame of a level, before the player can press anything: the drawing's clip, then
+// a step of the box at rest. Won or Lost ends the level there.
+PlayOutcome first_frame();
+// One arrow pressed from the level state as it stands, with the box at rest, on the frame
+// after it came to rest (primul as the play state has it then), and frames until the slide
+// ends: each frame clips the level as drawing does, takes the key on the first, and steps.
+// each_frame, when given, is called after every step with the level state as the game has it
+// then. Leaves the level state where the slide ended. Needs prepare_surface.
+Move slide(int arrow, int primul, const std::function<void()>& each_frame = {});
 // Zeroes the level state, as the game has it before its first level.
 void clear_level();
 // Zeroes the level state, then reads the file with the game's reader.
 FileRead read_level_file(const std::string& path);
+// The field the game's reading of a level stops at, by its place in the file from 0 (the count)
+// and the count as written: "the obstacle count", "the box's x", "obstacle 3's w", "the exit's y".
+std::string field_name(long long index, long long count);
 // Explores the level state as the reader left it; leaves it as it found it.
 Exploration explore();
 

@@ -1,0 +1,201 @@
+// What the analysis sees on small levels built for one idea each: traps, dead ends, bodies slid
+// through, corners slid past, why a level cannot be won, and the random player.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis.h"
+#include "explore.h"
+#include "level.h"
+
+namespace {
+
+void load(const std::string& text)
+{
+    clear_level();
+    std::istringstream in(text);
+    LevelRead got = read_level(in);
+    ASSERT_EQ(got.taken, got.needed) << "the fixture itself must be a whole level";
+}
+
+std::string lines_of(const Exploration& e, const Analysis& a)
+{
+    std::string s;
+    for (const std::string& l : explain(e, a))
+        s += l + "\n";
+    return s;
+}
+
+struct Case {
+    const char* name;
+    const char* nivel;
+    int traps;          // first moves into a region the exit cannot be reached from
+    int dead;           // resting places the exit cannot be reached from
+    int body, near, unfair; // on the shortest way: bodies slid through, corners slid past, of those under 5 px
+    const char* says;   // a line the author reads
+};
+
+std::ostream& operator<<(std::ostream& o, const Case& c)
+{
+    return o << c.name;
+}
+
+// Loss lines at x 0 and 775, y 0 and 575; every box 25 x 25.
+const Case cases[] = {
+    // Up rests where Right then wins; Left rests where every arrow loses.
+    {"TrapFirstMove", "2\n400 300 25 25\n400 100 25 25\n150 300 25 25\n700 100 25 25\n", 1, 1, 0, 0, 0,
+     "  first move Left: a trap: rests on obstacle 2's corner (150, 300), which opens 1 resting place; the exit cannot be reached"},
+    // Left leads to two places that send the box to and fro; Up to the way out.
+    {"TrapOfTwoPlaces", "3\n400 300 25 25\n150 300 25 25\n150 500 25 25\n400 100 25 25\n650 100 25 25\n", 1, 2, 0, 0, 0,
+     "which opens 2 resting places; the exit cannot be reached from any of them"},
+    {"NoTrap", "1\n100 100 25 25\n400 100 25 25\n400 300 25 25\n", 0, 0, 0, 0, 0,
+     "  first move Right: rests on obstacle 1's corner (400, 100), which opens 1 resting place; the exit can be reached\n"},
+    // A block across the box's row, its corner off the row: the box slides through it.
+    {"BodyPass", "2\n100 300 25 25\n300 250 100 100\n600 300 25 25\n600 100 25 25\n", 0, 0, 1, 0, 0,
+     "  move 1 (Right) slides through the body of obstacle 1 (300, 250), 100 x 100: only corners stop the box\n"},
+    // Sliding up into a square's body to rest on its corner, or off the one it rests on, is no pass.
+    {"IntoAndOffTheRestingObstacle", "1\n700 300 25 25\n400 300 25 25\n400 100 25 25\n", 0, 0, 0, 0, 0, "first move Left: rests"},
+    // A corner 10 px under the box's row, slid past.
+    {"NearMiss", "2\n100 300 25 25\n400 310 25 25\n650 300 25 25\n650 100 25 25\n", 0, 0, 0, 1, 0,
+     "  move 1 (Right) slides past the corner of obstacle 1 (400, 310), 25 x 25, 10 px off its line\n"},
+    // 2 px: a near miss no eye can be asked to see.
+    {"NearMissTooClose", "2\n100 300 25 25\n400 302 25 25\n650 300 25 25\n650 100 25 25\n", 0, 0, 0, 1, 1, "2 px off its line (under 5 px"},
+    // A big block whose corner is 10 px above the row: its corner is what the eye meets.
+    {"NearMissOfABigBlock", "2\n100 300 25 25\n400 290 100 100\n650 300 25 25\n650 100 25 25\n", 0, 0, 0, 1, 0, "10 px off its line"},
+    // A column slid down past a corner 15 px to its left.
+    {"NearMissAcross", "2\n300 100 25 25\n285 300 25 25\n300 500 25 25\n600 500 25 25\n", 0, 0, 0, 1, 0,
+     "  move 1 (Down) slides past the corner of obstacle 1 (285, 300), 25 x 25, 15 px off its line"},
+    // An obstacle on a loss line looks like a place to stop, and loses in the same frame.
+    {"ObstacleOnALossLine", "1\n100 100 25 25\n100 575 25 25\n400 100 25 25\n", 0, 0, 0, 0, 0,
+     "  first move Down: loses at once: it rests on obstacle 1's corner, on a loss line\n  first move Right: wins at once\n"},
+    {"NoLineToTheExit", "1\n100 100 25 25\n400 100 25 25\n600 300 25 25\n", 0, 1, 0, 0, 0,
+     "  cannot be won: no resting place, nor the start, shares a row or a column with the exit's corner (600, 300)"},
+    {"EveryFirstMoveLoses", "0\n100 100 25 25\n600 300 25 25\n", 0, 0, 0, 0, 0, "  cannot be won: every first move loses at once\n"},
+    // The exit right of the window, on the row of a resting place: the slide meets x = 775 first.
+    {"ExitBeyondALossLine", "1\n100 300 25 25\n100 100 25 25\n900 100 25 25\n", 0, 1, 0, 0, 0,
+     "  cannot be won: 1 place shares a row or a column with the exit's corner (900, 100), but 1 slide toward it meets a loss line first"},
+    // The only slide toward the exit rests on an obstacle on the loss line before it.
+    {"ExitBehindALossLineObstacle", "1\n100 300 25 25\n100 575 25 25\n100 600 25 25\n", 0, 0, 0, 0, 0,
+     "  cannot be won: every first move loses at once"},
+};
+
+class Analyse : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Analyse, SeesWhatTheLevelWasBuiltFor)
+{
+    const Case& c = GetParam();
+    load(c.nivel);
+    Exploration e = explore();
+    Analysis a = analyse(e);
+    EXPECT_EQ(a.trap_first_moves, c.traps);
+    EXPECT_EQ(a.dead, c.dead);
+    EXPECT_EQ(a.body_passes, c.body);
+    EXPECT_EQ(a.near_misses, c.near);
+    EXPECT_EQ(a.unfair_near_misses, c.unfair);
+    EXPECT_EQ(a.why_not.empty(), e.winnable) << "reasons are given exactly when the level cannot be won";
+    std::string said = lines_of(e, a);
+    EXPECT_NE(said.find(c.says), std::string::npos) << "missing: " << c.says << "\nin:\n" << said;
+}
+
+TEST_P(Analyse, LeavesTheLevelAsItFoundIt)
+{
+    const Case& c = GetParam();
+    load(c.nivel);
+    SDL_Rect p = patrat, o1 = obstacol[1], x = iesire;
+    Exploration e = explore();
+    Analysis first = analyse(e);
+    EXPECT_EQ(patrat.x, p.x);
+    EXPECT_EQ(patrat.y, p.y);
+    EXPECT_EQ(obstacol[1].x, o1.x);
+    EXPECT_EQ(obstacol[1].w, o1.w);
+    EXPECT_EQ(iesire.x, x.x);
+    EXPECT_EQ(lines_of(e, analyse(e)), lines_of(e, first));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ideas, Analyse, ::testing::ValuesIn(cases),
+                         [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+TEST(AnalysePasses, NamesTheMoveTheObstacleAndTheOffset)
+{
+    // Down, then Right through a tall block and past a corner 10 px above the row, then Up.
+    load("4\n100 100 25 25\n100 400 25 25\n300 300 50 200\n500 390 25 25\n650 400 25 25\n650 250 25 25\n");
+    Exploration e = explore();
+    ASSERT_EQ(e.solution, (std::vector<int>{2, 3, 0}));
+    Analysis a = analyse(e);
+    ASSERT_EQ(a.passes.size(), 2u);
+    EXPECT_EQ(a.passes[0].kind, Pass::Body);
+    EXPECT_EQ(a.passes[0].move, 2);
+    EXPECT_EQ(a.passes[0].obstacle, 2);
+    EXPECT_EQ(a.passes[1].kind, Pass::NearMiss);
+    EXPECT_EQ(a.passes[1].move, 2);
+    EXPECT_EQ(a.passes[1].obstacle, 3);
+    EXPECT_EQ(a.passes[1].offset, -10);
+}
+
+TEST(AnalyseFirstMoves, RegionsAndWhereTheyRest)
+{
+    load("3\n400 300 25 25\n150 300 25 25\n150 500 25 25\n400 100 25 25\n650 100 25 25\n");
+    Exploration e = explore();
+    Analysis a = analyse(e);
+    EXPECT_EQ(a.first[0].end, Rests);
+    EXPECT_EQ(a.first[0].obstacle, 3);
+    EXPECT_EQ(a.first[0].region, 1);
+    EXPECT_TRUE(a.first[0].exit_reachable);
+    EXPECT_FALSE(a.first[0].trap);
+    EXPECT_EQ(a.first[1].end, Rests);
+    EXPECT_EQ(a.first[1].obstacle, 1);
+    EXPECT_EQ(a.first[1].region, 2);
+    EXPECT_TRUE(a.first[1].trap);
+    EXPECT_EQ(a.first[2].end, Loses);
+    EXPECT_EQ(a.first[3].end, Loses);
+    // In a level no one can win, a first move that rests is no trap: there is no other choice.
+    load("1\n100 100 25 25\n400 100 25 25\n600 300 25 25\n");
+    Exploration u = explore();
+    Analysis b = analyse(u);
+    EXPECT_EQ(b.first[3].end, Rests);
+    EXPECT_FALSE(b.first[3].exit_reachable);
+    EXPECT_FALSE(b.first[3].trap);
+    std::string said = lines_of(u, b);
+    EXPECT_NE(said.find("first move Right: rests on obstacle 1's corner (400, 100), which opens 1 resting place; the exit cannot be "
+                        "reached from any of them\n"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("a trap"), std::string::npos) << said;
+}
+
+// The random player walks the exploration's moves: where every way but one loses at once it
+// always wins; behind a first move that is half a trap it wins about half its games.
+TEST(RandomPlayer, WinsWhatTheLevelLeavesItToWin)
+{
+    load("0\n100 300 25 25\n400 300 25 25\n");
+    EXPECT_EQ(random_player_wins(explore(), 500, 60, 1), 1.0);
+
+    load("2\n400 300 25 25\n400 100 25 25\n150 300 25 25\n700 100 25 25\n");
+    Exploration e = explore();
+    double share = random_player_wins(e, 4000, 60, 7);
+    EXPECT_GT(share, 0.45);
+    EXPECT_LT(share, 0.55);
+    EXPECT_EQ(random_player_wins(e, 4000, 60, 7), share) << "the same seed plays the same games";
+    EXPECT_EQ(random_player_wins(e, 4000, 1, 7), 0.0) << "no win takes a single press";
+
+    load("1\n100 100 25 25\n400 100 25 25\n600 300 25 25\n");
+    EXPECT_EQ(random_player_wins(explore(), 500, 60, 1), 0.0);
+}
+
+// Far from the exit, with ways round and round: the presses allowed are what limits the wins.
+TEST(RandomPlayer, MorePressesWinMore)
+{
+    // Down, Right, Up, Right, Down, Right, Up: seven presses, and a loop off every turn.
+    load("8\n100 100 25 25\n100 500 25 25\n250 500 25 25\n250 100 25 25\n400 100 25 25\n400 500 25 25\n550 500 25 25\n"
+         "550 100 25 25\n100 300 25 25\n700 100 25 25\n");
+    Exploration e = explore();
+    ASSERT_TRUE(e.winnable);
+    double share = random_player_wins(e, 2000, 10, 1);
+    EXPECT_GT(share, 0.0);
+    EXPECT_LT(share, random_player_wins(e, 2000, 100, 1)) << "more presses, more wins";
+}
+
+} // namespace

@@ -1,0 +1,301 @@
+#include "analysis.h"
+
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <set>
+#include <utility>
+
+#include "level.h"
+
+namespace {
+
+// The obstacle whose corner the box rests on at r, from 1, as the level stands; 0 when none.
+int obstacle_under(const SDL_Rect& r)
+{
+    for (int i = 1; i <= n; i++)
+        if (obstacol[i].x == r.x && obstacol[i].y == r.y)
+            return i;
+    return 0;
+}
+
+// What the box goes by on one slide that began at `from`, gathered frame by frame.
+struct SlideLook {
+    SDL_Rect from;
+    bool across; // Left or Right: the box's line is its row
+    std::map<int, int> near;  // obstacle -> its corner's offset from the box's line
+    std::set<int> body;       // obstacles whose body the box's corner went through
+};
+
+void look(SlideLook& s)
+{
+    for (int i = 1; i <= n; i++) {
+        const SDL_Rect& o = obstacol[i];
+        if (o.x == s.from.x && o.y == s.from.y)
+            continue; // the one it sets off from
+        int offset = s.across ? o.y - patrat.y : o.x - patrat.x;
+        bool level_with = s.across ? o.x == patrat.x : o.y == patrat.y;
+        if (level_with && offset != 0 && std::abs(offset) < near_miss_limit)
+            s.near[i] = offset;
+        if (patrat.x >= o.x && patrat.x < o.x + o.w && patrat.y >= o.y && patrat.y < o.y + o.h)
+            s.body.insert(i);
+    }
+}
+
+// The first frame, before any key, as the game plays it.
+void first_frame()
+{
+    bool directie[4] = {false, false, false, false};
+    clip_level();
+    step(directie);
+}
+
+// The shortest way played again from the start, looking at every frame for what the box goes
+// through or past. A corner passed close by is what the eye meets first, so an obstacle both
+// brushed and gone through counts as a near miss.
+void replay(const Exploration& e, Analysis& a)
+{
+    first_frame();
+    for (size_t k = 0; k < e.solution.size(); k++) {
+        SlideLook s{patrat, e.solution[k] == 1 || e.solution[k] == 3, {}, {}};
+        slide(e.solution[k], k == 0 ? 0 : 1, [&s] { look(s); });
+        for (int i = 1; i <= n; i++) {
+            if (obstacol[i].x == patrat.x && obstacol[i].y == patrat.y)
+                continue; // where the slide ends: the box went into it, not through it
+            Pass p;
+            p.move = int(k) + 1;
+            p.obstacle = i;
+            p.rect = obstacol[i];
+            if (s.near.count(i)) {
+                p.kind = Pass::NearMiss;
+                p.offset = s.near[i];
+            } else if (s.body.count(i)) {
+                p.kind = Pass::Body;
+            } else {
+                continue;
+            }
+            a.passes.push_back(p);
+        }
+    }
+}
+
+// The obstacle a losing first move comes to rest on, on a loss line, from 1; 0 when it rests on none.
+int lost_on(int arrow)
+{
+    first_frame();
+    slide(arrow, 0);
+    return obstacle_under(patrat);
+}
+
+// The resting places reachable from `from`, that one included.
+int region_size(const Exploration& e, int from)
+{
+    std::vector<bool> in(e.places.size(), false);
+    std::vector<int> todo{from};
+    in[from] = true;
+    int k = 0;
+    while (!todo.empty()) {
+        int p = todo.back();
+        todo.pop_back();
+        k++;
+        for (const Move& m : e.places[p].moves)
+            if (m.end == Rests && !in[m.place]) {
+                in[m.place] = true;
+                todo.push_back(m.place);
+            }
+    }
+    return k;
+}
+
+// Why nothing reaches the exit's corner, in the terms the author placed things in.
+void reasons(const Exploration& e, const SDL_Rect& start, Analysis& a)
+{
+    if (e.first_moves_lost == 4) {
+        a.why_not.push_back("every first move loses at once");
+        return;
+    }
+    const SDL_Rect& x = a.iesire;
+    int in_line = 0, blocked = 0, lost = 0;
+    auto toward = [&](const SDL_Rect& r, const Move moves[4]) {
+        if (r.x != x.x && r.y != x.y)
+            return;
+        in_line++;
+        int arrow = r.x == x.x ? (x.y < r.y ? 0 : 2) : (x.x < r.x ? 1 : 3);
+        if (moves[arrow].end == Rests)
+            blocked++;
+        else if (moves[arrow].end == Loses)
+            lost++;
+    };
+    toward(start, e.first_moves);
+    for (const Place& l : e.places)
+        toward(l.patrat, l.moves);
+    std::string corner = "(" + std::to_string(x.x) + ", " + std::to_string(x.y) + ")";
+    if (in_line == 0) {
+        a.why_not.push_back("no resting place, nor the start, shares a row or a column with the exit's corner " + corner +
+                            ", so no slide can end there");
+        return;
+    }
+    std::string s = std::to_string(in_line) + (in_line == 1 ? " place shares" : " places share") +
+                    " a row or a column with the exit's corner " + corner + ", but";
+    if (blocked > 0)
+        s += " " + std::to_string(blocked) + (blocked == 1 ? " slide toward it rests" : " slides toward it rest") + " on an obstacle's corner first";
+    if (blocked > 0 && lost > 0)
+        s += " and";
+    if (lost > 0)
+        s += " " + std::to_string(lost) + (lost == 1 ? " slide toward it meets" : " slides toward it meet") + " a loss line first";
+    if (blocked == 0 && lost == 0)
+        s += " the slides toward it never end";
+    a.why_not.push_back(s);
+}
+
+// The same, with the level's rectangles clipped as the first frame draws them; the level is left as it was.
+int drawn_obstacle_under(const SDL_Rect& r)
+{
+    LevelState before = save_level();
+    clip_level();
+    int i = obstacle_under(r);
+    restore_level(before);
+    return i;
+}
+
+std::string at(const SDL_Rect& r)
+{
+    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ")";
+}
+
+std::string percent(double share)
+{
+    int p = int(share * 100 + 0.5);
+    if (p == 0 && share > 0)
+        return "under 1%";
+    return std::to_string(p) + "%";
+}
+
+} // namespace
+
+Analysis analyse(const Exploration& e)
+{
+    Analysis a;
+    prepare_surface();
+    LevelState before = save_level();
+    replay(e, a);
+    restore_level(before);
+    clip_level();
+    SDL_Rect start = patrat;
+    a.iesire = iesire;
+    restore_level(before);
+
+    a.dead = dead_places(e);
+    for (const Pass& p : a.passes) {
+        if (p.kind == Pass::Body)
+            a.body_passes++;
+        else {
+            a.near_misses++;
+            if (std::abs(p.offset) < fair_near_miss)
+                a.unfair_near_misses++;
+        }
+    }
+    if (e.start != Continue)
+        return a;
+    for (int s = 0; s < 4; s++) {
+        FirstMoveView& f = a.first[s];
+        const Move& m = e.first_moves[s];
+        f.end = m.end;
+        if (m.end == Rests) {
+            f.place = m.place;
+            f.region = region_size(e, m.place);
+            f.exit_reachable = e.places[m.place].can_win;
+            f.trap = !f.exit_reachable && e.winnable;
+            f.obstacle = drawn_obstacle_under(e.places[m.place].patrat);
+            if (f.trap)
+                a.trap_first_moves++;
+        }
+        if (m.end == Loses) {
+            f.obstacle = lost_on(s);
+            restore_level(before);
+        }
+        f.exit_reachable = f.exit_reachable || m.end == Wins;
+    }
+    if (!e.winnable)
+        reasons(e, start, a);
+    return a;
+}
+
+double random_player_wins(const Exploration& e, int games, int presses, unsigned seed)
+{
+    if (e.start != Continue)
+        return e.start == Won ? 1 : 0;
+    std::mt19937 g(seed);
+    int won = 0;
+    for (int game = 0; game < games; game++) {
+        int here = -1; // the start, where the free first move is pressed
+        for (int press = 0; press < presses; press++) {
+            const Move* moves = here < 0 ? e.first_moves : e.places[here].moves;
+            int choices[4], k = 0;
+            for (int s = 0; s < 4; s++)
+                if (moves[s].end == Rests || moves[s].end == Wins)
+                    choices[k++] = s;
+            if (k == 0)
+                break; // every arrow loses: the game is lost
+            const Move& m = moves[choices[g() % unsigned(k)]];
+            if (m.end == Wins) {
+                won++;
+                break;
+            }
+            here = m.place;
+        }
+    }
+    return games > 0 ? double(won) / games : 0;
+}
+
+std::vector<std::string> explain(const Exploration& e, const Analysis& a)
+{
+    std::vector<std::string> out;
+    if (e.start != Continue)
+        return out;
+    for (int s = 0; s < 4; s++) {
+        const FirstMoveView& f = a.first[s];
+        std::string l = std::string("  first move ") + arrow_name(s) + ": ";
+        switch (f.end) {
+        case Wins: l += "wins at once"; break;
+        case Loses:
+            l += "loses at once";
+            if (f.obstacle > 0)
+                l += ": it rests on obstacle " + std::to_string(f.obstacle) + "'s corner, on a loss line";
+            break;
+        case Endless: l += "still sliding after " + std::to_string(max_frames) + " frames"; break;
+        case Rests: {
+            const SDL_Rect& r = e.places[f.place].patrat;
+            l += std::string(f.trap ? "a trap: " : "") + "rests on obstacle " + std::to_string(f.obstacle) + "'s corner " + at(r) +
+                 ", which opens " + std::to_string(f.region) + (f.region == 1 ? " resting place" : " resting places");
+            l += f.exit_reachable ? "; the exit can be reached" : "; the exit cannot be reached from any of them";
+            break;
+        }
+        }
+        out.push_back(l);
+    }
+    if (!e.places.empty())
+        out.push_back("  dead ends: " + std::to_string(a.dead) + " of " + std::to_string(e.places.size()) +
+                      " resting places, from which the exit can no longer be reached");
+    for (const Pass& p : a.passes) {
+        std::string l = "  move " + std::to_string(p.move) + " (" + arrow_name(e.solution[p.move - 1]) + ") ";
+        std::string o = "obstacle " + std::to_string(p.obstacle) + " " + at(p.rect) + ", " + std::to_string(p.rect.w) + " x " +
+                        std::to_string(p.rect.h);
+        if (p.kind == Pass::Body) {
+            l += "slides through the body of " + o + ": only corners stop the box";
+        } else {
+            l += "slides past the corner of " + o + ", " + std::to_string(std::abs(p.offset)) + " px off its line";
+            if (std::abs(p.offset) < fair_near_miss)
+                l += " (under " + std::to_string(fair_near_miss) + " px: too close to see)";
+        }
+        out.push_back(l);
+    }
+    if (e.winnable) {
+        double share = random_player_wins(e, random_games, random_presses, random_seed);
+        out.push_back("  random arrows (never one that loses at once) win " + percent(share) + " of games within " +
+                      std::to_string(random_presses) + " presses");
+    }
+    for (const std::string& w : a.why_not)
+        out.push_back("  cannot be won: " + w);
+    return out;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// What makes a level hard, read off an exploration: where each first move leads, the dead
+// ends, what the shortest way slides through or past, and why a level cannot be won.
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "explore.h"
+
+// An obstacle's corner passed closer than this to the box's line is a near miss: the box
+// (25 pixels in the levels) visibly brushes it and still slides on.
+const int near_miss_limit = 25;
+// Below this a near miss is a hunt for pixels rather than something a careful eye sees.
+const int fair_near_miss = 5;
+
+// Where one of the four first moves leads.
+struct FirstMoveView {
+    SlideEnd end = Endless;
+    int place = -1;          // the resting place it ends on, when it rests
+    int obstacle = 0;        // whose corner that is, from 1, in the file's order (also for one that
+                             // loses by resting on an obstacle on a loss line)
+    int region = 0;          // resting places reachable from there, that one included
+    bool exit_reachable = false;
+    bool trap = false;       // it rests, the exit can never be reached from there, and another first move wins
+};
+
+// An obstacle the box goes by on the shortest way without stopping.
+struct Pass {
+    enum Kind { Body, NearMiss } kind = Body;
+    int move = 0;      // which arrow of the shortest way, from 1
+    int obstacle = 0;  // which obstacle, from 1, in the file's order
+    SDL_Rect rect{};   // the obstacle as drawn
+    int offset = 0;    // near miss: its corner's distance from the box's line, signed (right or down positive)
+};
+
+struct Analysis {
+    FirstMoveView first[4];
+    int trap_first_moves = 0;
+    int dead = 0;                  // reachable resting places from which the exit cannot be reached
+    std::vector<Pass> passes;      // on the shortest way, in order
+    int body_passes = 0, near_misses = 0, unfair_near_misses = 0;
+    std::vector<std::string> why_not; // for a level that cannot be won: the reasons
+    SDL_Rect iesire{};             // the exit as drawn
+};
+
+// The level state must be as the reader left it, as for explore(); it is left so.
+Analysis analyse(const Exploration& e);
+
+// The share of games a player pressing random arrows, never one whose slide loses at once,
+// wins within `presses` arrows; `games` games from `seed`, the same every time.
+double random_player_wins(const Exploration& e, int games, int presses, unsigned seed);
+const int random_games = 2000, random_presses = 60;
+const unsigned random_seed = 1;
+
+// The lines an author reads under the verdict, each starting with two spaces.
+std::vector<std::string> explain(const Exploration& e, const Analysis& a);

@@ -1,0 +1,276 @@
+#include "picture.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "display.h"
+#include "level.h"
+#include "play.h"
+
+namespace {
+
+const int width = 800, height = 600;
+
+// The frame as 8-bit RGB rows, to draw the marks into and hand to libpng.
+struct Canvas {
+    std::vector<unsigned char> rgb = std::vector<unsigned char>(width * height * 3);
+
+    void put(int x, int y, const unsigned char c[3])
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return;
+        unsigned char* p = &rgb[(size_t(y) * width + x) * 3];
+        p[0] = c[0];
+        p[1] = c[1];
+        p[2] = c[2];
+    }
+
+    void block(int x, int y, int w, int h, const unsigned char c[3])
+    {
+        for (int j = y; j < y + h; j++)
+            for (int i = x; i < x + w; i++)
+                put(i, j, c);
+    }
+
+    // A point of the way, three pixels wide so that it shows over the level.
+    void dot(int x, int y, const unsigned char c[3]) { block(x - 1, y - 1, 3, 3, c); }
+};
+
+Canvas canvas_of(SDL_Surface* s)
+{
+    Canvas c;
+    SDL_LockSurface(s);
+    for (int y = 0; y < height && y < s->h; y++)
+        for (int x = 0; x < width && x < s->w; x++) {
+            const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+            Uint32 pixel = 0;
+            std::memcpy(&pixel, p, s->format->BytesPerPixel);
+            Uint8 rgb[3];
+            SDL_GetRGB(pixel, s->format, &rgb[0], &rgb[1], &rgb[2]);
+            c.put(x, y, rgb);
+        }
+    SDL_UnlockSurface(s);
+    return c;
+}
+
+// Digits and the few letters the marks need, three by five, drawn two pixels a dot.
+const char* glyph(char ch)
+{
+    switch (ch) {
+    case '0': return "111101101101111";
+    case '1': return "010110010010111";
+    case '2': return "111001111100111";
+    case '3': return "111001111001111";
+    case '4': return "101101111001001";
+    case '5': return "111100111001111";
+    case '6': return "111100111101111";
+    case '7': return "111001001010010";
+    case '8': return "111101111101111";
+    case '9': return "111101111001111";
+    case 'U': return "101101101101111";
+    case 'L': return "100100100100111";
+    case 'D': return "110101101101110";
+    case 'R': return "110101110101101";
+    default: return "000000000000000";
+    }
+}
+
+const int dot_size = 2, glyph_w = 3 * dot_size, glyph_h = 5 * dot_size, gap = 2, plate_margin = 2;
+
+int plate_w(const std::string& text)
+{
+    return int(text.size()) * (glyph_w + gap) - gap + 2 * plate_margin;
+}
+const int plate_h = glyph_h + 2 * plate_margin;
+
+void text_at(Canvas& c, int x, int y, const std::string& text)
+{
+    c.block(x, y, plate_w(text), plate_h, picture_colours.label);
+    for (size_t k = 0; k < text.size(); k++) {
+        const char* g = glyph(text[k]);
+        int gx = x + plate_margin + int(k) * (glyph_w + gap), gy = y + plate_margin;
+        for (int j = 0; j < 5; j++)
+            for (int i = 0; i < 3; i++)
+                if (g[j * 3 + i] == '1')
+                    c.block(gx + i * dot_size, gy + j * dot_size, dot_size, dot_size, picture_colours.way);
+    }
+}
+
+// Steps of one arrow on the screen, in directie's order: up, left, down, right.
+const int dx[4] = {0, -1, 0, 1}, dy[4] = {-1, 0, 1, 0};
+
+// A label above and left of a corner, clear of both lines through it and of the rectangles,
+// which reach right and down; moved across a line where the window's edge is too near.
+void label_at(Canvas& c, int x, int y, const std::string& text)
+{
+    int w = plate_w(text);
+    int px = x - 4 - w, py = y - 4 - plate_h;
+    if (px < 0)
+        px = x + 4;
+    if (py < 0)
+        py = y + 4;
+    text_at(c, px, py, text);
+}
+
+// An arrowhead on the way just past the start, pointing the way the first move goes.
+void arrowhead(Canvas& c, int x, int y, int arrow)
+{
+    for (int t = 0; t <= 14; t++) {
+        int half = 7 * (14 - t) / 14;
+        int cx = x + dx[arrow] * (6 + t), cy = y + dy[arrow] * (6 + t);
+        for (int s = -half; s <= half; s++)
+            c.put(cx + dy[arrow] * s, cy + dx[arrow] * s, picture_colours.way);
+    }
+}
+
+// A cross where a slide ends on a loss line.
+void cross(Canvas& c, int x, int y)
+{
+    for (int t = -6; t <= 6; t++) {
+        c.dot(x + t, y + t, picture_colours.way);
+        c.dot(x + t, y - t, picture_colours.way);
+    }
+}
+
+void outline(Canvas& c, const SDL_Rect& r)
+{
+    int w = r.w > 0 ? r.w : 1, h = r.h > 0 ? r.h : 1;
+    int x0 = r.x - 4, y0 = r.y - 4, x1 = r.x + w + 3, y1 = r.y + h + 3;
+    c.block(x0, y0, x1 - x0 + 1, 2, picture_colours.trap);
+    c.block(x0, y1 - 1, x1 - x0 + 1, 2, picture_colours.trap);
+    c.block(x0, y0, 2, y1 - y0 + 1, picture_colours.trap);
+    c.block(x1 - 1, y0, 2, y1 - y0 + 1, picture_colours.trap);
+}
+
+// One slide replayed from the level as it stands, its corner's every frame drawn.
+Move trace(Canvas& c, int arrow, int primul)
+{
+    c.dot(patrat.x, patrat.y, picture_colours.way);
+    return slide(arrow, primul, [&] { c.dot(patrat.x, patrat.y, picture_colours.way); });
+}
+
+void draw_way(Canvas& c, const Exploration& e)
+{
+    int sx = patrat.x, sy = patrat.y;
+    std::vector<SDL_Rect> ends;
+    for (size_t k = 0; k < e.solution.size(); k++) {
+        trace(c, e.solution[k], k == 0 ? 0 : 1);
+        ends.push_back(patrat);
+    }
+    // The marks after the whole line, so that no later stretch of it covers them.
+    arrowhead(c, sx, sy, e.solution[0]);
+    for (size_t k = 0; k + 1 < e.solution.size(); k++)
+        label_at(c, ends[k].x, ends[k].y, std::to_string(k + 1));
+}
+
+void draw_first_moves(Canvas& c, const Exploration& e)
+{
+    LevelState start = save_level();
+    std::vector<SDL_Rect> ends;
+    for (int s = 0; s < 4; s++) {
+        restore_level(start);
+        trace(c, s, 0);
+        ends.push_back(patrat);
+    }
+    restore_level(start);
+    for (int s = 0; s < 4; s++) {
+        arrowhead(c, patrat.x, patrat.y, s);
+        if (e.first_moves[s].end == Loses)
+            cross(c, ends[s].x, ends[s].y);
+        label_at(c, ends[s].x, ends[s].y, std::string(1, arrow_name(s)[0]));
+    }
+}
+
+// libpng reports its errors by a jump; nothing here may need a destructor.
+bool write_png(std::FILE* f, const Canvas& c)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; y++)
+        png_write_row(png, &c.rgb[size_t(y) * width * 3]);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+} // namespace
+
+std::string background_for(const std::string& level_path)
+{
+    size_t slash = level_path.rfind('/');
+    return (slash == std::string::npos ? std::string() : level_path.substr(0, slash + 1)) + "joker.jpg";
+}
+
+bool write_picture(const std::string& out, const std::string& background, const Exploration& e, std::string& error)
+{
+    LevelState given = save_level();
+    // The exploration's own surface, if any, gives way to the game's display.
+    if (screen != nullptr && screen != SDL_GetVideoSurface())
+        SDL_FreeSurface(screen);
+    screen = nullptr;
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!init_sdl(false)) {
+        error = std::string("cannot make the 800x600 display to draw on: ") + SDL_GetError();
+        return false;
+    }
+
+    // The play screen's first frame, as the game draws it.
+    SDL_Surface* joker = incarca_imaginea(background);
+    blacken(screen);
+    show(joker);
+    SDL_FreeSurface(joker);
+    Uint32 color = SDL_MapRGB(screen->format, exit_rgb.r, exit_rgb.g, exit_rgb.b);
+    Uint32 color1 = SDL_MapRGB(screen->format, obstacle_rgb.r, obstacle_rgb.g, obstacle_rgb.b);
+    Uint32 color2 = SDL_MapRGB(screen->format, box_rgb.r, box_rgb.g, box_rgb.b);
+    draw_level(color, color1, color2);
+    Canvas c = canvas_of(screen);
+
+    first_frame();
+    if (e.start == Lost) {
+        cross(c, patrat.x, patrat.y);
+    } else if (e.start == Continue) {
+        for (const Place& l : e.places)
+            if (!l.can_win)
+                outline(c, l.patrat);
+        if (e.winnable)
+            draw_way(c, e);
+        else
+            draw_first_moves(c, e);
+    }
+    restore_level(given);
+
+    std::FILE* f = std::fopen(out.c_str(), "wb");
+    if (f == nullptr) {
+        error = std::strerror(errno);
+        return false;
+    }
+    errno = 0;
+    bool written = write_png(f, c);
+    int write_error = errno;
+    if (std::fclose(f) != 0 && written) {
+        written = false;
+        write_error = errno;
+    }
+    if (!written) {
+        error = write_error ? std::strerror(write_error) : "libpng could not write it";
+        std::remove(out.c_str());
+    }
+    return written;
+}
