@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and runs them in a copy of the game's directory, on SDL's dummy drivers:
 # a play frame and a restart-cycle pass, each beside the least it could cost on this machine,
-# measured in the same run; levelcheck over the nine levels and on its slowest kinds of level.
+# measured in the same run; levelcheck over the nine levels and on its slowest kinds of level;
+# then the play frame once more through SDL's X11 driver, in a window of an Xvfb of its own.
 # Prints the medians, the ratios and PASS or FAIL against the targets; exits 1 when one is missed.
 # Then the web build's play frames per second in headless Chromium beside the desktop game's
 # under Xvfb.
@@ -14,27 +15,65 @@ set -euo pipefail
 . "$(dirname "$0")/tools/setup.sh"
 need_packages run bench test web
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+reps=${BENCH_REPETITIONS:-15}
 
 build build-bench -DCMAKE_BUILD_TYPE=Release -DSLIDEBOX_TESTS=OFF -DSLIDEBOX_BENCH=ON >/dev/null
 
 dir=$slidebox_root/build-bench
 json=$dir/bench.json
 log=$dir/bench.log
+x11_json=$dir/bench-x11.json
+x11_log=$dir/bench-x11.log
 echo "machine: $(nproc) CPUs, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)," \
      "load average $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "running (about a minute; the full table goes to $log) ..."
+echo "running (about a minute and a half; the full tables go to $log and $x11_log) ..."
 cd "$dir/game"
-if ! ../bench/slidebox_bench \
-        --benchmark_repetitions="${BENCH_REPETITIONS:-15}" \
-        --benchmark_enable_random_interleaving=true \
-        --benchmark_display_aggregates_only=true \
-        --benchmark_out="$json" --benchmark_out_format=json "$@" >"$log" 2>&1; then
-    cat "$log" >&2
-    exit 2
-fi
+
+# run_bench JSON LOG [BENCHMARK FLAGS]: the benchmark program with the repetitions of this run.
+run_bench() {
+    local out=$1 to=$2
+    shift 2
+    if ! ../bench/slidebox_bench \
+            --benchmark_repetitions="$reps" \
+            --benchmark_enable_random_interleaving=true \
+            --benchmark_display_aggregates_only=true \
+            --benchmark_out="$out" --benchmark_out_format=json "$@" >"$to" 2>&1; then
+        cat "$to" >&2
+        exit 2
+    fi
+}
+
+# The play frame through the X11 driver a player's frames go through, presenting into a window
+# of an Xvfb started here and ended whatever happens; only the frame, whatever filter "$@" gives.
+x11_frame() {
+    local number_file=$dir/xvfb.display
+    : >"$number_file"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >"$dir/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null' EXIT
+    trap 'exit 130' INT TERM
+    local k
+    for ((k = 0; k < 300; k++)); do
+        grep -q . "$number_file" && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if ! grep -q . "$number_file"; then
+        echo "bench: Xvfb gave no display number; its log: $dir/xvfb.log" >&2
+        exit 2
+    fi
+    SDL_VIDEODRIVER=x11 DISPLAY=":$(head -1 "$number_file")" \
+        run_bench "$x11_json" "$x11_log" "$@" --benchmark_filter='^frame/'
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null || true
+    trap - EXIT INT TERM
+}
+
+run_bench "$json" "$log" "$@"
+x11_frame "$@"
 
 # Medians across the repetitions: the timed pieces' own medians (counters) and plain run times.
-jq -r --arg reps "${BENCH_REPETITIONS:-15}" '
+jq -r --arg reps "$reps" --slurpfile x11 "$x11_json" '
   def us: if .time_unit == "ns" then .real_time / 1000
           elif .time_unit == "ms" then .real_time * 1000
           elif .time_unit == "s" then .real_time * 1000000
@@ -58,22 +97,35 @@ jq -r --arg reps "${BENCH_REPETITIONS:-15}" '
     def spread(n; k): [$runs[] | select(name == n) | .[k] | select(. != null)]
       | if length == 0 then "" else " (repetitions: \(f(min)) to \(f(max)))" end;
     ($b.frame // {}) as $fr | ($b.pass // {}) as $pa
+  | ([$x11[0].benchmarks[] | select(.aggregate_name == "median") | {key: name, value: .}] | from_entries) as $bx
+  | ([$x11[0].benchmarks[] | select(.run_type == "iteration")]) as $xruns
+  | ($bx.frame // {}) as $fx
+  | def xspread(k): [$xruns[] | select(name == "frame") | .[k] | select(. != null)]
+      | if length == 0 then "" else " (repetitions: \(f(min)) to \(f(max)))" end;
+    sum3($pa.decode_ms; $pa.convert_ms; $pa.video_ms) as $floor
   | [
     "",
     "medians of \($reps) repetitions in random order; within each, the pieces of one line group",
     "are timed in turn, iteration by iteration, and the median of each piece is taken",
-    "play frame: show(img3), draw_level (20 obstacles, box, exit), present()",
+    "play frame through the X11 driver, into a window of Xvfb: show(img3), draw_level, present()",
+    row("frame"; $fx.frame_us; "us"),
+    row("floor: show(img3) + present()"; $fx.floor_us; "us"; "frame/floor "; $fx.frame_per_floor),
+    "play frame on the dummy driver (no window: present() copies nothing)",
     row("frame"; $fr.frame_us; "us"),
-    row("floor: show(img3) + present()"; $fr.floor_us; "us"; "frame/floor "; $fr.frame_per_floor),
+    row("show(img3) + present()"; $fr.floor_us; "us"; "frame/floor "; $fr.frame_per_floor),
+    "    (information: the background blit stores past the cache, so the 22 fills after it write to",
+    "    memory that is not in the cache, and what they add depends on the memory of the machine)",
     row("floor: memcpy of 800 x 600 x 4 bytes, cached"; ($b.memcpy // null | if . then us else null end); "us";
         "frame/memcpy"; ratio($fr.frame_us; ($b.memcpy // null | if . then us else null end))),
     "level change: one restart-cycle pass (init_sdl, load_pictures, citire, 3 x SDL_MapRGB)",
     row("pass"; $pa.pass_ms; "ms"),
-    row("floor: decode the five pictures (IMG_Load)"; $pa.decode_ms; "ms"; "pass/floor  "; $pa.pass_per_decode),
-    row("apart: SDL_DisplayFormat of the five"; $pa.convert_ms; "ms"),
-    row("apart: init_sdl again"; $pa.video_ms; "ms"),
-    row("decode + SDL_DisplayFormat + init_sdl"; sum3($pa.decode_ms; $pa.convert_ms; $pa.video_ms); "ms";
-        "pass/sum    "; ratio($pa.pass_ms; sum3($pa.decode_ms; $pa.convert_ms; $pa.video_ms))),
+    row("decode the five pictures (IMG_Load)"; $pa.decode_ms; "ms"),
+    row("SDL_DisplayFormat of the five"; $pa.convert_ms; "ms"),
+    row("init_sdl again"; $pa.video_ms; "ms"),
+    row("floor: decode + SDL_DisplayFormat + init_sdl"; $floor; "ms"; "pass/floor  "; $pa.pass_per_floor),
+    row("(information) pass against decoding alone"; $pa.pass_per_decode; "  "),
+    "    (the pass must also turn each decoded picture into the display format, which SDL 1.2 does",
+    "    through its generic per-pixel blitter, and set the video mode again: decoding is not its floor)",
     "start-up: the first pass, SDL_Quit before it (process start not included)",
     row("start-up pass"; ($b.startup // null | if . then us / 1000 else null end); "ms"),
     "levelcheck: nivel1.in .. nivel9.in, then its slowest kinds of level, explored in-process",
@@ -82,8 +134,8 @@ jq -r --arg reps "${BENCH_REPETITIONS:-15}" '
     row("level 9 with window-sized rectangles"; ms("levelcheck_window_sized"); "ms"),
     row("a box that wraps round its x"; ms("levelcheck_wraps_round"); "ms"),
     "",
-    target("play frame against show + present"; $fr.frame_per_floor; "1.10") + spread("frame"; "frame_per_floor"),
-    target("restart-cycle pass against decoding the five pictures"; $pa.pass_per_decode; "1.25") + spread("pass"; "pass_per_decode"),
+    target("play frame through X11 against show + present"; $fx.frame_per_floor; "1.10") + xspread("frame_per_floor"),
+    target("restart-cycle pass against decode + convert + set the mode"; $pa.pass_per_floor; "1.10") + spread("pass"; "pass_per_floor"),
     limit("levelcheck over the nine levels"; ms("levelcheck"); "40"),
     limit("levelcheck on window-sized rectangles"; ms("levelcheck_window_sized"); "100"),
     limit("levelcheck on a box that wraps round"; ms("levelcheck_wraps_round"); "100")

@@ -20,12 +20,12 @@ jobs=$(nproc)
 # --- the stages ---------------------------------------------------------------------------------
 
 stage_plain() {
-    run_step "the build" build build -DSLIDEBOX_TESTS=ON
+    run_step "the build" build build -DSLIDEBOX_TESTS=ON -DSLIDEBOX_WERROR=ON
     ctest_suite build -j "$jobs"
 }
 
 stage_sanitized() {
-    run_step "the build" build build-asan -DSLIDEBOX_TESTS=ON -DSLIDEBOX_SANITIZE=ON
+    run_step "the build" build build-asan -DSLIDEBOX_TESTS=ON -DSLIDEBOX_SANITIZE=ON -DSLIDEBOX_WERROR=ON
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
     LSAN_OPTIONS=suppressions="$slidebox_root/tools/lsan.supp":print_suppressions=0 \
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \

@@ -1,6 +1,7 @@
 // What a play frame, a level change and the level checker cost, each beside the least it could
 // cost on this machine. Runs in a working directory holding the shipped levels and pictures, on
-// SDL's dummy video driver; bench.sh prints the medians and checks the ratios against targets.
+// SDL's dummy video driver unless SDL_VIDEODRIVER names another (bench.sh runs the play frame
+// again on x11); bench.sh prints the medians and checks the ratios against targets.
 //
 //   slidebox_bench [BENCHMARK FLAGS] [DIR...]
 // Each DIR adds one more decoding run over the five pictures found there, for comparing encodings.
@@ -84,9 +85,9 @@ struct Interleaved {
 void frame(benchmark::State& state)
 {
     load_full_level();
-    Uint32 color = SDL_MapRGB(screen->format, 224, 81, 70);
-    Uint32 color1 = SDL_MapRGB(screen->format, 156, 131, 139);
-    Uint32 color2 = SDL_MapRGB(screen->format, 233, 242, 48);
+    Uint32 color = SDL_MapRGB(screen->format, exit_rgb.r, exit_rgb.g, exit_rgb.b);
+    Uint32 color1 = SDL_MapRGB(screen->format, obstacle_rgb.r, obstacle_rgb.g, obstacle_rgb.b);
+    Uint32 color2 = SDL_MapRGB(screen->format, box_rgb.r, box_rgb.g, box_rgb.b);
     auto frame_job = [&] {
         show(img3);
         draw_level(color, color1, color2);
@@ -131,9 +132,9 @@ void prepare_pass()
     init_sdl(false);
     load_pictures();
     citire();
-    Uint32 color = SDL_MapRGB(screen->format, 224, 81, 70);
-    Uint32 color1 = SDL_MapRGB(screen->format, 156, 131, 139);
-    Uint32 color2 = SDL_MapRGB(screen->format, 233, 242, 48);
+    Uint32 color = SDL_MapRGB(screen->format, exit_rgb.r, exit_rgb.g, exit_rgb.b);
+    Uint32 color1 = SDL_MapRGB(screen->format, obstacle_rgb.r, obstacle_rgb.g, obstacle_rgb.b);
+    Uint32 color2 = SDL_MapRGB(screen->format, box_rgb.r, box_rgb.g, box_rgb.b);
     benchmark::DoNotOptimize(color);
     benchmark::DoNotOptimize(color1);
     benchmark::DoNotOptimize(color2);
@@ -185,10 +186,13 @@ void pass(benchmark::State& state)
         return;
     }
     double pass_ms = t.median(0) / 1000, decode_ms = t.median(1) / 1000;
+    double convert_ms = t.median(2) / 1000, video_ms = t.median(3) / 1000;
     state.counters["pass_ms"] = pass_ms;
     state.counters["decode_ms"] = decode_ms;
-    state.counters["convert_ms"] = t.median(2) / 1000;
-    state.counters["video_ms"] = t.median(3) / 1000;
+    state.counters["convert_ms"] = convert_ms;
+    state.counters["video_ms"] = video_ms;
+    // The floor: what SDL itself must do for a pass. Decoding alone leaves out two of the three.
+    state.counters["pass_per_floor"] = pass_ms / (decode_ms + convert_ms + video_ms);
     state.counters["pass_per_decode"] = pass_ms / decode_ms;
 }
 

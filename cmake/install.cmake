@@ -3,14 +3,11 @@
 # reads its working directory, so the slidebox command is a launcher that starts the real binary
 # in the player's own folder; it finds the binary and the data relative to itself, which is why
 # every destination here is relative to the prefix.
-include(GNUInstallDirs)
-
-# The games layout: the commands in bin/ (games/ in the package, see deb-package.cmake), the game
-# in libexec/slidebox/, the data in share/games/slidebox/. The data never lands in
+#
+# The games layout (SLIDEBOX_GAME_DIR and SLIDEBOX_DATA_DIR, declared with the other options in
+# the top CMakeLists.txt): the commands in bin/ (games/ in the package, see deb-package.cmake),
+# the game in libexec/slidebox/, the data in share/games/slidebox/. The data never lands in
 # share/slidebox/, which under --prefix ~/.local would be the player's own folder.
-set(SLIDEBOX_GAME_DIR ${CMAKE_INSTALL_LIBEXECDIR}/slidebox CACHE STRING "Where the game binary goes, relative to the prefix")
-set(SLIDEBOX_DATA_DIR ${CMAKE_INSTALL_DATADIR}/games/slidebox CACHE STRING "Where the levels and pictures go, relative to the prefix")
-option(SLIDEBOX_DEBIAN_STRIP "Strip the installed programs as Debian's packages are stripped" OFF)
 foreach(dir CMAKE_INSTALL_BINDIR SLIDEBOX_GAME_DIR SLIDEBOX_DATA_DIR CMAKE_INSTALL_DATADIR CMAKE_INSTALL_MANDIR
             CMAKE_INSTALL_DOCDIR)
   if(IS_ABSOLUTE "${${dir}}")

@@ -59,10 +59,11 @@ void clip(SDL_Rect* r)
     if (x2 > bounds.x + bounds.w) x2 = bounds.x + bounds.w;
     if (y1 < bounds.y) y1 = bounds.y;
     if (y2 > bounds.y + bounds.h) y2 = bounds.y + bounds.h;
-    r->x = x1;
-    r->y = y1;
-    r->w = x2 > x1 ? x2 - x1 : 0;
-    r->h = y2 > y1 ? y2 - y1 : 0;
+    // Inside the bounds now, so each fits its field.
+    r->x = static_cast<Sint16>(x1);
+    r->y = static_cast<Sint16>(y1);
+    r->w = static_cast<Uint16>(x2 > x1 ? x2 - x1 : 0);
+    r->h = static_cast<Uint16>(y2 > y1 ? y2 - y1 : 0);
 }
 
 void paint(const SDL_Rect& rect, Uint32 colour)

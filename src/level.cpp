@@ -47,7 +47,7 @@ LevelRead read_level(std::istream& fin)
 void citire()
 {
     char fisier[10] = "nivel0.in";
-    fisier[5] = '0' + nivel;
+    fisier[5] = static_cast<char>('0' + nivel);
     std::ifstream fin(fisier);
     read_level(fin);
     fin.close();

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Runs the whole suite (./test.sh) once more with SDL 1.2 provided by Debian's compatibility
-# layer, which implements SDL 1.2 on top of SDL 2, instead of the classic library; then puts the
-# classic SDL 1.2 back, whatever the outcome.
+# layer, which implements SDL 1.2 on top of SDL 2, instead of the classic library: the plain
+# suite and the sanitized one, each counted only if its game really ran on the layer. Then puts
+# the classic SDL 1.2 back, whatever the outcome.
 #
 # It swaps system packages, so run it when nothing else builds or runs on this machine. The
 # suite runs in a copy of the tree, in build-sdl12-compat/tree, so build/ and build-asan/ stay
-# as they are. The exit status is the suite's, or 1 when the swap or the restoring fails.
+# as they are. The exit status is the suite's, or 1 when the swap or the restoring fails or a
+# game did not run on the layer.
 set -euo pipefail
 . "$(dirname "$0")/setup.sh"
 
@@ -90,25 +92,40 @@ mkdir -p -- "$work/tree"
 tar -C "$slidebox_root" --anchored --exclude=./.git --exclude='./build*' -cf - . | tar -C "$work/tree" -xf -
 # The copy's own scripts must not install the classic library again.
 sed -i "s/^libsdl1\.2-dev\$/$layer/" "$work/tree/tools/packages-run.txt"
+# What the libraries below the layer keep, for the copy's sanitized suite.
+cat "$slidebox_root/tools/lsan-sdl12-compat.supp" >>"$work/tree/tools/lsan.supp"
+
+# At SDL_Quit the layer shuts SDL 2's video down, which unloads libraries that still hold what
+# they allocated; LeakSanitizer then reports those blocks from "<unknown module>", where no
+# suppression can name them. Kept running to the end, they stay reachable; the game's own
+# leaks are still found.
+export SDL12COMPAT_NO_QUIT_VIDEO=1
 
 set +e
 (cd "$work/tree" && ./test.sh)
 suite=$?
 set -e
 
-# The suite counts only if the game it tested really ran on the layer.
-lib=$(ldd "$work/tree/build/slidebox" 2>/dev/null | awk '$1 == "libSDL-1.2.so.0" {print $3}')
-owner=$(dpkg-query -S -- "$(readlink -f -- "${lib:-/nonexistent}")" 2>/dev/null | cut -d: -f1)
-echo "=== the game's libSDL-1.2.so.0: ${lib:-not found} -> $(readlink -f -- "${lib:-/nonexistent}"), from ${owner:-no package}"
-case $owner in
-libsdl1.2-compat*) ;;
-*)
-    echo "test-sdl12-compat: the game was not linked against the compatibility layer" >&2
-    exit 1
-    ;;
-esac
+# Each suite counts only if the game it tested really ran on the layer.
+for build in build build-asan; do
+    game=$work/tree/$build/slidebox
+    if [ ! -x "$game" ]; then
+        echo "test-sdl12-compat: $build/slidebox was never built, so that suite did not run" >&2
+        exit 1
+    fi
+    lib=$(ldd "$game" 2>/dev/null | awk '$1 == "libSDL-1.2.so.0" {print $3}')
+    owner=$(dpkg-query -S -- "$(readlink -f -- "${lib:-/nonexistent}")" 2>/dev/null | cut -d: -f1)
+    echo "=== $build/slidebox's libSDL-1.2.so.0: ${lib:-not found} -> $(readlink -f -- "${lib:-/nonexistent}"), from ${owner:-no package}"
+    case $owner in
+    libsdl1.2-compat*) ;;
+    *)
+        echo "test-sdl12-compat: $build/slidebox was not linked against the compatibility layer" >&2
+        exit 1
+        ;;
+    esac
+done
 if [ "$suite" -eq 0 ]; then
-    echo "=== the whole suite passed on the SDL 1.2 compatibility layer"
+    echo "=== the whole suite, plain and sanitized, passed on the SDL 1.2 compatibility layer"
 else
     echo "=== the suite FAILED on the SDL 1.2 compatibility layer (status $suite)"
 fi

@@ -19,6 +19,7 @@
 
 // Last: Xlib's macros must not reach any header after it.
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/extensions/XTest.h>
 
 namespace fs = std::filesystem;
@@ -34,9 +35,23 @@ static bool game_ended = false;
 static fs::path run_dir;
 static int shots = 0;
 
-// Windows come and go while the game restarts; a request on one that just went is no fault.
-static int x_error(Display*, XErrorEvent*)
+// Every window the harness has seen on the screen; the game's come and go as it restarts.
+static std::set<unsigned long> windows_seen;
+
+// A request on a window that has just gone is no fault: BadWindow or BadDrawable naming a window
+// the harness saw, or BadMatch from focusing or reading one that is no longer viewable. Any other
+// error is the harness's own mistake, and fails the test that made it.
+static int x_error(Display* d, XErrorEvent* e)
 {
+    bool gone = (e->error_code == BadWindow || e->error_code == BadDrawable) && windows_seen.count(e->resourceid);
+    bool unviewable = e->error_code == BadMatch && (e->request_code == X_SetInputFocus || e->request_code == X_GetImage);
+    if (gone || unviewable)
+        return 0;
+    char text[128] = "";
+    XGetErrorText(d, e->error_code, text, sizeof text);
+    ADD_FAILURE() << "X error from the harness: " << text << " (error " << int(e->error_code) << ", request "
+                  << int(e->request_code) << "." << int(e->minor_code) << ", resource 0x" << std::hex
+                  << e->resourceid << std::dec << ")";
     return 0;
 }
 
@@ -267,6 +282,7 @@ void finish(bool keep)
     game_proc = -1;
     game_ended = false;
     stop_x();
+    windows_seen.clear();
     if (!run_dir.empty()) {
         if (keep)
             std::cout << "kept the test's files in " << run_dir.string() << "\n";
@@ -286,6 +302,7 @@ Window game_window()
     Window found = None;
     if (!XQueryTree(dpy, root, &root, &parent, &children, &count))
         return None;
+    windows_seen.insert(children, children + count);
     // Topmost first: a window made on a restart is stacked above any that lingers.
     for (unsigned i = count; i-- > 0 && found == None;) {
         XWindowAttributes a;
@@ -488,8 +505,7 @@ static bool save(const Image& image, const fs::path& path)
     return ok;
 }
 
-// Saves what the window showed and what was expected side by side in the shots folder.
-static std::string screenshot(const Image& got, const Image& want)
+std::string screenshot(const Image& got, const Image& want)
 {
     fs::create_directories(E2E_SHOTS);
     std::string base = (fs::path(E2E_SHOTS) / (test_name() + "-" + std::to_string(++shots))).string();

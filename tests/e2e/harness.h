@@ -101,6 +101,9 @@ bool alike(const Image& a, const Image& b);
 // differences. On failure: the first differing pixel and a screenshot's path.
 ::testing::AssertionResult shows(const Image& want, double seconds = 20, Area area = {});
 ::testing::AssertionResult shows(const std::string& picture_name, double seconds = 20);
+// Saves what the window showed, and what was expected when given, in the screenshots folder;
+// says where, as "; screenshot PATH, expected PATH".
+std::string screenshot(const Image& got, const Image& want = {});
 // Whether the window still shows `want` on each of `times` reads spread over a while.
 ::testing::AssertionResult keeps(const Image& want, int times = 10, Area area = {});
 

@@ -1,11 +1,20 @@
 // The menu and the help page as a player meets them, and every way out of them.
-#include "harness.h"
+#include "frames.h"
 
 #include <SDL.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <thread>
 
 namespace {
 
@@ -74,7 +83,7 @@ TEST_P(StartupFile, ExistsAndIsEmpty)
 INSTANTIATE_TEST_SUITE_P(Start, StartupFile,
                          ::testing::Values(Outfile{"absent", {.omit = {"nivele.out"}}},
                                            Outfile{"held_data", {.files = {{"nivele.out", "3 1 4\nold results\n"}}}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Holding 'p' or 'h' darkens the menu until the key comes up; then the next screen opens.
 struct Hold {
@@ -85,23 +94,18 @@ struct Hold {
 };
 
 // A level whose rectangles sit in the bottom-right corner, with the box at rest.
-const char* corner_level = "1\n600 500 25 25\n700 500 25 25\n650 550 30 20\n";
+const Level corner_level{{600, 500, 25, 25}, {{700, 500, 25, 25}}, {650, 550, 30, 20}};
 
 Image play_frame()
 {
-    Image frame = picture("joker.jpg");
-    frame.name = "joker.jpg under the level's rectangles";
-    paint(frame, {700, 500, 25, 25}, 0x9C838B);
-    paint(frame, {600, 500, 25, 25}, 0xE9F230);
-    paint(frame, {650, 550, 30, 20}, 0xE05146);
-    return frame;
+    return frame(corner_level);
 }
 
 class HoldKey : public E2e, public ::testing::WithParamInterface<Hold> {};
 
 TEST_P(HoldKey, DarkensTheMenuUntilReleased)
 {
-    ASSERT_TRUE(start_game({.files = {{"nivel1.in", corner_level}}}));
+    ASSERT_TRUE(start_game({.files = {{"nivel1.in", corner_level.text()}}}));
     ASSERT_TRUE(shows("meniu.jpg"));
     ASSERT_NO_FATAL_FAILURE(can_tell("meniu.jpg", nullptr));
     press(GetParam().key);
@@ -117,7 +121,7 @@ TEST_P(HoldKey, DarkensTheMenuUntilReleased)
 INSTANTIATE_TEST_SUITE_P(Menu, HoldKey,
                          ::testing::Values(Hold{"h_opens_help", XK_h, [] { return picture("help.jpg"); }},
                                            Hold{"p_opens_play", XK_p, play_frame}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Every way out, from the menu and from the help page, ends with status 0.
 struct Way {
@@ -160,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Way{"help_escape_pressed", true, [] { press(XK_Escape); }},
                       Way{"help_window_closed", true, close_window},
                       Way{"help_sigterm", true, terminate_game}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 using Help = E2e;
 
@@ -198,6 +202,66 @@ TEST_F(Help, MissingPictureKeepsTheDarkenedMenuAndStillAnswers)
     release(XK_h);
     tap(XK_Escape);
     EXPECT_EQ(wait_exit(), 0);
+}
+
+// The processor time the game's main thread has used so far, user and system, in seconds; -1
+// when there is no game to read. The main thread is where the screens loop and the menu sleeps;
+// on the compatibility layer, SDL 2's renderer adds threads of its own that work for every frame.
+double cpu_seconds()
+{
+    pid_t pid = game_pid();
+    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/stat");
+    std::string stat{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // The name in parentheses may hold spaces; fields 14 and 15 follow the last ')'.
+    size_t close = stat.rfind(')');
+    if (pid <= 0 || close == std::string::npos)
+        return -1;
+    std::istringstream rest(stat.substr(close + 1));
+    std::string field;
+    long ticks = 0;
+    for (int k = 3; k <= 15 && rest >> field; k++)
+        if (k >= 14)
+            ticks += std::stol(field);
+    return double(ticks) / double(sysconf(_SC_CLK_TCK));
+}
+
+// The share of one processor the game takes over the next `seconds` while nothing is sent to it.
+double cpu_share(double seconds)
+{
+    double before = cpu_seconds();
+    auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    double after = cpu_seconds();
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return before < 0 || after < 0 ? -1 : (after - before) / wall;
+}
+
+// The menu sleeps between its frames and the help page does not, so idling on the menu takes
+// far less of the processor than idling on the help page. Shares of the same run, the menu's
+// before and after the help page's, so that a busy machine weighs on both. Without the sleep the
+// two loops are the same and so are their shares; with it the menu takes under a quarter of the
+// help page's on classic SDL 1.2, loaded or not, and up to a half on the compatibility layer under
+// AddressSanitizer on a busy machine, where every frame costs several milliseconds.
+TEST_F(Menu, IdlesAsleepUnlikeTheHelpPage)
+{
+    ASSERT_TRUE(start_game());
+    ASSERT_TRUE(shows("meniu.jpg"));
+    double menu_before = cpu_share(1.5);
+    tap(XK_h);
+    ASSERT_TRUE(shows("help.jpg"));
+    double help = cpu_share(1.5);
+    tap(XK_BackSpace);
+    ASSERT_TRUE(shows("meniu.jpg"));
+    double menu_after = cpu_share(1.5);
+    ASSERT_GE(std::min({menu_before, help, menu_after}), 0) << "cannot read the game's /proc/PID/task/PID/stat";
+    double menu = (menu_before + menu_after) / 2;
+    RecordProperty("menu_cpu_percent", int(menu * 100));
+    RecordProperty("help_cpu_percent", int(help * 100));
+    std::cout << "processor share idling: menu " << menu_before << " and " << menu_after << ", help page " << help
+              << "\n";
+    // A page loop that never sleeps keeps the processor busy with drawing and presenting.
+    ASSERT_GT(help, 0.05) << "the help page took only " << help << " of a processor";
+    EXPECT_LT(menu, help * 2 / 3) << "the menu took " << menu << " of a processor, the help page " << help;
 }
 
 // Moving and clicking are no keys: after them the screen still answers its own keys.

@@ -1,17 +1,20 @@
 // Level files and pictures broken in every way a hand edit or a half-finished copy breaks them:
 // the game keeps running, shows what it can, still answers Backspace and Escape, and ends with
 // status 0 without a word on stderr.
-#include "harness.h"
+#include "frames.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -19,25 +22,13 @@ namespace {
 namespace fs = std::filesystem;
 
 const Uint32 black = 0x000000;
-const Uint32 grey = 0x9C838B;   // obstacles
-const Uint32 yellow = 0xE9F230; // the box
-const Uint32 red = 0xE05146;    // the exit
-
-// A level as its file says it and as the play screen paints it.
-struct Level {
-    std::string text;
-    std::vector<Area> obstacles;
-    Area box;
-    Area exit;
-};
 
 // At rest in the bottom-right corner, away from the top-left of any picture.
-const Level resting{"1\n600 500 25 25\n700 500 25 25\n650 550 30 20\n", {{700, 500, 25, 25}}, {600, 500, 25, 25},
-                    {650, 550, 30, 20}};
+const Level resting{{600, 500, 25, 25}, {{700, 500, 25, 25}}, {650, 550, 30, 20}};
 // The box starts on the exit's corner: won on the first frame.
-const Level won_at_once{"0\n300 200 25 25\n300 200 30 20\n", {}, {300, 200, 25, 25}, {300, 200, 30, 20}};
+const Level won_at_once{{300, 200, 25, 25}, {}, {300, 200, 30, 20}};
 // The box starts on the left loss line: lost on the first frame.
-const Level lost_at_once{"0\n0 200 25 25\n400 300 25 25\n", {}, {0, 200, 25, 25}, {400, 300, 25, 25}};
+const Level lost_at_once{{0, 200, 25, 25}, {}, {400, 300, 25, 25}};
 
 // `pic` drawn at the top-left corner of a copy of the 800 x 600 `under`, clipped as a blit clips it.
 Image over(Image under, const Image& pic, const std::string& name)
@@ -47,17 +38,6 @@ Image over(Image under, const Image& pic, const std::string& name)
         for (int x = 0; x < std::min(pic.w, under.w); x++)
             under.px[static_cast<size_t>(y) * under.w + x] = pic.at(x, y);
     return under;
-}
-
-// A play frame: the background, then the obstacles, the box and the exit, in the game's order.
-Image frame(Image background, const Level& level)
-{
-    background.name += " under the level";
-    for (const Area& o : level.obstacles)
-        paint(background, o, grey);
-    paint(background, level.box, yellow);
-    paint(background, level.exit, red);
-    return background;
 }
 
 Image blank()
@@ -155,7 +135,7 @@ std::string million_text()
 
 Level million_level()
 {
-    Level l{million_text(), {}, {100, 100, 25, 25}, {0, 0, 0, 0}};
+    Level l{{100, 100, 25, 25}, {}, {0, 0, 0, 0}};
     for (int k = 1; k <= 20; k++)
         l.obstacles.push_back({25 * k + 50, 400, 20, 20});
     return l;
@@ -176,11 +156,11 @@ const LevelCase level_cases[] = {
          std::string blank;
          while (blank.size() < (6u << 20))
              blank += " \t\r\n\n";
-         write(p, blank + resting.text);
+         write(p, blank + resting.text());
      },
-     [] { return frame(picture("joker.jpg"), resting); }},
+     [] { return frame(resting); }},
     {"a_count_of_a_million", [](const fs::path& p) { write(p, million_text()); },
-     [] { return frame(picture("joker.jpg"), million_level()); }},
+     [] { return frame(million_level()); }},
 };
 
 class BrokenLevel : public E2e, public ::testing::WithParamInterface<LevelCase> {};
@@ -205,9 +185,34 @@ TEST_P(BrokenLevel, PlaysWhatItCanAndAnswersBackspaceAndEscape)
 }
 
 INSTANTIATE_TEST_SUITE_P(Robust, BrokenLevel, ::testing::ValuesIn(level_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // --- broken pictures ------------------------------------------------------------------
+
+// Where the game draws nothing: on each of `times` reads no pixel of the window has one of its
+// three colours. What a window holds where it was never drawn is the library's own: classic
+// SDL 1.2 clears it to black, while the compatibility layer over SDL 2 may show a few stray
+// pixels once the video mode is set again, or, under AddressSanitizer, its fill of fresh memory.
+::testing::AssertionResult draws_nothing(int times = 5)
+{
+    for (int i = 0; i < times; i++) {
+        Image got = grab();
+        if (got.empty())
+            return ::testing::AssertionFailure() << "there is no game window";
+        for (int y = 0; y < got.h; y++)
+            for (int x = 0; x < got.w; x++)
+                for (Uint32 c : {box_colour, obstacle_colour, exit_colour})
+                    if (got.at(x, y) == c) {
+                        char rgb[8];
+                        std::snprintf(rgb, sizeof rgb, "%06x", c);
+                        return ::testing::AssertionFailure() << "read " << i + 1 << ": the game drew (" << x << ", "
+                                                             << y << ") in its colour #" << rgb << screenshot(got);
+                    }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return ::testing::AssertionSuccess();
+}
+
 
 struct Fault {
     const char* name;
@@ -266,6 +271,9 @@ struct Screen {
     std::function<::testing::AssertionResult()> reach;
     std::function<Image(const Image&)> view;
     bool leaves_on_backspace;  // the menu ignores Backspace; every other screen restarts
+    // The menu is the first thing drawn into a new window: where its picture does not reach,
+    // nothing was ever drawn.
+    bool first_drawing = false;
 };
 
 // Holds the key until the menu has gone black, so that what the next screen leaves undrawn is black.
@@ -289,15 +297,15 @@ struct Screen {
 
 const Screen screens[] = {
     {"menu", "meniu.jpg", nullptr, [] { return wait_window(); },
-     [](const Image& pic) { return over(blank(), pic, "the menu"); }, false},
+     [](const Image& pic) { return over(blank(), pic, "the menu"); }, false, true},
     {"help", "help.jpg", nullptr, [] { return through_black_menu(XK_h); },
      [](const Image& pic) { return over(blank(), pic, "the help page"); }, true},
     {"play", "joker.jpg", &resting, [] { return through_black_menu(XK_p); },
-     [](const Image& pic) { return frame(over(blank(), pic, "the play screen"), resting); }, true},
+     [](const Image& pic) { return frame(resting, {}, over(blank(), pic, "the play screen")); }, true},
     {"won", "you-win.jpg", &won_at_once, play_from_menu,
-     [](const Image& pic) { return over(frame(picture("joker.jpg"), won_at_once), pic, "the won page"); }, true},
+     [](const Image& pic) { return over(frame(won_at_once), pic, "the won page"); }, true},
     {"lost", "you-lost.jpg", &lost_at_once, play_from_menu,
-     [](const Image& pic) { return over(frame(picture("joker.jpg"), lost_at_once), pic, "the lost page"); }, true},
+     [](const Image& pic) { return over(frame(lost_at_once), pic, "the lost page"); }, true},
 };
 
 class BrokenPicture : public E2e, public ::testing::WithParamInterface<std::tuple<Fault, Screen>> {};
@@ -310,7 +318,7 @@ TEST_P(BrokenPicture, ShowsWhatDecodesAndAnswersBackspaceAndEscape)
     ASSERT_TRUE(fault.make(dir / screen.picture));
     GameSetup setup{.omit = {screen.picture}};
     if (screen.level)
-        setup.files["nivel1.in"] = screen.level->text;
+        setup.files["nivel1.in"] = screen.level->text();
     ASSERT_TRUE(start_game(setup));
 
     // The fixture is what it claims: SDL_image makes a picture of it, of that size, or none.
@@ -326,13 +334,23 @@ TEST_P(BrokenPicture, ShowsWhatDecodesAndAnswersBackspaceAndEscape)
 
     ASSERT_TRUE(screen.reach());
     Image want = screen.view(pic);
-    ASSERT_TRUE(shows(want));
-    EXPECT_TRUE(keeps(want, 5));
+    // Only what the screen draws is compared; what it never drew must still hold none of the
+    // game's colours.
+    Area drawn = screen.first_drawing ? Area{0, 0, pic.w, pic.h} : Area{};
+    auto still_shows = [&] {
+        if (screen.first_drawing && pic.empty())
+            return draws_nothing();
+        return keeps(want, 5, drawn);
+    };
+    if (!(screen.first_drawing && pic.empty())) {
+        ASSERT_TRUE(shows(want, 20, drawn));
+    }
+    EXPECT_TRUE(still_shows());
     tap(XK_BackSpace);
     if (screen.leaves_on_backspace) {
         ASSERT_TRUE(shows("meniu.jpg"));
     } else {
-        EXPECT_TRUE(keeps(want, 5));
+        EXPECT_TRUE(still_shows());
     }
     tap(XK_Escape);
     EXPECT_EQ(wait_exit(), 0);
@@ -340,17 +358,17 @@ TEST_P(BrokenPicture, ShowsWhatDecodesAndAnswersBackspaceAndEscape)
 }
 
 INSTANTIATE_TEST_SUITE_P(Robust, BrokenPicture, ::testing::Combine(::testing::ValuesIn(faults), ::testing::ValuesIn(screens)),
-                         [](const auto& info) {
-                             return std::string(std::get<1>(info.param).name) + "_" + std::get<0>(info.param).name;
+                         [](const auto& test) {
+                             return std::string(std::get<1>(test.param).name) + "_" + std::get<0>(test.param).name;
                          });
 
 // --- nothing at all -------------------------------------------------------------------
 
 using EmptyFolder = E2e;
 
-// No picture and no level: every screen is black, the level is all zeros and won on its first
-// frame, and every key still does what it does.
-TEST_F(EmptyFolder, RunsBlackAndStillAnswersEveryKey)
+// No picture and no level: the level is all zeros and won on its first frame, nothing is ever
+// drawn, and every key still does what it does.
+TEST_F(EmptyFolder, DrawsNothingAndStillAnswersEveryKey)
 {
     GameSetup setup;
     for (const char* p : {"meniu.jpg", "help.jpg", "joker.jpg", "you-win.jpg", "you-lost.jpg"})
@@ -361,12 +379,12 @@ TEST_F(EmptyFolder, RunsBlackAndStillAnswersEveryKey)
     for (const std::string& name : setup.omit)
         ASSERT_FALSE(fs::exists(fs::path(work_dir()) / name)) << name;
     ASSERT_TRUE(wait_window());
-    ASSERT_TRUE(shows(blank()));
-    // help, back, play (won at once), back: two restarts, each a new window.
+    ASSERT_TRUE(draws_nothing());
+    // help, back, play (won at once), back: two restarts, each setting the video mode again.
     for (KeySym k : {XK_h, XK_BackSpace, XK_p, XK_BackSpace}) {
         tap(k);
         ASSERT_TRUE(wait_window()) << "after " << k;
-        ASSERT_TRUE(keeps(blank(), 5)) << "after " << k;
+        ASSERT_TRUE(draws_nothing()) << "after " << k;
     }
     EXPECT_TRUE(alive());
     EXPECT_TRUE(fs::is_regular_file(fs::path(work_dir()) / "nivele.out"));

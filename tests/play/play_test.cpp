@@ -215,7 +215,7 @@ TEST_P(Lose, ShowsTheLostPageAndBackspaceReplaysTheLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Play, Lose, ::testing::ValuesIn(losses),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // --- winning where losing or resting might come first ---------------------------------
 
@@ -252,7 +252,7 @@ TEST_P(Win, ShowsTheWonPageAndBackspaceLeadsToTheNextLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Play, Win, ::testing::ValuesIn(wins),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // --- where Backspace leads -----------------------------------------------------------
 
@@ -326,7 +326,7 @@ TEST_P(Backspace, LeadsToTheLevelItShould)
 }
 
 INSTANTIATE_TEST_SUITE_P(Play, Backspace, ::testing::ValuesIn(paths),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // --- keys that must change nothing ---------------------------------------------------
 
@@ -395,7 +395,7 @@ TEST_P(StillBox, StaysAndTheNextArrowStillSteers)
 }
 
 INSTANTIATE_TEST_SUITE_P(Play, StillBox, ::testing::ValuesIn(idles),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // --- every way out -------------------------------------------------------------------
 
@@ -446,8 +446,8 @@ TEST_P(Leave, EndsWithStatusZero)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, Leave, ::testing::Combine(::testing::ValuesIn(screens), ::testing::ValuesIn(ways)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         [](const auto& test) {
+                             return std::string(std::get<0>(test.param).name) + "_" + std::get<1>(test.param).name;
                          });
 
 // --- pictures missing ----------------------------------------------------------------
@@ -524,6 +524,6 @@ TEST_P(MissingPage, KeepsTheLastPlayFrameAndStillAnswers)
 }
 
 INSTANTIATE_TEST_SUITE_P(Play, MissingPage, ::testing::ValuesIn(missing),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

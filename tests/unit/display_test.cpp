@@ -66,7 +66,7 @@ Uint32 pixel(int x, int y)
 TEST_F(Display, ShowingANullPictureKeepsTheScreen)
 {
     SDL_Rect whole{0, 0, 800, 600};
-    Uint32 red = SDL_MapRGB(screen->format, 224, 81, 70);
+    Uint32 red = SDL_MapRGB(screen->format, exit_rgb.r, exit_rgb.g, exit_rgb.b);
     fill(&whole, red);
     show(nullptr);
     EXPECT_EQ(pixel(400, 300), red);
@@ -97,7 +97,7 @@ class Fill : public Display, public testing::WithParamInterface<ClipCase> {};
 TEST_P(Fill, ClipsTheLevelsOwnRectangle)
 {
     SDL_Rect r = GetParam().before;
-    fill(&r, SDL_MapRGB(screen->format, 233, 242, 48));
+    fill(&r, SDL_MapRGB(screen->format, box_rgb.r, box_rgb.g, box_rgb.b));
     const SDL_Rect& e = GetParam().after;
     EXPECT_EQ(r.x, e.x);
     EXPECT_EQ(r.y, e.y);
@@ -111,7 +111,7 @@ TEST_P(Fill, ClipsTheLevelsOwnRectangle)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rectangles, Fill, testing::ValuesIn(clip_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // The checker clips without painting: clip_level must clip the level's rectangles as a drawn
 // frame does, and draw_level leave them just so, for levels whose rectangles the clip moves,
@@ -188,13 +188,16 @@ TEST_P(LevelClip, ClipLevelClipsAsDrawLevelDoes)
     EXPECT_TRUE(same(obstacol[1], c.obstacle_after)) << text(obstacol[1]);
     EXPECT_TRUE(same(iesire, c.iesire_after)) << text(iesire);
     // entry 0 and the entries past n are not the level's
-    for (int k = 0; k <= 20; k++)
-        if (k == 0 || k > c.n)
+    for (int k = 0; k <= 20; k++) {
+        if (k == 0 || k > c.n) {
             EXPECT_TRUE(same(clipped[1 + k], before[1 + k])) << "obstacol[" << k << "] " << text(clipped[1 + k]);
+        }
+    }
 
     load();
-    draw_level(SDL_MapRGB(screen->format, 224, 81, 70), SDL_MapRGB(screen->format, 156, 131, 139),
-               SDL_MapRGB(screen->format, 233, 242, 48));
+    draw_level(SDL_MapRGB(screen->format, exit_rgb.r, exit_rgb.g, exit_rgb.b),
+               SDL_MapRGB(screen->format, obstacle_rgb.r, obstacle_rgb.g, obstacle_rgb.b),
+               SDL_MapRGB(screen->format, box_rgb.r, box_rgb.g, box_rgb.b));
     std::vector<SDL_Rect> drawn = now();
     for (size_t k = 0; k < drawn.size(); k++)
         EXPECT_TRUE(same(clipped[k], drawn[k]))
@@ -202,13 +205,13 @@ TEST_P(LevelClip, ClipLevelClipsAsDrawLevelDoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelClip, testing::ValuesIn(level_clip_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Display, FillPaintsExactlyTheRectangle)
 {
     SDL_Rect whole{0, 0, 800, 600};
     fill(&whole, 0);
-    Uint32 yellow = SDL_MapRGB(screen->format, 233, 242, 48);
+    Uint32 yellow = SDL_MapRGB(screen->format, box_rgb.r, box_rgb.g, box_rgb.b);
     SDL_Rect r{100, 200, 25, 25};
     fill(&r, yellow);
     EXPECT_EQ(pixel(100, 200), yellow);

@@ -71,7 +71,7 @@ std::vector<SDL_Rect> row_of_obstacles(int count)
 
 std::vector<SDL_Rect> with_old(std::vector<SDL_Rect> v)
 {
-    for (int k = v.size() + 1; k <= 20; k++)
+    for (int k = static_cast<int>(v.size()) + 1; k <= 20; k++)
         v.push_back(old_obstacle(k));
     return v;
 }
@@ -126,7 +126,7 @@ TEST_P(Reader, ReadsWhatTheFileSaysAndKeepsTheRest)
 }
 
 INSTANTIATE_TEST_SUITE_P(LevelFiles, Reader, testing::ValuesIn(cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Reader, ACountOfAMillionNeverStoresPastTheTable)
 {

@@ -65,8 +65,9 @@ PlayOutcome play_case(const Case& c, int& frames)
     // then a while with no key: a still box must stay still, a slide must run out
     for (int k = 0; k < limit && r == Continue; k++)
         frame({});
-    if (r != Continue)
+    if (r != Continue) {
         EXPECT_FALSE(moving(directie)) << "an ended level leaves the box still";
+    }
     return r;
 }
 
@@ -122,7 +123,7 @@ TEST_P(Rules, PlayOut)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, Rules, testing::ValuesIn(cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Rules, TheBoxMovesOnePixelPerStepAlongOneAxis)
 {

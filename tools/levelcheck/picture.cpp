@@ -236,9 +236,9 @@ bool write_picture(const std::string& out, const std::string& background, const 
     blacken(screen);
     show(joker);
     SDL_FreeSurface(joker);
-    Uint32 color = SDL_MapRGB(screen->format, 224, 81, 70);
-    Uint32 color1 = SDL_MapRGB(screen->format, 156, 131, 139);
-    Uint32 color2 = SDL_MapRGB(screen->format, 233, 242, 48);
+    Uint32 color = SDL_MapRGB(screen->format, exit_rgb.r, exit_rgb.g, exit_rgb.b);
+    Uint32 color1 = SDL_MapRGB(screen->format, obstacle_rgb.r, obstacle_rgb.g, obstacle_rgb.b);
+    Uint32 color2 = SDL_MapRGB(screen->format, box_rgb.r, box_rgb.g, box_rgb.b);
     draw_level(color, color1, color2);
     Canvas c = canvas_of(screen);
 

@@ -1,7 +1,6 @@
 #include "frames.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <sstream>
 
 #include "explore.h"
@@ -20,14 +19,6 @@ std::string line(Area a)
 Area area(const SDL_Rect& r)
 {
     return {r.x, r.y, r.w, r.h};
-}
-
-bool near_box(Uint32 rgb)
-{
-    for (int s = 0; s <= 16; s += 8)
-        if (std::abs(static_cast<int>((rgb >> s) & 0xFF) - static_cast<int>((box_colour >> s) & 0xFF)) > 6)
-            return false;
-    return true;
 }
 
 } // namespace
@@ -72,7 +63,7 @@ Area box_seen(const Image& image)
     int l = image.w, t = image.h, r = -1, b = -1;
     for (int y = 0; y < image.h; y++)
         for (int x = 0; x < image.w; x++)
-            if (near_box(image.at(x, y))) {
+            if (near(image.at(x, y), box_colour)) {
                 l = std::min(l, x);
                 r = std::max(r, x);
                 t = std::min(t, y);

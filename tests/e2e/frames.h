@@ -1,16 +1,21 @@
 #pragma once
 // What the play screen must show for a level, and the moves a player makes on it, for the
 // tests that drive the real game through the harness.
+#include "display.h"
 #include "harness.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
-// The three colours the game fills with, as the window shows them.
-constexpr Uint32 box_colour = 0xE9F230;
-constexpr Uint32 obstacle_colour = 0x9C838B;
-constexpr Uint32 exit_colour = 0xE05146;
+// The game's own three colours, as the window shows them.
+constexpr Uint32 window_rgb(Rgb c)
+{
+    return Uint32(c.r) << 16 | Uint32(c.g) << 8 | c.b;
+}
+constexpr Uint32 box_colour = window_rgb(box_rgb);
+constexpr Uint32 obstacle_colour = window_rgb(obstacle_rgb);
+constexpr Uint32 exit_colour = window_rgb(exit_rgb);
 
 // A level as its file gives it.
 struct Level {
