@@ -9,17 +9,10 @@
 
 #include "analysis.h"
 #include "explore.h"
+#include "fixture.h"
 #include "level.h"
 
 namespace {
-
-void load(const std::string& text)
-{
-    clear_level();
-    std::istringstream in(text);
-    LevelRead got = read_level(in);
-    ASSERT_EQ(got.taken, got.needed) << "the fixture itself must be a whole level";
-}
 
 std::string lines_of(const Exploration& e, const Analysis& a)
 {

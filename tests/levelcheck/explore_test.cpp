@@ -6,17 +6,10 @@
 #include <vector>
 
 #include "explore.h"
+#include "fixture.h"
 #include "level.h"
 
 namespace {
-
-void load(const std::string& text)
-{
-    clear_level();
-    std::istringstream in(text);
-    LevelRead got = read_level(in);
-    ASSERT_EQ(got.taken, got.needed) << "the fixture itself must be a whole level";
-}
 
 std::string solution_of(const Exploration& e)
 {
