@@ -4,6 +4,7 @@
 #include <string>
 
 extern SDL_Surface* screen;
+extern SDL_Surface *img, *img2, *img3, *img4, *img5;
 
 // What the level's rectangles are filled with; each pass maps them for its own screen with
 // SDL_MapRGB: color the exit, color1 the obstacles, color2 the box.
@@ -13,7 +14,6 @@ struct Rgb {
 constexpr Rgb exit_rgb{224, 81, 70};
 constexpr Rgb obstacle_rgb{156, 131, 139};
 constexpr Rgb box_rgb{233, 242, 48};
-extern SDL_Surface *img, *img2, *img3, *img4, *img5;
 
 // Returns false when no video mode could be set; SDL_GetError() says why.
 bool init_sdl(bool is_fullscreen);
