@@ -4,10 +4,8 @@
 // frame, so its speed read off the window during a slide is the frame rate.
 //
 //   slidebox_fps GAME DATA_DIR LEVEL [SLIDES]      prints "frames_per_second N" (the median)
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "child.h"
 #include "image.h"
 
 // Last: Xlib's macros must not reach any header after it.
@@ -50,34 +49,12 @@ void sleep_ms(int ms)
     std::exit(2);
 }
 
-pid_t spawn(std::vector<std::string> argv, const std::string& dir, const std::string& display, int keep_fd)
+// The game and its server: this run's display, no other video driver, SDL's dummy sound.
+pid_t start(const std::vector<std::string>& argv, const std::string& dir, const std::string& display, int keep_fd)
 {
-    pid_t parent = getpid();
-    pid_t pid = fork();
-    if (pid != 0)
-        return pid;
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent)
-        _exit(127);
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
-    for (int fd = 3; fd < 1024; fd++)
-        if (fd != keep_fd)
-            close(fd);
-    if (!display.empty())
-        setenv("DISPLAY", display.c_str(), 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    unsetenv("SDL_VIDEODRIVER");
-    if (chdir(dir.c_str()) != 0)
-        _exit(127);
-    std::vector<char*> args;
-    for (std::string& a : argv)
-        args.push_back(a.data());
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
+    std::vector<std::string> env =
+        environment_with({{"DISPLAY", display}, {"SDL_VIDEODRIVER", ""}, {"SDL_AUDIODRIVER", "dummy"}});
+    return spawn(argv, env, dir, "/dev/null", "/dev/null", keep_fd);
 }
 
 void end(pid_t pid)
@@ -153,7 +130,7 @@ int main(int argc, char** argv)
     int fds[2];
     if (pipe(fds) != 0)
         die("pipe failed");
-    pid_t xvfb = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+    pid_t xvfb = start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
                        dir, "", fds[1]);
     close(fds[1]);
     std::string number;
@@ -174,7 +151,7 @@ int main(int argc, char** argv)
     }
     XSetErrorHandler(x_error);
     XAutoRepeatOff(dpy);
-    pid_t slidebox = spawn({game}, dir, display, -1);
+    pid_t slidebox = start({game}, dir, display, -1);
 
     std::vector<double> rates;
     Window w = 0;

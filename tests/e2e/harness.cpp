@@ -1,9 +1,9 @@
 #include "harness.h"
 
-#include <fcntl.h>
+#include "child.h"
+
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,7 +24,6 @@
 
 namespace fs = std::filesystem;
 
-extern char** environ;
 
 static pid_t xvfb_pid = -1;
 static Display* dpy = nullptr;
@@ -82,64 +81,15 @@ static void sleep_ms(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-// Forks and execs argv in dir with the given environment and output files; argv[0] without
-// a slash is looked up on PATH. The child dies with this process, so a crashed or timed-out
-// test leaves no server or game behind.
-static pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                   const fs::path& dir, const fs::path& out, const fs::path& err, int keep_fd = -1)
-{
-    std::vector<char*> args, envp;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const std::string& e : env)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    pid_t parent = getpid();
-    pid_t pid = fork();
-    if (pid != 0)
-        return pid;
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent)
-        _exit(127);
-    int in = open("/dev/null", O_RDONLY);
-    int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || o < 0 || e < 0 || dup2(in, 0) < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0)
-        _exit(127);
-    for (int fd = 3; fd < 1024; fd++)
-        if (fd != keep_fd)
-            close(fd);
-    if (chdir(dir.c_str()) != 0)
-        _exit(127);
-    execvpe(args[0], args.data(), envp.data());
-    _exit(127);
-}
-
+// The game's and the server's environment: the display of this test's server, no other
+// video driver, SDL's dummy sound, then the test's own changes.
 static std::vector<std::string> environment(const std::map<std::string, std::string>& extra)
 {
-    std::map<std::string, std::string> vars;
-    for (char** e = environ; *e; e++) {
-        std::string s = *e;
-        size_t eq = s.find('=');
-        if (eq != std::string::npos)
-            vars[s.substr(0, eq)] = s.substr(eq + 1);
-    }
-    vars.erase("DISPLAY");
-    vars.erase("SDL_VIDEODRIVER");
-    if (dpy)
-        vars["DISPLAY"] = display_name;
-    vars["SDL_AUDIODRIVER"] = "dummy";
-    for (const auto& [k, v] : extra) {
-        if (v.empty())
-            vars.erase(k);
-        else
-            vars[k] = v;
-    }
-    std::vector<std::string> env;
-    for (const auto& [k, v] : vars)
-        env.push_back(k + "=" + v);
-    return env;
+    std::map<std::string, std::string> changes = {
+        {"DISPLAY", dpy ? display_name : ""}, {"SDL_VIDEODRIVER", ""}, {"SDL_AUDIODRIVER", "dummy"}};
+    for (const auto& [k, v] : extra)
+        changes[k] = v;
+    return environment_with(changes);
 }
 
 ::testing::AssertionResult start_x()
