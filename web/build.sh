@@ -10,7 +10,8 @@ mkdir -p "$out"
 # Debian's emcc finds its optimizer's JavaScript parser only through NODE_PATH.
 export NODE_PATH=/usr/share/nodejs
 cd "$slidebox_root"
-emcc -std=c++20 -O2 -Wall -Wextra -Isrc \
+# web/rect.h gives every file SDL 1.2's 16-bit rectangle in place of Emscripten's int one.
+emcc -std=c++20 -O2 -Wall -Wextra -Isrc -include web/rect.h \
     src/main.cpp src/display.cpp src/level.cpp src/play.cpp web/platform.cpp \
     -sASYNCIFY -sEXIT_RUNTIME=1 -sEXPORTED_RUNTIME_METHODS=FS,callMain \
     -sINVOKE_RUN=0 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web \
