@@ -26,6 +26,23 @@ void give_way()
     frames = 0;
 }
 
+// The restart cycle starts SDL on every pass and never quits it, as SDL 1.2 allows: there a
+// second SDL_Init starts nothing. Emscripten's makes a new 64 KiB keyboard state on every call
+// (and its SDL_Quit frees nothing), so here SDL is started once (web/build.sh wraps the
+// game's call). Its handler of the page's unload only runs a main loop the game has not got,
+// and would keep the page out of the browser's back-forward cache: it goes.
+extern "C" int __real_SDL_Init(Uint32 flags);
+extern "C" int __wrap_SDL_Init(Uint32 flags)
+{
+    static bool started = false;
+    if (started)
+        return 0;
+    int result = __real_SDL_Init(flags);
+    started = result == 0;
+    EM_ASM(window.removeEventListener('unload', SDL.receiveEvent));
+    return result;
+}
+
 // Emscripten's SDL draws every surface on a canvas of the screen's kind: a copy is the
 // display format.
 SDL_Surface* SDL_DisplayFormat(SDL_Surface* surface)
