@@ -13,8 +13,8 @@ cd "$slidebox_root"
 # web/rect.h gives every file SDL 1.2's 16-bit rectangle in place of Emscripten's int one.
 emcc -std=c++20 -O2 -Wall -Wextra -Isrc -include web/rect.h \
     src/main.cpp src/display.cpp src/level.cpp src/play.cpp web/platform.cpp \
-    -sASYNCIFY -sEXIT_RUNTIME=1 -sEXPORTED_RUNTIME_METHODS=FS,callMain \
-    -sINVOKE_RUN=0 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -Wl,--wrap=SDL_Init \
+    -sASYNCIFY -sASYNCIFY_IMPORTS=next_refresh -sEXIT_RUNTIME=1 -sEXPORTED_RUNTIME_METHODS=FS,callMain \
+    -sINVOKE_RUN=0 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -Wl,--wrap=SDL_Init,--wrap=SDL_FillRect,--wrap=SDL_UpperBlit \
     --preload-file data@/game --use-preload-plugins \
     -o "$out/slidebox.js"
 # The checker, for the page's reading report and the editor: an ES module usable in a worker.

@@ -1,29 +1,107 @@
-// The browser's side of the game, compiled only into the web build: the page's turn from the
-// frame loops, and the one SDL 1.2 call Emscripten's SDL lacks.
+// The browser's side of the game, compiled only into the web build: the game's pace and the
+// page's turn from the frame loops, SDL started once, and the one SDL 1.2 call Emscripten's SDL
+// lacks.
 #include <SDL.h>
 #include <emscripten.h>
 
-#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
 
-// The play and picture loops never sleep, and the browser draws the page and delivers keys only
-// while the game waits. Waiting on every frame would hold the box to the timer's few hundred
-// frames a second, so the game waits about once per display refresh and runs flat out in
-// between, as it does on the desktop. The canvas draws a frame only while the game waits, so a
-// frame's cost is known after the wait: the frames to run before the next one are counted
-// from what the last round of frames and wait took. The menu's SDL_Delay waits too
-// (Emscripten's own, under ASYNCIFY).
+#include "display.h"
+#include "pace.h"
+
+// The game draws on a canvas of its own, off the page, and the page's canvas (Module.canvas as
+// the page gave it) is given a copy of the latest frame at each wait, scaled to its size, when
+// it differs from the one shown: one copy per display refresh at most, however many frames the
+// game ran in between, and none while nothing moves. Every canvas is opaque, as the desktop's
+// display format is: a picture drawn over the whole frame then lets the browser drop the
+// drawing under it, so that only the frame it shows is painted.
+EM_JS(void, draw_off_page, (), {
+    Module.shown = Module.canvas;
+    Module.canvas = document.createElement('canvas');
+    const create = Browser.createContext;
+    Browser.createContext = function(canvas, webgl) {
+        if (!webgl)
+            canvas.getContext('2d', { alpha: false });
+        return create.apply(this, arguments);
+    };
+});
+static const bool off_page = (draw_off_page(), true);
+
+EM_JS(void, show_frame, (), {
+    const shown = Module.shown, ctx = shown.getContext('2d');
+    ctx.imageSmoothingEnabled = false;
+    ctx.drawImage(Module.canvas, 0, 0, shown.width, shown.height);
+});
+
+// Through the runtime's own wake-up, which ends the runtime when the game has ended meanwhile.
+EM_JS(void, next_refresh, (), {
+    Asyncify.handleSleep(wakeUp => Browser.safeRequestAnimationFrame(wakeUp));
+});
+
+// What the game drew since its last frame ended, as one number (FNV-1a): every fill and blit,
+// and with each, how many times the pictures have changed (drawn on, or loaded) so far, so
+// that a picture blitted as before but changed since tells a new frame.
+static Uint64 drawing;
+static Uint64 pictures_changed;
+static void note(std::initializer_list<Uint64> what)
+{
+    for (Uint64 v : what)
+        drawing = (drawing ^ v) * 1099511628211u;
+}
+
+static Uint64 place(const void* surface)
+{
+    return reinterpret_cast<uintptr_t>(surface);
+}
+
+static void note(const SDL_IntRect* r)
+{
+    if (r == nullptr)
+        note({0});
+    else
+        note({1, static_cast<Uint64>(r->x), static_cast<Uint64>(r->y), static_cast<Uint64>(r->w), static_cast<Uint64>(r->h)});
+}
+
+extern "C" int __real_SDL_FillRect(SDL_Surface* dst, const SDL_IntRect* rect, Uint32 colour);
+extern "C" int __wrap_SDL_FillRect(SDL_Surface* dst, const SDL_IntRect* rect, Uint32 colour)
+{
+    if (dst != screen)
+        pictures_changed++;
+    note({1, pictures_changed, place(dst), colour});
+    note(rect);
+    return __real_SDL_FillRect(dst, rect, colour);
+}
+
+extern "C" int __real_SDL_UpperBlit(SDL_Surface* src, const SDL_IntRect* srcrect, SDL_Surface* dst, SDL_IntRect* dstrect);
+extern "C" int __wrap_SDL_UpperBlit(SDL_Surface* src, const SDL_IntRect* srcrect, SDL_Surface* dst, SDL_IntRect* dstrect)
+{
+    if (dst != screen)
+        pictures_changed++;
+    note({2, pictures_changed, place(src), place(dst)});
+    note(srcrect);
+    note(dstrect);
+    return __real_SDL_UpperBlit(src, srcrect, dst, dstrect);
+}
+
+// The play and picture loops never sleep, and the browser takes keys and shows the page only
+// while the game waits. So after each frame the game waits for the display's next refresh
+// when web/pace.h says so: when it is ahead of its steady rate, or has run too long. The
+// menu's SDL_Delay waits too (Emscripten's own, under ASYNCIFY).
 void give_way()
 {
-    const double refresh = 16;  // ms
-    static double since = 0;    // when the last wait ended
-    static int frames = 0, budget = 1;
-    if (++frames < budget && emscripten_get_now() - since < refresh)
+    static pace::Pace paced;
+    static Uint64 last = 0, shown = 0;
+    last = drawing;
+    drawing = 14695981039346656037u;
+    if (!pace::wait_now(paced, emscripten_get_now()))
         return;
-    emscripten_sleep(0);
-    double now = emscripten_get_now();
-    budget = std::max(1, static_cast<int>(refresh * frames / std::max(now - since, 0.001)));
-    since = now;
-    frames = 0;
+    if (last != shown) {
+        show_frame();
+        shown = last;
+    }
+    next_refresh();
+    pace::waited(paced, emscripten_get_now());
 }
 
 // The restart cycle starts SDL on every pass and never quits it, as SDL 1.2 allows: there a
@@ -47,7 +125,9 @@ extern "C" int __wrap_SDL_Init(Uint32 flags)
 // display format.
 SDL_Surface* SDL_DisplayFormat(SDL_Surface* surface)
 {
-    return SDL_ConvertSurface(surface, SDL_GetVideoSurface()->format, SDL_SWSURFACE);
+    SDL_Surface* picture = SDL_ConvertSurface(surface, SDL_GetVideoSurface()->format, SDL_SWSURFACE);
+    pictures_changed++;
+    return picture;
 }
 
 // The page's Quit button makes the quit request that closing the window makes on the desktop.
