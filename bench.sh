@@ -4,8 +4,8 @@
 # measured in the same run; levelcheck over the nine levels and on its slowest kinds of level;
 # then the play frame once more through SDL's X11 driver, in a window of an Xvfb of its own.
 # Prints the medians, the ratios and PASS or FAIL against the targets; exits 1 when one is missed.
-# Then the web build's play frames per second in headless Chromium beside the desktop game's
-# under Xvfb.
+# Then the web build's box speed in headless Chromium at CPU throttle x1 and x4, beside the
+# desktop game's under Xvfb, and Chromium's CPU with the box at rest.
 #
 #   ./bench.sh [BENCHMARK FLAGS]     e.g. --benchmark_filter=frame
 # BENCH_REPETITIONS (default 15): repetitions of each benchmark, run in random interleaved order.
@@ -142,25 +142,33 @@ jq -r --arg reps "$reps" --slurpfile x11 "$x11_json" '
   ] + [$e | to_entries[] | "error in \(.key): \(.value)"]
   | .[]' "$json" | tee "$dir/bench.txt"
 
-# Play frames per second, the web build in headless Chromium and the desktop game under Xvfb,
-# in turns, so that a busy spell falls on both; the box's speed on a level of twenty obstacles.
+# The box's speed in the web build, in headless Chromium at CPU throttle x1 and x4, beside the
+# desktop game's under Xvfb, in turns, so that a busy spell falls on all; on a level of twenty
+# obstacles. Then Chromium's CPU (all its processes) with the box at rest on the play screen.
 echo
-echo "play frames per second: web (headless Chromium) and desktop (Xvfb), ${FPS_ROUNDS:-3} rounds in turn ..."
+echo "the box's speed: web (headless Chromium, CPU throttle x1 and x4) and desktop (Xvfb), ${FPS_ROUNDS:-3} rounds in turn ..."
 "$slidebox_root/web/build.sh" >/dev/null
-web=() desktop=()
+web1=() web4=() rest=() desktop=()
 for _ in $(seq "${FPS_ROUNDS:-3}"); do
     desktop+=("$("$dir/bench/slidebox_fps" "$dir/slidebox" "$slidebox_root/data" "$slidebox_root/bench/fps-level.in" 10 |
                 sed -n 's/^frames_per_second //p')")
-    web+=("$(node "$slidebox_root/bench/web_fps.mjs" 10 | sed -n 's/^frames_per_second //p')")
+    out=$(node "$slidebox_root/bench/web_fps.mjs" 6 1 5)
+    web1+=("$(sed -n 's/^frames_per_second //p' <<<"$out")")
+    rest+=("$(sed -n 's/^rest_cpu_percent //p' <<<"$out")")
+    web4+=("$(node "$slidebox_root/bench/web_fps.mjs" 6 4 | sed -n 's/^frames_per_second //p')")
 done
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
-w=$(median "${web[@]}") d=$(median "${desktop[@]}")
+w1=$(median "${web1[@]}") w4=$(median "${web4[@]}") r=$(median "${rest[@]}") d=$(median "${desktop[@]}")
 {
-    echo "  web, headless Chromium                          $w frames/s   (rounds: ${web[*]})"
-    echo "  desktop, Xvfb                                   $d frames/s   (rounds: ${desktop[*]})"
-    awk -v w="$w" -v d="$d" 'BEGIN {
-        r = (d > 0) ? w / d : 0
-        printf "%s  web play frames per second against the desktop'"'"'s: ratio %.2f, target >= 0.50\n", (r >= 0.5 ? "PASS" : "FAIL"), r }'
+    echo "  web, headless Chromium, CPU x1                  $w1 px/s   (rounds: ${web1[*]})"
+    echo "  web, headless Chromium, CPU x4                  $w4 px/s   (rounds: ${web4[*]})"
+    echo "  desktop, Xvfb (no pacing: the machine's speed)  $d px/s   (rounds: ${desktop[*]})"
+    echo "  web, Chromium's CPU with the box at rest        $r % of a core   (rounds: ${rest[*]})"
+    awk -v a="$w1" -v b="$w4" -v r="$r" -v d="$d" 'BEGIN {
+        q = (a > 0) ? b / a : 0
+        printf "%s  the web box'"'"'s speed at CPU x4 against x1: ratio %.2f, target within 0.10 of 1\n", (q >= 0.9 && q <= 1.1 ? "PASS" : "FAIL"), q
+        printf "%s  Chromium'"'"'s CPU with the box at rest: %.1f %% of a core, target <= 25 %%\n", (r != "" && r <= 25 ? "PASS" : "FAIL"), r
+        printf "      (information) the web box'"'"'s speed against the desktop'"'"'s: ratio %.2f\n", (d > 0) ? a / d : 0 }'
 } | tee -a "$dir/bench.txt"
 
 ! grep -q '^FAIL' "$dir/bench.txt"
