@@ -50,7 +50,16 @@ export async function inBrowser(t, body) {
     }
 }
 
-// Waits until the page's script says the game is in `state` (loading, running or ended).
+// Runs action, which makes the page load again, and waits until the new page has loaded: the
+// page is never read while it reloads, when it has no body yet.
+export async function reloading(page, action) {
+    const loaded = new Promise(r => { page.loaded = r; });
+    await action();
+    await Promise.race([loaded, sleep(20000).then(() => { throw new Error('the page did not load again within 20 s'); })]);
+}
+
+// Waits until the page's script says the game is in `state` (loading, running or ended); not
+// while the page reloads (see reloading).
 export async function state(page, want, seconds = 20) {
     const deadline = Date.now() + seconds * 1000;
     let now;

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { darkenedMenu, inBrowser, limit, open, openPlay, state } from './game.mjs';
+import { darkenedMenu, inBrowser, limit, open, openPlay, reloading, state } from './game.mjs';
 import { frame, keeps, picture, readLevel, root, shows } from './screens.mjs';
 
 const shipped = k => readLevel(path.join(root, 'data', `nivel${k}.in`));
@@ -91,7 +91,7 @@ for (const way of ways)
             // Keys after the end change nothing.
             await page.tap('p');
             assert.equal(await page.eval('document.body.dataset.state'), 'ended');
-            await page.tap('Enter');
+            await reloading(page, () => page.tap('Enter'));
             await state(page, 'running');
             await shows(page, picture('meniu.jpg'));
             await openPlay(page);
