@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the web version into build-web/: the page, its script, the game compiled to
+# Builds the web version into build-web/: the page, its script, the level editor, the game compiled to
 # WebAssembly from src/ with web/platform.cpp, and the levels and pictures preloaded beside it.
 # Any static web server can serve the folder. Sourced helpers install what is missing.
 set -euo pipefail
@@ -16,5 +16,9 @@ emcc -std=c++20 -O2 -Wall -Wextra -Isrc \
     -sINVOKE_RUN=0 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web \
     --preload-file data@/game --use-preload-plugins \
     -o "$out/slidebox.js"
-cp web/index.html web/page.js "$out/"
+cp web/index.html web/page.js web/editor.html "$out/"
+# The editor: its modules, and the background it draws levels on.
+mkdir -p "$out/editor"
+cp web/editor/*.mjs "$out/editor/"
+cp data/joker.jpg "$out/editor/"
 echo "built $out"
