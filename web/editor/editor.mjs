@@ -184,6 +184,9 @@ function answered(a, busy) {
     $('out').textContent = a.check.out.join('\n');
     $('err').textContent = a.check.err.join('\n');
     $('answer').dataset.ms = a.ms.toFixed(2);
+    // The level as the checker's sketch has it, clipped as the game clips it.
+    if (current)
+        drawFrame(frame, { box: a.sketch.patrat, obstacles: a.sketch.obstacol, exit: a.sketch.iesire });
     drawMarks(marks, a.sketch);
     warnings = a.fairness;
     const list = $('warnings');

@@ -7,14 +7,19 @@ import path from 'node:path';
 
 import { mouseDrag, touchDrag } from './browser.mjs';
 import { address } from './game.mjs';
-import { sleep, work } from './screens.mjs';
+import { root, sleep, work } from './screens.mjs';
+
+// Small differences are the JPEG decoders' rounding, as in the game's tests.
+const tolerance = 6;
 
 export const levelcheck = process.env.SLIDEBOX_LEVELCHECK || path.join(work, 'native', 'tools', 'levelcheck', 'levelcheck');
 
-// Opens the editor (with a hash, if given) and waits until it has drawn its level.
+// Opens the editor (with a hash, if given) and waits until it has drawn its level and the
+// checker has answered for it.
 export async function openEditor(page, hash = '') {
     await page.goto(address('editor.html' + hash));
     await until(page, 'document.body.dataset.state === "ready"', 'the editor is not ready');
+    await answer(page);
 }
 
 // Waits until a JavaScript expression in the page is true.
@@ -66,4 +71,50 @@ export function desktop(text) {
     } finally {
         fs.rmSync(dir, { recursive: true, force: true });
     }
+}
+
+// What levelcheck --picture draws for a level text, over the joker.jpg of data/, as a PNG
+// file in dir; null when it draws nothing (a file it cannot read).
+export function desktopPicture(text, dir) {
+    fs.copyFileSync(path.join(root, 'data', 'joker.jpg'), path.join(dir, 'joker.jpg'));
+    const file = path.join(dir, 'level.in'), png = path.join(dir, 'picture.png');
+    fs.writeFileSync(file, text);
+    fs.rmSync(png, { force: true });
+    spawnSync(levelcheck, ['--picture', png, file]);
+    return fs.existsSync(png) ? png : null;
+}
+
+// Whether the editor's picture, the level with the checker's marks over it, is the PNG's, within
+// the JPEG decoders' rounding; the first pixel that differs when it is not.
+export async function pictureDiffers(page, png) {
+    const data = fs.readFileSync(png).toString('base64');
+    return page.eval(`(async () => {
+        const img = new Image();
+        img.src = 'data:image/png;base64,${data}';
+        await img.decode();
+        const read = (...layers) => {
+            const c = document.createElement('canvas');
+            c.width = 800;
+            c.height = 600;
+            const ctx = c.getContext('2d');
+            for (const l of layers)
+                ctx.drawImage(l, 0, 0);
+            return ctx.getImageData(0, 0, 800, 600).data;
+        };
+        const want = read(img), got = read(document.getElementById('canvas'), document.getElementById('marks'));
+        const hex = (d, i) => '#' + [d[i], d[i + 1], d[i + 2]].map(v => v.toString(16).padStart(2, '0')).join('');
+        let bad = 0, first = null;
+        for (let i = 0; i < want.length; i += 4)
+            if (Math.abs(want[i] - got[i]) > ${tolerance} || Math.abs(want[i + 1] - got[i + 1]) > ${tolerance} ||
+                Math.abs(want[i + 2] - got[i + 2]) > ${tolerance})
+                if (bad++ === 0)
+                    first = { x: i / 4 % 800, y: Math.floor(i / 4 / 800), want: hex(want, i), got: hex(got, i) };
+        return bad ? \`\${bad} pixels differ, the first at (\${first.x}, \${first.y}): levelcheck --picture has \${first.want}, the editor \${first.got}\` : null;
+    })()`);
+}
+
+// The editor's text pane cleared and the text typed into it, as the author types.
+export async function type(page, text) {
+    await page.eval(`(() => { const t = document.getElementById('text'); t.focus(); t.select(); })()`);
+    await page.send('Input.insertText', { text });
 }
