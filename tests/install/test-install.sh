@@ -12,7 +12,7 @@
 #             times, control fields, the build dependencies, the games layout, dependencies,
 #             hardening, the debugging symbols, lintian on the .changes; the unpacked tree plays
 # WINDOW_TOOL is the tests' window tool (window.cpp). SLIDEBOX_VERSION in the environment is the
-# project's version. Scratch files are kept when a case fails.
+# project's version, SLIDEBOX_BINDIR the build's folder for the commands (default bin). Scratch files are kept when a case fails.
 set -uo pipefail
 
 if [ $# -ne 4 ]; then
@@ -84,7 +84,8 @@ set_layout() {
         tree+=("f $datadir/$f")
     done
 }
-set_layout bin
+# The commands' folder of this build (games/ in the package's); the package stage sets its own.
+set_layout "${SLIDEBOX_BINDIR:-bin}"
 
 tree_paths() {
     local entry
@@ -398,7 +399,7 @@ stage_tree() {
         local file="$t/levels/$name.in"
         mkdir -p "$t/levels"
         [ -n "$level" ] && echo "$level" >"$file"
-        line=$(SDL_VIDEODRIVER=dummy "$p/bin/levelcheck" "$file" 2>"$t/levelcheck.err")
+        line=$(SDL_VIDEODRIVER=dummy "$p/$bindir/levelcheck" "$file" 2>"$t/levelcheck.err")
         status=$?
         [ "$status" = "$want" ] || fail "exit status $status, not $want; it said: $line $(cat "$t/levelcheck.err")"
         if [ -n "$out" ]; then
@@ -410,7 +411,7 @@ stage_tree() {
     done
 
     begin "installed levelcheck on the installed levels"
-    out=$(SDL_VIDEODRIVER=dummy "$p/bin/levelcheck" "$p/$datadir/"nivel?.in 2>&1)
+    out=$(SDL_VIDEODRIVER=dummy "$p/$bindir/levelcheck" "$p/$datadir/"nivel?.in 2>&1)
     status=$?
     [ "$status" = 0 ] || fail "exit status $status: $out"
     [ "$(grep -c ': winnable in ' <<<"$out")" = 9 ] || fail "not nine winnable levels: $out"
@@ -425,7 +426,7 @@ stage_launcher() {
     begin "first start, home with a space"
     local home="$t/home with space"
     mkdir -p "$home"
-    start_game HOME="$home" "$p/bin/slidebox"
+    start_game HOME="$home" "$p/$bindir/slidebox"
     look "$p/$datadir/meniu.jpg"
     type_keys Escape
     end_game
@@ -446,7 +447,7 @@ stage_launcher() {
     printf '0\n100 100 25 25\n100 100 25 25\n' >"$dir/nivel1.in"
     cp -- "$dir/nivel1.in" "$t/own-level"
     ln -s "$t/old prefix/$datadir/help.jpg" "$dir/help.jpg"
-    start_game HOME="$home" XDG_DATA_HOME= "$p/bin/slidebox"
+    start_game HOME="$home" XDG_DATA_HOME= "$p/$bindir/slidebox"
     look "$p/$datadir/meniu.jpg"
     type_keys p
     look "$p/$datadir/you-win.jpg"
@@ -463,7 +464,7 @@ stage_launcher() {
     mkdir -p "$home" "$xdg/slidebox" "$t/links" "$t/links two"
     # The box starts on the loss line x = 0: lost on the first frame of play.
     printf '0\n0 300 25 25\n400 100 25 25\n' >"$xdg/slidebox/nivel1.in"
-    ln -s "../pre fix/bin/slidebox" "$t/links/sb"
+    ln -s "../pre fix/$bindir/slidebox" "$t/links/sb"
     ln -s "$t/links/sb" "$t/links two/slidebox"
     start_game HOME="$home" XDG_DATA_HOME="$xdg" PATH="$t/links two:$PATH" slidebox
     look "$p/$datadir/meniu.jpg"
@@ -488,7 +489,7 @@ stage_launcher() {
     home="$t/home try"
     mkdir -p "$home"
     cd "$levels" || return
-    start_game HOME="$home" TMPDIR="$tmp" "$p/bin/slidebox" --try won.in lost.in short.in
+    start_game HOME="$home" TMPDIR="$tmp" "$p/$bindir/slidebox" --try won.in lost.in short.in
     cd "$t" || return
     look "$p/$datadir/meniu.jpg"
     local folders=("$tmp"/slidebox-try.*)
@@ -520,7 +521,7 @@ stage_launcher() {
 
     begin "--try: a level from a pipe, a missing file; the game's failure comes through; the folder goes"
     (cd "$t" && env -u XDG_DATA_HOME HOME="$home" TMPDIR="$tmp" SDL_VIDEODRIVER=no-such-driver \
-        "$p/bin/slidebox" --try <(printf '1 100 100 25 25 400\n') "$levels/missing.in" \
+        "$p/$bindir/slidebox" --try <(printf '1 100 100 25 25 400\n') "$levels/missing.in" \
         >"$t/game.out" 2>"$t/game.err")
     status=$?
     [ "$status" = 1 ] || fail "exit status $status, not the game's 1: $(cat "$t/game.err")"
@@ -547,7 +548,7 @@ stage_launcher() {
     [ -z "$(ls -A "$tmp")$(ls -A "$home")" ] || fail "left behind: $(ls -A "$tmp" "$home")"
 
     begin "--try: a signal to the launcher ends the game too, and the folder goes"
-    start_game HOME="$home" TMPDIR="$tmp" "$p/bin/slidebox" --try "$levels/won.in"
+    start_game HOME="$home" TMPDIR="$tmp" "$p/$bindir/slidebox" --try "$levels/won.in"
     look "$p/$datadir/meniu.jpg"
     local child
     child=$(children_of "$game_pid")
@@ -599,7 +600,7 @@ stage_launcher() {
                 case $v in -*) unset "${v#-}" ;; *) export "${v?}" ;; esac
             done
             # Bounded, and with no terminal to draw into, should the game start where it must not.
-            exec timeout 20 setsid "$p/bin/slidebox" "${args[@]}" </dev/null >"$t/game.out" 2>"$t/game.err"
+            exec timeout 20 setsid "$p/$bindir/slidebox" "${args[@]}" </dev/null >"$t/game.out" 2>"$t/game.err"
         )
         status=$?
         [ "$status" = "$want_status" ] || fail "exit status $status, not $want_status: $(cat "$t/game.err")"
@@ -631,7 +632,7 @@ stage_launcher() {
         home="$t/home audio $want"
         mkdir -p "$home"
         env -u XDG_DATA_HOME -u SDL_AUDIODRIVER DISPLAY=":$display" SDL_VIDEODRIVER=x11 HOME="$home" $audio \
-            "$p/bin/slidebox" >"$t/game.out" 2>"$t/game.err" &
+            "$p/$bindir/slidebox" >"$t/game.out" 2>"$t/game.err" &
         game_pid=$!
         look "$p/$datadir/meniu.jpg"
         # The launcher is the game by now (it execs it).
@@ -661,7 +662,7 @@ stage_launcher() {
         begin "$name"
         IFS=';' read -r -a env_args <<<"$env_args"
         (cd "$t/cwd" && env -u XDG_DATA_HOME "${env_args[@]}" SDL_VIDEODRIVER=no-such-driver \
-            "$p/bin/slidebox" >"$t/game.out" 2>"$t/game.err")
+            "$p/$bindir/slidebox" >"$t/game.out" 2>"$t/game.err")
         status=$?
         [ "$status" = "$want_status" ] || fail "exit status $status, not $want_status: $(cat "$t/game.err")"
         if [ -n "$want_dir" ]; then
@@ -679,7 +680,7 @@ stage_launcher() {
     home="$t/home local"
     install_to "$home/.local" || return
     (cd "$t/cwd" && env -u XDG_DATA_HOME HOME="$home" SDL_VIDEODRIVER=no-such-driver \
-        "$home/.local/bin/slidebox" >"$t/game.out" 2>"$t/game.err")
+        "$home/.local/$bindir/slidebox" >"$t/game.out" 2>"$t/game.err")
     check_links "$home/.local/share/slidebox" "$home/.local/$datadir"
     [ -e "$home/.local/$datadir/nivele.out" ] && fail "the game ran in the installed data folder"
     for f in "${data_files[@]}"; do
