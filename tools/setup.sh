@@ -101,7 +101,14 @@ apt_sources() {
     done
 }
 
-# debian_mirror SUITE: the first URI of this machine's apt sources that serves SUITE.
+# debian_mirror SUITE: the first URI of this machine's apt sources that serves SUITE; fails,
+# saying so, when none does.
 debian_mirror() {
-    apt_sources | awk -v s="$1" '$2 == s { print $1; exit }'
+    local mirror
+    mirror=$(apt_sources | awk -v s="$1" '$2 == s { print $1; exit }')
+    if [ -z "$mirror" ]; then
+        echo "setup: no apt source of this machine names the suite $1" >&2
+        return 1
+    fi
+    echo "$mirror"
 }

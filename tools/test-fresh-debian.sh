@@ -55,10 +55,6 @@ pin=()
 
 sources=$(apt_sources)
 mirror=$(debian_mirror "$suite")
-if [ -z "$mirror" ]; then
-    echo "test-fresh-debian: no apt source of this machine names the suite $suite" >&2
-    exit 1
-fi
 
 # --- clean-up, whatever happens --------------------------------------------------------------
 

@@ -18,10 +18,6 @@ fi
 need_packages piuparts
 suite=bookworm
 mirror=$(debian_mirror "$suite")
-if [ -z "$mirror" ]; then
-    echo "test-piuparts: no apt source of this machine names the suite $suite" >&2
-    exit 1
-fi
 
 out=$(mkdir -p "${1:-$slidebox_root/build-piuparts}" && cd "${1:-$slidebox_root/build-piuparts}" && pwd)
 DEB_BUILD_OPTIONS=nocheck "$slidebox_root/tools/build-deb.sh" "$out/packages" >/dev/null
