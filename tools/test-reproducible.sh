@@ -32,7 +32,8 @@ for deb in "$first"/*.deb; do
         status=1
     fi
 done
-extra=$(cd "$second" && ls -- *.deb | grep -vxF -f <(cd "$first" && ls -- *.deb) || :)
-[ -z "$extra" ] || { echo "test-reproducible: only the second build made $extra"; status=1; }
+for deb in "$second"/*.deb; do
+    [ -f "$first/${deb##*/}" ] || { echo "test-reproducible: only the second build made ${deb##*/}"; status=1; }
+done
 [ "$debs" -gt 0 ] || { echo "test-reproducible: the first build made no .deb"; status=1; }
 exit "$status"
