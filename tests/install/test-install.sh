@@ -12,7 +12,8 @@
 #             times, control fields, the build dependencies, the games layout, dependencies,
 #             hardening, the debugging symbols, lintian on the .changes; the unpacked tree plays
 # WINDOW_TOOL is the tests' window tool (window.cpp). SLIDEBOX_VERSION in the environment is the
-# project's version, SLIDEBOX_BINDIR the build's folder for the commands (default bin). Scratch files are kept when a case fails.
+# project's version, SLIDEBOX_BINDIR the build's folder for the commands (default bin). Scratch
+# files are kept when a case fails.
 set -uo pipefail
 
 if [ $# -ne 4 ]; then
@@ -835,8 +836,8 @@ $(diff <(tree_paths) <(echo "$out"))"
         echo "lintian is not installed: skipped"
     else
         # As a packager runs it, on the source, the two packages and the build's record, every
-        # tag shown; no error and no warning, and each remaining
-        # tag is explained in README's packaging section.
+        # tag shown; no error and no warning, and each remaining tag is explained in README's
+        # packaging section.
         out=$(lintian -I -E --pedantic --fail-on none "$changes" 2>"$t/lintian.err") ||
             fail "lintian failed: $(cat "$t/lintian.err")"
         [ -z "$out" ] || echo "$out"
