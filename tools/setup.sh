@@ -60,6 +60,14 @@ need_packages() {
     fi
 }
 
+# need_root NAME WHY: stops, saying so, unless run as root.
+need_root() {
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "$1: run it as root: $2" >&2
+        exit 1
+    fi
+}
+
 # build DIR [CMAKE ARGS...]: configures (once) and builds the project in DIR under the source tree.
 build() {
     local dir=$1

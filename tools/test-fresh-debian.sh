@@ -24,10 +24,7 @@
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
-if [ "$(id -u)" -ne 0 ]; then
-    echo "test-fresh-debian: run it as root: it needs debootstrap, chroot and mounts" >&2
-    exit 1
-fi
+need_root test-fresh-debian "it needs debootstrap, chroot and mounts"
 need_packages fresh
 
 repo=$(cd "${1:-$slidebox_root}" && pwd)

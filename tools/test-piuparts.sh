@@ -11,10 +11,7 @@
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
-if [ "$(id -u)" -ne 0 ]; then
-    echo "test-piuparts: run it as root: piuparts needs chroot and mounts" >&2
-    exit 1
-fi
+need_root test-piuparts "piuparts needs chroot and mounts"
 need_packages piuparts
 suite=bookworm
 mirror=$(debian_mirror "$suite")
