@@ -27,7 +27,7 @@ const browser = await Browser.launch();
 let code = 0;
 try {
     const page = await browser.page();
-    await page.send('Emulation.setDeviceMetricsOverride', { width: 1200, height: 980, deviceScaleFactor: 1, mobile: false });
+    await page.send('Emulation.setDeviceMetricsOverride', { width: 1200, height: 1080, deviceScaleFactor: 1, mobile: false });
     await page.goto(`${server.url}editor.html#level=${words.join(',')}`);
     await until(page, 'document.body.dataset.state === "ready"');
     // Obstacle 2, where the trap first move rests, selected by a click on it.

@@ -19,7 +19,8 @@ let cur = 0;             // the level being edited
 let shown = null;        // { text, level } on the screen: the history's present, or a drag's
 let selected = null;     // a piece number (level.mjs), or null
 let warnings = [];       // the fairness warnings of the last answer
-let typedAt = 0;         // when the text was last typed, to make one undo step of a burst
+let burst = null;        // { what, at }: the last change typed, so that a burst is one undo step
+let asked = null;        // the text the checker was last asked about
 let wrote = '';          // the hash this page last put in its own address
 
 const say = (why = '') => { $('status').textContent = why; };
@@ -36,33 +37,35 @@ const stateFrom = level => ({ text: L.textOf(level), level });
 
 // --- changes -------------------------------------------------------------------------------
 
-function commit(state, { typed = false } = {}) {
-    if (typed && Date.now() - typedAt < 1000 && h().past.length) {
+// typing names what is typed into (the text, a field): changes to it less than a second apart
+// are one step of the history.
+function commit(state, { typing = null } = {}) {
+    if (typing && burst && burst.what === typing && Date.now() - burst.at < 1000 && h().past.length) {
         h().now = state;
         h().future = [];
     } else {
         H.commit(h(), state);
     }
-    typedAt = typed ? Date.now() : 0;
+    burst = typing ? { what: typing, at: Date.now() } : null;
     shown = h().now;
-    render({ typed });
+    render({ typed: typing === 'text' });
 }
 
 // A drag's level, shown and checked but not yet a step of the history.
 function live(level, piece) {
     shown = stateFrom(level);
     selected = piece;
-    render();
+    render({ live: true });
 }
 
-function edit(level, piece = selected) {
+function edit(level, piece = selected, how = {}) {
     selected = piece;
-    commit(stateFrom(level));
+    commit(stateFrom(level), how);
 }
 
 function step(how) {
     if (how(h())) {
-        typedAt = 0;
+        burst = null;
         shown = h().now;
         if (!L.exists(shown.level, selected))
             selected = null;
@@ -153,7 +156,8 @@ function renderShare() {
     history.replaceState(null, '', wrote);
 }
 
-function render({ typed = false } = {}) {
+// live: a drag's level, which the address and the links follow only once it is let go.
+function render({ typed = false, live = false } = {}) {
     drawFrame(frame, shown.level);
     renderOverlay();
     renderFields();
@@ -162,8 +166,13 @@ function render({ typed = false } = {}) {
         text.value = shown.text;
     $('undo').disabled = h().past.length === 0;
     $('redo').disabled = h().future.length === 0;
-    renderShare();
-    ask(shown.text);
+    if (!live)
+        renderShare();
+    if (shown.text !== asked) {
+        asked = shown.text;
+        $('answer').dataset.state = 'pending';
+        ask(shown.text);
+    }
 }
 
 // --- the checker's answer ---------------------------------------------------------------------
@@ -209,7 +218,7 @@ function open(i) {
     cur = i;
     shown = h().now;
     selected = null;
-    typedAt = 0;
+    burst = null;
     say();
     renderSet();
     render();
@@ -260,7 +269,7 @@ fields.forEach((f, i) => {
             return;
         const r = [...L.rectOf(shown.level, selected)];
         r[i] = L.clampField(f, input.value);
-        edit(L.withRect(shown.level, selected, r));
+        edit(L.withRect(shown.level, selected, r), selected, { typing: f });
     };
     input.addEventListener('input', apply);
     input.addEventListener('change', () => {
@@ -275,7 +284,7 @@ text.addEventListener('input', () => {
     const state = stateOf(text.value, { keep: true });
     if (!L.exists(state.level, selected))
         selected = null;
-    commit(state, { typed: true });
+    commit(state, { typing: 'text' });
 });
 
 const typing = t => t instanceof HTMLTextAreaElement || (t instanceof HTMLInputElement && !['checkbox', 'button', 'file'].includes(t.type));
