@@ -172,7 +172,7 @@ browser=$(node "$slidebox_root/bench/web_analysis.mjs" "$reps") || true
 inweb=$(sed -n 's/^analysis_ms //p' <<<"$browser")
 {
     echo "  browser, headless Chromium (WebAssembly)        ${inweb:--} ms   ($(sed -n 's/^repetitions //p' <<<"$browser"))"
-    echo "  native                                          ${native:--} ms"
+    echo "  native                                          $(printf '%.2f' "${native:-0}") ms"
     awk -v w="${inweb:-}" -v n="${native:-}" 'BEGIN {
         ok = (w != "" && w + 0 <= 16)
         printf "%s  the editor'"'"'s analysis in the browser: %s ms, target <= 16 ms (native %s ms, ratio %s)\n",

@@ -23,8 +23,11 @@ try {
         const { loadChecker } = await import('./checker.mjs');
         const c = await loadChecker();
         const text = ${JSON.stringify(text)}, times = [];
-        // One round first, so that the engine has compiled what it runs.
-        c.check(text, ''); c.sketch(text); c.fairness(text);
+        // Rounds first for a second, as an author's first drags are, until the engine has
+        // compiled the module's hot code fully (it starts with a quick compile of its own).
+        for (const until = performance.now() + 1000; performance.now() < until;) {
+            c.check(text, ''); c.sketch(text); c.fairness(text);
+        }
         for (let k = 0; k < ${reps}; k++) {
             const t0 = performance.now();
             const r = c.check(text, ''), s = c.sketch(text), f = c.fairness(text);
