@@ -610,10 +610,6 @@ int main(int argc, char* argv[])
     int status = parse(argc, argv, w);
     if (status >= 0)
         return status;
-    if (bounds_surface() == nullptr) {
-        std::fprintf(stderr, "levelgen: cannot make an 800x600 surface to draw on: %s\n", SDL_GetError());
-        return 2;
-    }
     Search search(w);
     return search.run();
 }

@@ -107,10 +107,6 @@ int main(int argc, char* argv[])
     int status = parse(argc, argv, got);
     if (status >= 0)
         return status;
-    if (bounds_surface() == nullptr) {
-        std::fprintf(stderr, "levelcheck: cannot make an 800x600 surface to draw on: %s\n", SDL_GetError());
-        return 2;
-    }
     status = 0;
     for (const std::string& path : got.files)
         status = std::max(status, check_file(path, got.picture));
