@@ -64,8 +64,15 @@ bool is_space(char c)
 
 SDL_Surface* bounds_surface()
 {
-    static SDL_Surface* bounds = SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, 8, 0, 0, 0, 0);
-    return bounds;
+    static SDL_Surface bounds = [] {
+        SDL_Surface s{};
+        s.w = 800;
+        s.h = 600;
+        s.clip_rect.w = 800;
+        s.clip_rect.h = 600;
+        return s;
+    }();
+    return &bounds;
 }
 
 SavedLevel::SavedLevel() : saved(save_level()), shown(screen)
@@ -82,7 +89,7 @@ SavedLevel::~SavedLevel()
 bool prepare_surface()
 {
     if (screen == nullptr)
-        screen = bounds_surface();
+        screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, 8, 0, 0, 0, 0);
     return screen != nullptr;
 }
 

@@ -70,7 +70,9 @@ struct LevelState {
 LevelState save_level();
 void restore_level(const LevelState& s);
 
-// The checker's own 800 x 600 surface, whose bounds the clip takes: made once, never a display.
+// The clip is all the drawing the checker makes, and it takes only the window's bounds: the
+// checker's screen is a surface of those alone, 800 x 600 with no pixels, never drawn on, so
+// that it makes nothing to draw on (in a browser no canvas: it runs in a worker too).
 SDL_Surface* bounds_surface();
 
 // While it lives, the game's level state and screen are the checker's to change: both are saved
@@ -86,8 +88,8 @@ struct SavedLevel {
     ~SavedLevel();
 };
 
-// For code that runs slide or the clip itself (the tests, the fuzz target): screen becomes
-// bounds_surface() when there is none. False when it cannot be made.
+// For code that runs slide, the clip or the drawing itself (the tests, the fuzz target): when
+// there is no screen, an off-screen 800 x 600 surface becomes it. False when it cannot be made.
 bool prepare_surface();
 // The first frame of a level, before the player can press anything: the drawing's clip, then
 // a step of the box at rest. Won or Lost ends the level there. Needs a screen, as slide.
