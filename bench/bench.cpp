@@ -290,8 +290,6 @@ void analysis(benchmark::State& state)
 {
     std::ifstream in("nivel9.in");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    SDL_Surface* display_surface = screen;
-    screen = levelcheck_surface;
     for (auto _ : state) {
         Report r = check_text(text, "");
         Sketch s = sketch_text(text);
@@ -300,7 +298,6 @@ void analysis(benchmark::State& state)
         benchmark::DoNotOptimize(s.way.data());
         benchmark::DoNotOptimize(w.data());
     }
-    screen = display_surface;
 }
 
 } // namespace
