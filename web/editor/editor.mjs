@@ -24,6 +24,7 @@ let asked = null;        // the text the checker was last asked about
 let wrote = '';          // the hash this page last put in its own address
 
 const say = (why = '') => { $('status').textContent = why; };
+const capital = s => s[0].toUpperCase() + s.slice(1);
 const h = () => set[cur].h;
 
 // A level text as the game reads it; a text the reader takes whole is written one rectangle
@@ -86,7 +87,7 @@ function addObstacle() {
 function remove() {
     const left = L.without(shown.level, selected);
     if (left === null)
-        return say(selected === null ? 'Select an obstacle to delete it.' : `${L.pieceName(selected)} cannot be deleted: every level has one.`);
+        return say(selected === null ? 'Select an obstacle to delete it.' : `${capital(L.pieceName(selected))} cannot be deleted: every level has one.`);
     say();
     edit(left, null);
 }
@@ -102,13 +103,13 @@ function nudge(dx, dy) {
 
 const px = () => width / $('overlay').getBoundingClientRect().width || 1;
 
-function renderOverlay(drawing = null) {
-    drawOverlay(overlay, { level: shown.level, selected, warned: warnings.map(w => w.piece), drawing, px: px() });
+function renderOverlay() {
+    drawOverlay(overlay, { level: shown.level, selected, warned: warnings.map(w => w.piece), px: px() });
 }
 
 function renderFields() {
     const r = selected === null ? null : L.rectOf(shown.level, selected);
-    $('selected').textContent = r ? L.pieceName(selected).replace(/^t/, 'T').replace(/^o/, 'O') : 'Nothing selected';
+    $('selected').textContent = r ? capital(L.pieceName(selected)) : 'Nothing selected';
     fields.forEach((f, i) => {
         const input = $(f);
         input.disabled = !r;
@@ -287,7 +288,7 @@ text.addEventListener('input', () => {
     commit(state, { typing: 'text' });
 });
 
-const typing = t => t instanceof HTMLTextAreaElement || (t instanceof HTMLInputElement && !['checkbox', 'button', 'file'].includes(t.type));
+const typingIn = t => t instanceof HTMLTextAreaElement || (t instanceof HTMLInputElement && !['checkbox', 'button', 'file'].includes(t.type));
 document.addEventListener('keydown', e => {
     const mod = e.ctrlKey || e.metaKey;
     if (mod && !e.altKey && (e.key === 'z' || e.key === 'Z')) {
@@ -300,7 +301,7 @@ document.addEventListener('keydown', e => {
         step(H.redo);
         return;
     }
-    if (typing(e.target) || mod || e.altKey)
+    if (typingIn(e.target) || mod || e.altKey)
         return;
     const by = e.shiftKey ? grid : 1;
     const arrows = { ArrowLeft: [-by, 0], ArrowRight: [by, 0], ArrowUp: [0, -by], ArrowDown: [0, by] };

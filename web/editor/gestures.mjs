@@ -10,7 +10,7 @@ const reach = { mouse: 7, pen: 7, touch: 16 };
 const drawFrom = 4;  // screen pixels a drag on the background must go before it draws
 
 // el: the top layer over the picture. ed: { level(), selected(), snap(), select(p),
-// live(level, p, drawing), done(level, p), refused(why) }.
+// live(level, p), done(level, p), refused(why) }.
 export function gestures(el, ed) {
     let g = null;
 

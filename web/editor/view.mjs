@@ -1,7 +1,7 @@
 // The level drawn as the game draws its first play frame (joker.jpg, then the obstacles, the
 // box and the exit over them, in the window's 800 x 600 coordinates), and the editor's own
-// marks on a layer above it: the selection with its handles, the pieces a fairness rule
-// warns about, and the rectangle being drawn out.
+// marks on a layer above it: the selection with its handles, and the pieces a fairness rule
+// warns about.
 import { exitPiece, boxPiece, pieces, rectOf } from './level.mjs';
 
 export const width = 800, height = 600;
@@ -87,13 +87,11 @@ function outline(ctx, r, colour, px, dash = []) {
 
 // The editor's marks; px is one screen pixel in level pixels, so that they keep their size
 // however the picture is scaled.
-export function drawOverlay(ctx, { level, selected, warned = [], drawing = null, px = 1 }) {
+export function drawOverlay(ctx, { level, selected, warned = [], px = 1 }) {
     ctx.clearRect(0, 0, width, height);
     for (const k of new Set(warned))
         if (rectOf(level, k))
             outline(ctx, rectOf(level, k), warnColour, px, [4, 3]);
-    if (drawing)
-        outline(ctx, drawing, selectColour, px, [2, 2]);
     if (selected === null || !rectOf(level, selected))
         return;
     const r = rectOf(level, selected);
