@@ -9,7 +9,8 @@ import path from 'node:path';
 import { test } from 'node:test';
 
 import { inBrowser, limit, move, open, openPlay } from './game.mjs';
-import { answer, desktop, desktopPicture, drag, openEditor, pictureDiffers, textShown, type } from './editor.mjs';
+import { mouseDrag } from './browser.mjs';
+import { answer, desktop, desktopPicture, drag, onPage, openEditor, pictureDiffers, textShown, type } from './editor.mjs';
 import { boxSeen, fail, frame, picture, rect, root, screenshots, shows, sleep, str, work } from './screens.mjs';
 
 // The editor shows what levelcheck says and draws for the text it holds.
@@ -178,4 +179,32 @@ test('a level made in the editor, opened by its link in the game, is won with th
             await shows(page, now);
         }
         await shows(page, picture('you-win.jpg'));
+    }));
+
+// A box that wraps round below and right of the window, some 32,000 frames a slide: an
+// analysis that takes the checker far longer than a pointer takes to move a pixel.
+const slow = '20\n900 1000 25 25\n' +
+    Array.from({ length: 19 }, (_, k) => `${1000 + 100 * (k % 5)} ${1000 + 100 * Math.floor(k / 5)} 25 25\n`).join('') +
+    '400 300 25 25\n300 1000 25 25\n';
+
+test('while the checker works, a drag asks only about where the piece is now, and the last answer is for where it stopped', limit, t =>
+    inBrowser(t, async page => {
+        await openEditor(page);
+        await type(page, slow);
+        await answer(page);
+        await page.eval(`(() => {
+            window.__answers = 0;
+            new MutationObserver(records => { window.__answers += records.length; })
+                .observe(document.getElementById('out'), { childList: true });
+        })()`);
+        await page.eval('document.getElementById("snap").click()');
+        // Obstacle 20, on screen, a pixel a move for 40 moves: 40 levels on the way.
+        const moves = 40;
+        const from = await onPage(page, [412, 312]), to = await onPage(page, [412 + moves, 312]);
+        await mouseDrag(page, from, to, { steps: moves });
+        assert.equal((await textShown(page)).split('\n')[21], '440 300 25 25');
+        const got = await answer(page), want = desktop(await textShown(page));
+        assert.equal(got.out, want.out);
+        const shown = await page.eval('window.__answers');
+        assert.ok(shown < moves / 2, `${shown} answers shown for ${moves} places of the piece`);
     }));
