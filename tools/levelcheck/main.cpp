@@ -12,6 +12,7 @@
 #include "explore.h"
 #include "level.h"
 #include "picture.h"
+#include "reasoning.h"
 
 namespace {
 
@@ -118,6 +119,8 @@ int main(int argc, char* argv[])
         Exploration e = explore();
         std::printf("%s\n", describe(path, e).c_str());
         for (const std::string& l : explain(e, analyse(e)))
+            std::printf("%s\n", l.c_str());
+        for (const std::string& l : reasoning_lines(e, reason(e)))
             std::printf("%s\n", l.c_str());
         std::fflush(stdout);
         if (!e.winnable && status == 0)
