@@ -19,6 +19,7 @@
 #include "analysis.h"
 #include "explore.h"
 #include "level.h"
+#include "reasoning.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ struct Wants {
     long tries = 2000;
     int max_obstacles = 20;
     int traps = 0, dead = 0, body = 0, near = 0, big = 0;
+    int decoys = 0, blockers = 0, tempting = 0, extra = 0;
     int random_percent = 100; // random arrows may win at most this share of games
 };
 
@@ -84,19 +86,20 @@ void place_layout(const Layout& l)
     iesire = l.iesire;
 }
 
+struct Judged {
+    bool valid = false;    // it has everything asked for
+    double score = -1e9;   // how close it comes, and how good it is
+    int moves = 0, traps = 0, dead = 0, body = 0, near = 0, big = 0, random_percent = 100;
+    int decoys = 0, blockers = 0, tempting = 0, extra = 0;
+    bool winnable = false;
+};
+
 class Search {
 public:
     explicit Search(const Wants& w) : want(w), g(w.seed) {}
     int run(); // the exit status
 
 private:
-    struct Judged {
-        bool valid = false;    // it has everything asked for
-        double score = -1e9;   // how close it comes, and how good it is
-        int moves = 0, traps = 0, dead = 0, body = 0, near = 0, big = 0, random_percent = 100;
-        bool winnable = false;
-    };
-
     const Wants& want;
     std::mt19937 g;
 
@@ -187,7 +190,7 @@ bool Search::change(Layout& l)
             }
             o->x = to.x;
             o->y = to.y;
-        } else if (what == 3 && o && want.near > 0) {
+        } else if (what == 3 && o && (want.near > 0 || want.tempting > 0)) {
             int by = 5 * uniform(1, 4) * (uniform(0, 1) ? 1 : -1);
             if (uniform(0, 1))
                 o->x = Sint16(o->x + by);
@@ -228,18 +231,23 @@ bool Search::change(Layout& l)
     return false;
 }
 
-Search::Judged Search::judge(const Layout& l)
+Judged Search::judge(const Layout& l)
 {
     Judged j;
     place_layout(l);
     Exploration e = explore();
     Analysis a = analyse(e);
+    Reasoning r = reason(e);
     j.winnable = e.winnable && e.start == Continue;
     j.moves = int(e.solution.size());
     j.traps = a.trap_first_moves;
     j.dead = a.dead;
     j.body = a.body_passes;
     j.near = a.near_misses - a.unfair_near_misses;
+    j.decoys = r.decoys;
+    j.blockers = int(r.blockers.size());
+    j.tempting = int(r.tempting.size());
+    j.extra = r.extra;
     for (const SDL_Rect& o : l.obstacles)
         if (o.w > 25 || o.h > 25)
             j.big++;
@@ -251,11 +259,15 @@ Search::Judged Search::judge(const Layout& l)
     // more places to wander to, more wrong turns and a first move that is a real choice.
     double s = j.winnable ? -40.0 * std::abs(j.moves - want.moves) : -400.0 + double(e.places.size());
     auto up_to = [&](int have, int asked, double weight) { s += weight * std::min(have, asked) + 0.5 * std::min(have, asked + 2); };
-    up_to(j.traps, want.traps, 30);
+    up_to(j.traps, std::max(want.traps, want.tempting), 30); // a trap comes before it can tempt
     up_to(j.dead, want.dead, 10);
     up_to(j.body, want.body, 30);
     up_to(j.near, want.near, 30);
     up_to(j.big, want.big, 10);
+    up_to(j.decoys, want.decoys, 30);
+    up_to(j.blockers, want.blockers, 30);
+    up_to(j.tempting, want.tempting, 30);
+    up_to(j.extra, want.extra, 10);
     if (asks_random && j.winnable)
         s -= 2.0 * std::max(0, j.random_percent - want.random_percent);
     s -= 30.0 * a.unfair_near_misses;
@@ -267,7 +279,8 @@ Search::Judged Search::judge(const Layout& l)
             s -= 1.0;
     j.score = s;
     j.valid = j.winnable && j.moves == want.moves && j.traps >= want.traps && j.dead >= want.dead && j.body >= want.body &&
-              j.near >= want.near && j.big >= want.big && a.unfair_near_misses == 0 && j.random_percent <= want.random_percent &&
+              j.near >= want.near && j.big >= want.big && j.decoys >= want.decoys && j.blockers >= want.blockers &&
+              j.tempting >= want.tempting && j.extra >= want.extra && a.unfair_near_misses == 0 && j.random_percent <= want.random_percent &&
               e.first_moves_lost >= 1 && e.wrong_turns >= 1;
     return j;
 }
@@ -282,21 +295,24 @@ void Search::write(const Layout& l)
     line(l.iesire);
 }
 
-std::string summary(int moves, int traps, int dead, int body, int near, int big, int random_percent, const Wants& w)
+std::string summary(const Judged& j, const Wants& w)
 {
-    std::string s = std::to_string(moves) + " moves";
-    if (w.traps)
-        s += ", " + std::to_string(traps) + " trap first moves";
-    if (w.dead)
-        s += ", " + std::to_string(dead) + " dead ends";
-    if (w.body)
-        s += ", " + std::to_string(body) + " body passes";
-    if (w.near)
-        s += ", " + std::to_string(near) + " near misses";
-    if (w.big)
-        s += ", " + std::to_string(big) + " big obstacles";
+    std::string s = std::to_string(j.moves) + " moves";
+    auto part = [&s](int asked, int have, const char* what) {
+        if (asked)
+            s += ", " + std::to_string(have) + " " + what;
+    };
+    part(w.traps, j.traps, "trap first moves");
+    part(w.dead, j.dead, "dead ends");
+    part(w.body, j.body, "body passes");
+    part(w.near, j.near, "near misses");
+    part(w.big, j.big, "big obstacles");
+    part(w.decoys, j.decoys, "backward decoys");
+    part(w.blockers, j.blockers, "blockers");
+    part(w.tempting, j.tempting, "tempting traps");
+    part(w.extra, j.extra, "extra places");
     if (w.random_percent < 100)
-        s += ", random arrows win " + std::to_string(random_percent) + "%";
+        s += ", random arrows win " + std::to_string(j.random_percent) + "%";
     return s;
 }
 
@@ -352,15 +368,14 @@ int Search::run()
             last_word = clock::now();
             const Judged& b = have_best ? best_j : closest_j;
             std::fprintf(stderr, "levelgen: %ld of %ld tried, %s so far: %s\n", t + 1, want.tries, have_best ? "best" : "closest",
-                         summary(b.moves, b.traps, b.dead, b.body, b.near, b.big, b.random_percent, want).c_str());
+                         summary(b, want).c_str());
         }
     }
     if (!have_best) {
         std::fprintf(stderr, "levelgen: no level of %d moves with all that was asked found in %ld tries", want.moves, want.tries);
         if (closest_j.score > -1e9)
             std::fprintf(stderr, " (closest: %s)",
-                         summary(closest_j.moves, closest_j.traps, closest_j.dead, closest_j.body, closest_j.near, closest_j.big,
-                                 closest_j.random_percent, want)
+                         summary(closest_j, want)
                              .c_str());
         std::fprintf(stderr, "; try more tries (say %ld), another seed, fewer moves or fewer demands\n", want.tries * 4);
         return 1;
@@ -383,6 +398,10 @@ const char* usage =
     "  --body N    obstacles whose bodies the shortest way slides through (lets obstacles grow)\n"
     "  --near N    obstacle corners the shortest way slides past 5 to 20 px off its line (lets obstacles move off the board)\n"
     "  --big N     obstacles bigger than 25 x 25\n"
+    "  --decoys N  backward decoys: corners the start never reaches that slide onto the shortest way\n"
+    "  --blockers N  resting places in line with the exit whose slide toward it stops short\n"
+    "  --tempting N  trap first moves whose region comes within 25 px of the exit's row or column\n"
+    "  --extra N   places weighed beyond the way's own, the smaller count of forward and backward\n"
     "  --random P  random arrows (never one that loses at once) win at most P% of games within 60 presses\n"
     "  --help      this text\n"
     "  --version   the version\n"
@@ -416,7 +435,8 @@ int main(int argc, char* argv[])
         int* value;
         long long hi;
     } options[] = {{"--traps", &w.traps, 4},  {"--dead", &w.dead, 80}, {"--body", &w.body, 20},
-                   {"--near", &w.near, 20},   {"--big", &w.big, 20},   {"--random", &w.random_percent, 100}};
+                   {"--near", &w.near, 20},   {"--big", &w.big, 20},   {"--random", &w.random_percent, 100},
+                   {"--decoys", &w.decoys, 80}, {"--blockers", &w.blockers, 20}, {"--tempting", &w.tempting, 4}, {"--extra", &w.extra, 80}};
     for (int a = 1; a < argc; a++) {
         std::string s = argv[a];
         if (s == "--help") {
