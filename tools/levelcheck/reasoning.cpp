@@ -222,8 +222,8 @@ Reasoning reason(const Exploration& e)
     Reasoning r;
     if (e.start != Continue)
         return r;
+    SavedLevel kept;
     prepare_surface();
-    LevelState before = save_level();
     first_frame();
     LevelState start = save_level();
     gather(r, e);
@@ -235,7 +235,6 @@ Reasoning reason(const Exploration& e)
         count_extra(r, e);
     }
     find_blockers(r);
-    restore_level(before);
     return r;
 }
 
