@@ -192,10 +192,12 @@ bool Search::change(Layout& l)
             o->y = to.y;
         } else if (what == 3 && o && (want.near > 0 || want.tempting > 0)) {
             int by = 5 * uniform(1, 4) * (uniform(0, 1) ? 1 : -1);
+            // A trap tempts from just off the exit's row or column: nudge there, half the time.
+            bool by_exit = want.tempting > 0 && uniform(0, 1);
             if (uniform(0, 1))
-                o->x = Sint16(o->x + by);
+                o->x = Sint16((by_exit ? c.iesire.x : o->x) + by);
             else
-                o->y = Sint16(o->y + by);
+                o->y = Sint16((by_exit ? c.iesire.y : o->y) + by);
         } else if (what == 4 && o && sizes) {
             if (o->w != 25 || o->h != 25) {
                 o->w = o->h = 25;
