@@ -2,6 +2,7 @@
 // quality, and the same level for the same arguments.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,12 @@ const AskCase ask_cases[] = {
     {"Trap", {"4", "3", "400", "10", "--traps", "1"}, {"winnable in 4 moves", ": a trap: rests on"}},
     {"BodyPass", {"3", "3", "400", "10", "--body", "1"}, {"winnable in 3 moves", "slides through the body of obstacle"}},
     {"NearMiss", {"3", "3", "600", "10", "--near", "1"}, {"winnable in 3 moves", "px off its line\n"}},
+    {"Decoy", {"4", "3", "400", "10", "--decoys", "1"}, {"winnable in 4 moves", ", a decoy the start never reaches"}},
+    {"Blocker", {"4", "3", "400", "10", "--blockers", "1"}, {"winnable in 4 moves", "  blocker: from ("}},
+    {"TemptingTrap", {"4", "3", "400", "10", "--tempting", "1"}, {"winnable in 4 moves", "  tempting trap: first move "}},
+    {"AllAReasonerMeets",
+     {"6", "2", "2000", "--decoys", "2", "--blockers", "1", "--tempting", "1"},
+     {"winnable in 6 moves", ", a decoy the start never reaches", "  blocker: from (", "  tempting trap: first move "}},
 };
 
 class LevelgenAsks : public ::testing::TestWithParam<AskCase> {};
@@ -116,6 +123,22 @@ TEST_P(LevelgenAsks, FindsWhatWasAskedFor)
 
 INSTANTIATE_TEST_SUITE_P(Qualities, LevelgenAsks, ::testing::ValuesIn(ask_cases),
                          [](const ::testing::TestParamInfo<AskCase>& i) { return std::string(i.param.name); });
+
+// Extra places asked for are there both ways, forward and backward.
+TEST(Levelgen, FindsExtraPlacesBothWays)
+{
+    ScratchDir d;
+    RunResult g = levelgen({"5", "3", "600", "12", "--extra", "2"}, d.path);
+    ASSERT_EQ(g.status, 0) << g.err;
+    d.write("g.in", g.out);
+    RunResult r = run_levelcheck({"g.in"}, d.path);
+    size_t at = r.out.find("  extra places: ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    int forward = -1, backward = -1;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "  extra places: %d forward, %d backward", &forward, &backward), 2) << r.out;
+    EXPECT_GE(forward, 2) << r.out;
+    EXPECT_GE(backward, 2) << r.out;
+}
 
 // Asked for what it cannot find, it says so, and what to try.
 TEST(Levelgen, SaysWhatToTryWhenItFindsNothing)
