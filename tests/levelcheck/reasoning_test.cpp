@@ -133,6 +133,18 @@ TEST(ReasonSpots, AreTheCornersABoxCanRestOn)
     EXPECT_EQ(r.spots[0].back, 2);
 }
 
+// A corner beyond the loss lines counts only when the start reaches it, from off the field too.
+TEST(ReasonSpots, BeyondTheLossLinesOnlyWhenReached)
+{
+    load("2\n100 100 25 25\n400 100 25 25\n900 300 25 25\n400 300 25 25\n");
+    EXPECT_EQ(reason(explore()).spots.size(), 2u) << "the start and (400, 100); (900, 300) is never reached";
+    load("1\n900 100 25 25\n900 300 25 25\n400 300 25 25\n");
+    Exploration e = explore();
+    Reasoning r = reason(e);
+    ASSERT_EQ(r.spots.size(), 2u);
+    EXPECT_EQ(r.spots[1].place, 0) << "Down from the start rests on it";
+}
+
 // A resting place in line with an exit beyond the loss line meets the line first: a blocker in
 // a level no one can win, where the reasoning lines say nothing beyond the verdict's reasons.
 TEST(ReasonBlockers, ALossLineFirst)

@@ -12,6 +12,11 @@ bool on_loss_line(const SDL_Rect& r)
     return r.x == 0 || r.x == 775 || r.y == 0 || r.y == 575;
 }
 
+bool off_the_field(const SDL_Rect& r)
+{
+    return r.x < 0 || r.x > 775 || r.y < 0 || r.y > 575;
+}
+
 int spot_at(const Reasoning& r, const SDL_Rect& at)
 {
     for (size_t i = 0; i < r.spots.size(); i++)
@@ -21,7 +26,9 @@ int spot_at(const Reasoning& r, const SDL_Rect& at)
 }
 
 // The start, then every obstacle corner the box could rest on without the level ending there:
-// off the loss lines and off the exit's corner. Read with the level as the first frame leaves it.
+// off the loss lines and off the exit's corner. One beyond the loss lines that the start never
+// reaches is left out: no slide from the field gets there, and its own slides would wrap round
+// for tens of thousands of frames. Read with the level as the first frame leaves it.
 void gather(Reasoning& r, const Exploration& e)
 {
     Spot start;
@@ -45,6 +52,8 @@ void gather(Reasoning& r, const Exploration& e)
         for (size_t p = 0; p < e.places.size(); p++)
             if (e.places[p].patrat.x == s.at.x && e.places[p].patrat.y == s.at.y)
                 s.place = int(p);
+        if (s.place == -1 && off_the_field(s.at))
+            continue;
         r.spots.push_back(s);
     }
 }
