@@ -376,9 +376,7 @@ int Search::run()
     if (!have_best) {
         std::fprintf(stderr, "levelgen: no level of %d moves with all that was asked found in %ld tries", want.moves, want.tries);
         if (closest_j.score > -1e9)
-            std::fprintf(stderr, " (closest: %s)",
-                         summary(closest_j, want)
-                             .c_str());
+            std::fprintf(stderr, " (closest: %s)", summary(closest_j, want).c_str());
         std::fprintf(stderr, "; try more tries (say %ld), another seed, fewer moves or fewer demands\n", want.tries * 4);
         return 1;
     }
@@ -400,7 +398,7 @@ const char* usage =
     "  --body N    obstacles whose bodies the shortest way slides through (lets obstacles grow)\n"
     "  --near N    obstacle corners the shortest way slides past 5 to 20 px off its line (lets obstacles move off the board)\n"
     "  --big N     obstacles bigger than 25 x 25\n"
-    "  --decoys N  backward decoys: corners the start never reaches that slide onto the shortest way\n"
+    "  --decoys N  backward decoys: corners the start never reaches whose slide ends on the exit\n"
     "  --blockers N  resting places in line with the exit whose slide toward it stops short\n"
     "  --tempting N  trap first moves whose region comes within 25 px of the exit's row or column\n"
     "  --extra N   places weighed beyond the way's own, the smaller count of forward and backward\n"
