@@ -7,7 +7,7 @@
 #include "explore.h"
 #include "level.h"
 #include "levelcheck.h"
-#include "reasoning.h"
+#include "play.h"
 
 namespace {
 
@@ -61,8 +61,6 @@ Report check_text(const std::string& text, const std::string& name)
     Exploration e = explore();
     r.out.push_back(prefix + describe(e));
     for (const std::string& l : explain(e, analyse(e)))
-        r.out.push_back(l);
-    for (const std::string& l : reasoning_lines(e, reason(e)))
         r.out.push_back(l);
     r.status = e.winnable ? 0 : 1;
     return r;
@@ -136,7 +134,7 @@ std::vector<Warning> fairness_text(const std::string& text)
         for (size_t i = 0; i < j; i++) {
             const Piece &a = p[i], &b = p[j];
             std::string both = piece_name(a.id) + " " + corner_text(a.r) + " and " + piece_name(b.id) + " " + corner_text(b.r);
-            if (a.r.x == b.r.x && a.r.y == b.r.y)
+            if (same_corner(a.r, b.r))
                 w.push_back({b.id, piece_name(a.id) + " and " + piece_name(b.id) + " share the corner " + corner_text(a.r)});
             if (few_px(a.r.x - b.r.x))
                 w.push_back({b.id, both + " are " + std::to_string(std::abs(a.r.x - b.r.x)) + " px apart across"});

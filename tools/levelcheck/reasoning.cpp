@@ -232,7 +232,6 @@ Reasoning reason(const Exploration& e)
     if (e.start != Continue)
         return r;
     SavedLevel kept;
-    prepare_surface();
     first_frame();
     LevelState start = save_level();
     gather(r, e);
