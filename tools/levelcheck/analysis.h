@@ -55,7 +55,8 @@ struct Analysis {
 };
 
 // What analyse measures beyond what the exploration gives at once; the random player's games
-// cost more than the rest together, so a search may leave them out.
+// cost more than the rest together, and the reasoning slides from every corner never reached,
+// so a search may leave them out.
 struct Measures {
     bool random_player = true;
     bool reasoning = true;

@@ -391,24 +391,17 @@ void Search::write(const Layout& l)
 std::string summary(const Judged& j, const Wants& w)
 {
     std::string s = std::to_string(j.moves) + " moves";
-    if (w.traps)
-        s += ", " + std::to_string(j.traps) + " trap first moves";
-    if (w.dead)
-        s += ", " + std::to_string(j.dead) + " dead ends";
-    if (w.body)
-        s += ", " + std::to_string(j.body) + " body passes";
-    if (w.near)
-        s += ", " + std::to_string(j.near) + " near misses";
-    if (w.big)
-        s += ", " + std::to_string(j.big) + " big obstacles";
-    if (w.decoys)
-        s += ", " + std::to_string(j.decoys) + " backward decoys";
-    if (w.blockers)
-        s += ", " + std::to_string(j.blockers) + " blockers";
-    if (w.tempting)
-        s += ", " + std::to_string(j.tempting) + " tempting traps";
-    if (w.extra)
-        s += ", " + std::to_string(j.extra) + " extra places";
+    const struct {
+        int asked, have;
+        const char* what;
+    } parts[] = {{w.traps, j.traps, "trap first moves"},     {w.dead, j.dead, "dead ends"},
+                 {w.body, j.body, "body passes"},            {w.near, j.near, "near misses"},
+                 {w.big, j.big, "big obstacles"},            {w.decoys, j.decoys, "backward decoys"},
+                 {w.blockers, j.blockers, "blockers"},       {w.tempting, j.tempting, "tempting traps"},
+                 {w.extra, j.extra, "extra places"}};
+    for (const auto& p : parts)
+        if (p.asked)
+            s += ", " + std::to_string(p.have) + " " + p.what;
     if (w.random_percent < 100)
         s += ", random arrows win " + std::to_string(j.random_percent) + "%";
     return s;
