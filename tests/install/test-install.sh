@@ -580,6 +580,7 @@ stage_launcher() {
         "WAYLAND_DISPLAY alone is no X display|-DISPLAY;WAYLAND_DISPLAY=wayland-0;-SDL_VIDEODRIVER||1||XWayland's counts"
         "SDL_VIDEODRIVER alone picks a driver|-DISPLAY;-WAYLAND_DISPLAY;SDL_VIDEODRIVER=no-such-driver||1||cannot open the 800x600 window"
         "--help|-DISPLAY;-WAYLAND_DISPLAY;-SDL_VIDEODRIVER|--help|0|--try FILE|"
+        "--help says the game needs an X display|-DISPLAY;WAYLAND_DISPLAY=wayland-0|--help|0|needs an X display, named by DISPLAY (on Wayland, XWayland's counts)|"
         "--version|-DISPLAY;-SDL_VIDEODRIVER|--version|0|slidebox $version|"
         "an unknown argument|SDL_VIDEODRIVER=no-such-driver|nivel1.in|2||nivel1.in"
         "--try without files|SDL_VIDEODRIVER=no-such-driver|--try|2||--try"
