@@ -16,5 +16,8 @@ emcc -std=c++20 -O2 -Wall -Wextra -Isrc \
     -sINVOKE_RUN=0 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web \
     --preload-file data@/game --use-preload-plugins \
     -o "$out/slidebox.js"
-cp web/index.html web/page.js "$out/"
+cp web/index.html "$out/"
+rm -rf "$out/page"
+cp -r web/page "$out/"
+cp dist/icons/slidebox-48.png "$out/icon.png"
 echo "built $out"

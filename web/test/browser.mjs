@@ -133,7 +133,8 @@ export class Browser {
 
 // DOM key codes of the keys the game knows: Input.dispatchKeyEvent needs the Windows code too.
 const keys = {
-    p: ['p', 'KeyP', 80], h: ['h', 'KeyH', 72], e: ['e', 'KeyE', 69], x: ['x', 'KeyX', 88],
+    p: ['p', 'KeyP', 80], h: ['h', 'KeyH', 72], e: ['e', 'KeyE', 69], x: ['x', 'KeyX', 88], r: ['r', 'KeyR', 82],
+    Tab: ['Tab', 'Tab', 9],
     Backspace: ['Backspace', 'Backspace', 8], Escape: ['Escape', 'Escape', 27],
     Enter: ['Enter', 'Enter', 13], ' ': [' ', 'Space', 32], Shift: ['Shift', 'ShiftLeft', 16],
     ArrowUp: ['ArrowUp', 'ArrowUp', 38], ArrowDown: ['ArrowDown', 'ArrowDown', 40],
@@ -188,7 +189,8 @@ export class Page {
 
     // A key as a keyboard makes it: down, and later up. repeat marks a down as the keyboard's
     // own auto-repeat.
-    async key(name, type, { repeat = false } = {}) {
+    // shift holds Shift down for it.
+    async key(name, type, { repeat = false, shift = false } = {}) {
         const k = keys[name];
         if (!k)
             throw new Error(`no such key ${name}`);
@@ -198,12 +200,13 @@ export class Page {
         await this.send('Input.dispatchKeyEvent', {
             type: type === 'down' ? (text.text ? 'keyDown' : 'rawKeyDown') : 'keyUp',
             key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode, autoRepeat: repeat, ...text,
+            modifiers: shift ? 8 : 0,
         });
     }
     press(name, opts) { return this.key(name, 'down', opts); }
     release(name) { return this.key(name, 'up'); }
-    async tap(name) {
-        await this.press(name);
+    async tap(name, opts) {
+        await this.press(name, opts);
         await this.release(name);
     }
 
@@ -239,4 +242,46 @@ export class Page {
         const { data } = await this.send('Page.captureScreenshot', { format: 'png' });
         fs.writeFileSync(file, Buffer.from(data, 'base64'));
     }
+}
+
+// --- touch: a phone's screen, fingers on it ------------------------------------------------
+
+// The page as a phone shows it: width x height CSS pixels at `ratio` device pixels each, a
+// touch screen (the pointer coarse) and no mouse.
+export async function phone(page, { width = 390, height = 844, ratio = 2 } = {}) {
+    await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: ratio, mobile: true });
+    await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+}
+
+// One finger's event: type touchStart, touchMove or touchEnd at (x, y) in CSS pixels.
+export function finger(page, type, x, y) {
+    return page.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }] });
+}
+
+// A finger drawn from (x, y) by (dx, dy) over a few moves, then lifted.
+export async function swipe(page, x, y, dx, dy, moves = 6) {
+    await finger(page, 'touchStart', x, y);
+    for (let i = 1; i <= moves; i++)
+        await finger(page, 'touchMove', x + dx * i / moves, y + dy * i / moves);
+    await finger(page, 'touchEnd');
+}
+
+// The middle of the element the selector finds, in CSS pixels, or an error when it is not shown.
+export async function middle(page, selector) {
+    const r = await page.eval(`(() => {
+        const e = document.querySelector(${JSON.stringify(selector)});
+        return e && e.getClientRects().length ? e.getBoundingClientRect().toJSON() : null;
+    })()`);
+    if (!r)
+        throw new Error(`${selector} is not on the page`);
+    return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+}
+
+// A finger put on the element and held (touchStart), or lifted (touchEnd).
+export async function touchDown(page, selector) {
+    const { x, y } = await middle(page, selector);
+    await finger(page, 'touchStart', x, y);
+}
+export function touchUp(page) {
+    return finger(page, 'touchEnd');
 }
