@@ -14,6 +14,7 @@
 #include "analysis.h"
 #include "explore.h"
 #include "level.h"
+#include "levelcheck.h"
 #include "process.h"
 
 namespace {
@@ -100,44 +101,26 @@ std::vector<SDL_Rect> pieces(int k)
     return p;
 }
 
-// What the player must see is on screen: nothing clipped, and no obstacle's corner under
-// another obstacle, where the one grey would hide it. The box and the exit are drawn last.
-TEST(ShippedLevels, EveryPieceAndCornerShows)
+std::string text_of(int k)
+{
+    std::string text;
+    int error = 0;
+    EXPECT_TRUE(read_file(std::string(SLIDEBOX_DATA) + "/" + level_name(k), text, error)) << level_name(k);
+    return text;
+}
+
+// What the player must see is on screen, by the rules an author is given (fairness_text): every
+// piece whole in the window, no two on one corner, no obstacle's corner under another obstacle,
+// where the one grey would hide it, and wherever the box goes, not only on the shortest way, a
+// corner off its line by enough to see.
+TEST(ShippedLevels, KeepTheAuthorsRules)
 {
     for (int k = 1; k <= 9; k++) {
         std::vector<SDL_Rect> p = pieces(k);
         EXPECT_GE(p.size(), 3u) << level_name(k) << " has no obstacle";
-        std::set<std::pair<int, int>> corners;
-        for (const SDL_Rect& r : p) {
-            EXPECT_TRUE(r.w > 0 && r.h > 0 && r.x >= 0 && r.y >= 0 && r.x + r.w <= 800 && r.y + r.h <= 600)
-                << level_name(k) << ": " << r.x << " " << r.y << " " << r.w << " " << r.h << " is not whole in the window";
-            corners.insert({r.x, r.y});
-        }
-        EXPECT_EQ(corners.size(), p.size()) << level_name(k) << " puts two pieces on one corner";
         EXPECT_TRUE(p.front().w == 25 && p.front().h == 25) << level_name(k) << ": the box is the usual 25 x 25";
-        for (size_t i = 1; i + 1 < p.size(); i++)
-            for (size_t j = 1; j + 1 < p.size(); j++) {
-                const SDL_Rect &a = p[i], &b = p[j];
-                bool hidden = i != j && a.x >= b.x - 2 && a.x < b.x + b.w + 2 && a.y >= b.y - 2 && a.y < b.y + b.h + 2;
-                EXPECT_FALSE(hidden) << level_name(k) << ": obstacle " << i << "'s corner is lost in obstacle " << j;
-            }
-    }
-}
-
-// Wherever the box goes, not only on the shortest way, a corner that is off its line is off by
-// enough to see: no two corners are 1 to 4 pixels apart across or down.
-TEST(ShippedLevels, NoCornerIsAFewPixelsOffAnother)
-{
-    for (int k = 1; k <= 9; k++) {
-        std::vector<SDL_Rect> p = pieces(k);
-        for (size_t i = 0; i < p.size(); i++)
-            for (size_t j = i + 1; j < p.size(); j++) {
-                int dx = std::abs(p[i].x - p[j].x), dy = std::abs(p[i].y - p[j].y);
-                EXPECT_FALSE(dx > 0 && dx < fair_near_miss) << level_name(k) << ": pieces " << i << " and " << j << " are " << dx
-                                                            << " px apart across";
-                EXPECT_FALSE(dy > 0 && dy < fair_near_miss) << level_name(k) << ": pieces " << i << " and " << j << " are " << dy
-                                                            << " px apart down";
-            }
+        for (const Warning& w : fairness_text(text_of(k)))
+            ADD_FAILURE() << level_name(k) << ": " << w.text;
     }
 }
 

@@ -78,29 +78,34 @@ void clear_level()
     iesire = SDL_Rect{0, 0, 0, 0};
 }
 
-FileRead read_level_file(const std::string& path)
+bool read_file(const std::string& path, std::string& text, int& error)
 {
-    FileRead f;
-    clear_level();
     // A directory opens like a file on some systems and then reads as empty.
     struct stat st;
     if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        f.error_number = EISDIR;
-        return f;
+        error = EISDIR;
+        return false;
     }
     errno = 0;
     std::ifstream fin(path);
     if (!fin) {
-        f.error_number = errno ? errno : EIO;
-        return f;
+        error = errno ? errno : EIO;
+        return false;
     }
-    f.opened = true;
-    // Read from a copy in memory, so that the place where reading stopped can be shown.
     std::ostringstream whole;
     whole << fin.rdbuf();
+    text = whole.str();
+    return true;
+}
+
+FileRead read_level_text(const std::string& whole)
+{
+    FileRead f;
+    clear_level();
+    f.opened = true;
     // A blank after the last number changes nothing the reader takes, and tells a number that
     // ends the file from the field missing after it: the stream stops at the end in both.
-    std::string text = whole.str() + "\n";
+    std::string text = whole + "\n";
     std::istringstream in(text);
 
     LevelRead got = read_level(in);
@@ -134,6 +139,18 @@ FileRead read_level_file(const std::string& path)
         if (pos < text.size())
             f.trailing_line = line_at(text, pos);
     }
+    return f;
+}
+
+FileRead read_level_file(const std::string& path)
+{
+    std::string text;
+    int error = 0;
+    if (read_file(path, text, error))
+        return read_level_text(text);
+    clear_level();
+    FileRead f;
+    f.error_number = error;
     return f;
 }
 
@@ -344,9 +361,9 @@ static std::string count_of(long long k, const char* one, const char* many)
     return std::to_string(k) + " " + (k == 1 ? one : many);
 }
 
-std::string describe(const std::string& name, const Exploration& e)
+std::string describe(const Exploration& e)
 {
-    std::string s = name + ": ";
+    std::string s;
     if (e.start == Won)
         return s + "winnable in 0 moves: won on the first frame, before any key (the box starts on the exit's corner)";
     if (e.start == Lost)

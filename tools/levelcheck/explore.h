@@ -70,6 +70,16 @@ struct LevelState {
 LevelState save_level();
 void restore_level(const LevelState& s);
 
+// The level state as it stood when this was made, put back when it goes, however the function
+// that holds it returns: so every public function of the checker hands the level back as found.
+struct SavedLevel {
+    LevelState saved = save_level();
+    SavedLevel() = default;
+    SavedLevel(const SavedLevel&) = delete;
+    SavedLevel& operator=(const SavedLevel&) = delete;
+    ~SavedLevel() { restore_level(saved); }
+};
+
 // The off-screen 800 x 600 surface whose bounds the clip takes; explore makes it when needed.
 bool prepare_surface();
 // The first frame of a level, before the player can press anything: the drawing's clip, then
@@ -83,6 +93,10 @@ PlayOutcome first_frame();
 Move slide(int arrow, int primul, const std::function<void()>& each_frame = {});
 // Zeroes the level state, as the game has it before its first level.
 void clear_level();
+// The whole of a file, or false with errno's reason in error (a directory is EISDIR).
+bool read_file(const std::string& path, std::string& text, int& error);
+// Zeroes the level state, then reads a level file's text with the game's reader.
+FileRead read_level_text(const std::string& text);
 // Zeroes the level state, then reads the file with the game's reader.
 FileRead read_level_file(const std::string& path);
 // The field the game's reading of a level stops at, by its place in the file from 0 (the count)
@@ -97,4 +111,4 @@ int dead_places(const Exploration& e);
 const char* arrow_name(int arrow); // "Up", "Left", "Down", "Right"
 int arrow_key(int arrow);        // the SDL key symbol of that arrow
 // One line for a level author: the verdict, the shortest way, the resting places and traps.
-std::string describe(const std::string& name, const Exploration& e);
+std::string describe(const Exploration& e);

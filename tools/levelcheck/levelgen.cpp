@@ -366,7 +366,7 @@ int Search::run()
         return 1;
     }
     place_layout(best);
-    std::fprintf(stderr, "%s\n", describe("found", explore()).c_str());
+    std::fprintf(stderr, "found: %s\n", describe(explore()).c_str());
     write(best);
     return 0;
 }

@@ -2,15 +2,15 @@
 // --picture, also shows it.
 // Exit status: 0 every file winnable, 1 one is not, 2 one cannot be read or the arguments are
 // wrong (2 wins over 1).
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "analysis.h"
 #include "display.h"
 #include "explore.h"
-#include "level.h"
+#include "levelcheck.h"
 #include "picture.h"
 
 namespace {
@@ -32,43 +32,20 @@ int bad(const std::string& why)
     return 2;
 }
 
-// Says on standard error why the game would read the file only in part; the field it stops
-// at first, since that is what the author has to look for.
-void report_part_read(const char* path, const FileRead& f)
-{
-    std::string field = field_name(f.taken, f.count);
-    std::string what;
-    if (f.stopped_at.empty())
-        what = field + " is missing: the file ends after " + std::to_string(f.taken) + " of " +
-               std::to_string(f.needed) + " numbers";
-    else
-        what = field + " is \"" + f.stopped_at + "\" on line " + std::to_string(f.line) +
-               ", not a number or out of range for its field; reading stops after " + std::to_string(f.taken) +
-               " of " + std::to_string(f.needed) + " numbers";
-    if (f.taken == 0)
-        std::fprintf(stderr, "%s: the game cannot read this file: %s; it would keep the previous level's values "
-                             "for the whole level\n",
-                     path, what.c_str());
-    else
-        std::fprintf(stderr, "%s: the game would read only part of this file: %s; the game keeps the previous "
-                             "level's values from there on\n",
-                     path, what.c_str());
-}
-
-} // namespace
-
-int main(int argc, char* argv[])
-{
-    std::vector<const char*> files;
+struct Arguments {
+    std::vector<std::string> files;
     const char* picture = nullptr;
+};
+
+// The files and options; -1 when the run goes on, else the exit status.
+int parse(int argc, char* argv[], Arguments& got)
+{
     bool options_end = false;
     for (int a = 1; a < argc; a++) {
         std::string s = argv[a];
         if (options_end || s.size() < 2 || s[0] != '-') {
-            files.push_back(argv[a]);
-            continue;
-        }
-        if (s == "--") {
+            got.files.push_back(s);
+        } else if (s == "--") {
             options_end = true;
         } else if (s == "--help") {
             std::printf("%s", usage);
@@ -79,55 +56,62 @@ int main(int argc, char* argv[])
         } else if (s == "--picture") {
             if (a + 1 >= argc || argv[a + 1][0] == '\0')
                 return bad("--picture needs the name of the PNG file to write");
-            picture = argv[++a];
+            got.picture = argv[++a];
         } else if (s.rfind("--picture=", 0) == 0 && s.size() > 10) {
-            picture = argv[a] + 10;
+            got.picture = argv[a] + 10;
         } else {
             return bad("unknown option " + s);
         }
     }
-    if (files.empty())
+    if (got.files.empty())
         return bad("no level file named");
-    if (picture != nullptr && files.size() != 1)
+    if (got.picture != nullptr && got.files.size() != 1)
         return bad("--picture draws one level: name one FILE");
+    return -1;
+}
+
+void print(std::FILE* to, const std::vector<std::string>& lines)
+{
+    for (const std::string& l : lines)
+        std::fprintf(to, "%s\n", l.c_str());
+}
+
+// One file: its report, and its picture when asked for; the file's exit status.
+int check_file(const std::string& path, const char* picture)
+{
+    std::string text;
+    int error = 0;
+    if (!read_file(path, text, error)) {
+        std::fprintf(stderr, "%s: cannot open: %s\n", path.c_str(), std::strerror(error));
+        return 2;
+    }
+    Report r = check_text(text, path);
+    print(stderr, r.err);
+    print(stdout, r.out);
+    std::fflush(stdout);
+    std::string why;
+    if (picture != nullptr && r.status != 2 && !write_picture(picture, background_for(path), sketch_text(text), why)) {
+        std::fprintf(stderr, "%s: cannot write the picture %s: %s\n", path.c_str(), picture, why.c_str());
+        return 2;
+    }
+    return r.status;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    Arguments got;
+    int status = parse(argc, argv, got);
+    if (status >= 0)
+        return status;
     if (!prepare_surface()) {
         std::fprintf(stderr, "levelcheck: cannot make an 800x600 surface to draw on: %s\n", SDL_GetError());
         return 2;
     }
-    int status = 0;
-    for (const char* path : files) {
-        FileRead f = read_level_file(path);
-        if (!f.opened) {
-            std::fprintf(stderr, "%s: cannot open: %s\n", path, std::strerror(f.error_number));
-            status = 2;
-            continue;
-        }
-        if (f.taken < f.needed) {
-            report_part_read(path, f);
-            status = 2;
-            continue;
-        }
-        if (f.written > 20)
-            std::fprintf(stderr, "%s: warning: the count is %lld, but the game keeps only the first 20 obstacles; "
-                                 "the other %lld are read past and the exit follows them; checking the level as the game plays it\n",
-                         path, f.written, f.written - 20);
-        if (f.trailing_line > 0)
-            std::fprintf(stderr, "%s: warning: the game never reads what follows the exit (from line %d on); "
-                                 "is the obstacle count right?\n",
-                         path, f.trailing_line);
-        Exploration e = explore();
-        std::printf("%s\n", describe(path, e).c_str());
-        for (const std::string& l : explain(e, analyse(e)))
-            std::printf("%s\n", l.c_str());
-        std::fflush(stdout);
-        if (!e.winnable && status == 0)
-            status = 1;
-        std::string why;
-        if (picture != nullptr && !write_picture(picture, background_for(path), e, why)) {
-            std::fprintf(stderr, "%s: cannot write the picture %s: %s\n", path, picture, why.c_str());
-            status = 2;
-        }
-    }
+    status = 0;
+    for (const std::string& path : got.files)
+        status = std::max(status, check_file(path, got.picture));
     close_sdl();
     return status;
 }

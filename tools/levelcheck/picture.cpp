@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display.h"
+#include "explore.h"
 #include "level.h"
 #include "play.h"
 
@@ -148,43 +149,41 @@ void outline(Canvas& c, const SDL_Rect& r)
     c.block(x1 - 1, y0, 2, y1 - y0 + 1, picture_colours.trap);
 }
 
-// One slide replayed from the level as it stands, its corner's every frame drawn.
-Move trace(Canvas& c, int arrow, int primul)
+// Every pixel of a stretch of the way, each three pixels wide.
+void draw_line(Canvas& c, const Line& l)
 {
-    c.dot(patrat.x, patrat.y, picture_colours.way);
-    return slide(arrow, primul, [&] { c.dot(patrat.x, patrat.y, picture_colours.way); });
+    int sx = l.to.x > l.from.x ? 1 : l.to.x < l.from.x ? -1 : 0, sy = l.to.y > l.from.y ? 1 : l.to.y < l.from.y ? -1 : 0;
+    for (Point p = l.from;; p.x += sx, p.y += sy) {
+        c.dot(p.x, p.y, picture_colours.way);
+        if (p.x == l.to.x && p.y == l.to.y)
+            break;
+    }
 }
 
-void draw_way(Canvas& c, const Exploration& e)
+// The marks after the whole way, so that no later stretch of it covers them.
+void draw_sketch(Canvas& c, const Sketch& s)
 {
-    int sx = patrat.x, sy = patrat.y;
-    std::vector<SDL_Rect> ends;
-    for (size_t k = 0; k < e.solution.size(); k++) {
-        trace(c, e.solution[k], k == 0 ? 0 : 1);
-        ends.push_back(patrat);
-    }
-    // The marks after the whole line, so that no later stretch of it covers them.
-    arrowhead(c, sx, sy, e.solution[0]);
-    for (size_t k = 0; k + 1 < e.solution.size(); k++)
-        label_at(c, ends[k].x, ends[k].y, std::to_string(k + 1));
+    for (const SDL_Rect& r : s.dead_ends)
+        outline(c, r);
+    for (const Line& l : s.way)
+        draw_line(c, l);
+    for (const Arrowhead& a : s.arrowheads)
+        arrowhead(c, a.at.x, a.at.y, a.arrow);
+    for (const Point& p : s.crosses)
+        cross(c, p.x, p.y);
+    for (const Label& l : s.labels)
+        label_at(c, l.at.x, l.at.y, l.text);
 }
 
-void draw_first_moves(Canvas& c, const Exploration& e)
+// The sketch's level as the game's level state, for the game's own drawing.
+void place_sketch(const Sketch& s)
 {
-    LevelState start = save_level();
-    std::vector<SDL_Rect> ends;
-    for (int s = 0; s < 4; s++) {
-        restore_level(start);
-        trace(c, s, 0);
-        ends.push_back(patrat);
-    }
-    restore_level(start);
-    for (int s = 0; s < 4; s++) {
-        arrowhead(c, patrat.x, patrat.y, s);
-        if (e.first_moves[s].end == Loses)
-            cross(c, ends[s].x, ends[s].y);
-        label_at(c, ends[s].x, ends[s].y, std::string(1, arrow_name(s)[0]));
-    }
+    clear_level();
+    n = int(s.obstacol.size());
+    patrat = s.patrat;
+    for (int i = 1; i <= n; i++)
+        obstacol[i] = s.obstacol[size_t(i - 1)];
+    iesire = s.iesire;
 }
 
 // libpng reports its errors by a jump; nothing here may need a destructor.
@@ -217,9 +216,9 @@ std::string background_for(const std::string& level_path)
     return (slash == std::string::npos ? std::string() : level_path.substr(0, slash + 1)) + "joker.jpg";
 }
 
-bool write_picture(const std::string& out, const std::string& background, const Exploration& e, std::string& error)
+bool write_picture(const std::string& out, const std::string& background, const Sketch& sketch, std::string& error)
 {
-    LevelState given = save_level();
+    SavedLevel given;
     // The exploration's own surface, if any, gives way to the game's display.
     if (screen != nullptr && screen != SDL_GetVideoSurface())
         SDL_FreeSurface(screen);
@@ -239,22 +238,10 @@ bool write_picture(const std::string& out, const std::string& background, const 
     Uint32 color = SDL_MapRGB(screen->format, exit_rgb.r, exit_rgb.g, exit_rgb.b);
     Uint32 color1 = SDL_MapRGB(screen->format, obstacle_rgb.r, obstacle_rgb.g, obstacle_rgb.b);
     Uint32 color2 = SDL_MapRGB(screen->format, box_rgb.r, box_rgb.g, box_rgb.b);
+    place_sketch(sketch);
     draw_level(color, color1, color2);
     Canvas c = canvas_of(screen);
-
-    first_frame();
-    if (e.start == Lost) {
-        cross(c, patrat.x, patrat.y);
-    } else if (e.start == Continue) {
-        for (const Place& l : e.places)
-            if (!l.can_win)
-                outline(c, l.patrat);
-        if (e.winnable)
-            draw_way(c, e);
-        else
-            draw_first_moves(c, e);
-    }
-    restore_level(given);
+    draw_sketch(c, sketch);
 
     std::FILE* f = std::fopen(out.c_str(), "wb");
     if (f == nullptr) {

@@ -4,7 +4,7 @@
 // first moves end; and the resting places from which the exit can no longer be reached.
 #include <string>
 
-#include "explore.h"
+#include "levelcheck.h"
 
 // What the picture draws in besides the game's own colours, none of them one of those three.
 struct PictureColours {
@@ -17,9 +17,9 @@ const PictureColours picture_colours;
 // The background of the play screen for a level file: joker.jpg in the file's folder.
 std::string background_for(const std::string& level_path);
 
-// Draws the level the reader left, as explore() found it to be, and writes it to out as an
-// 800 x 600 PNG. The background is the picture at background when it loads, else black, as
-// the play screen is then. Sets up SDL's video on its dummy driver (the game's own display
+// Draws the sketch's level as the play screen's first frame draws it, the sketch over it, and
+// writes it to out as an 800 x 600 PNG. The background is the picture at background when it
+// loads, else black, as the play screen is then. Sets up SDL's video on its dummy driver (the game's own display
 // set-up, never a window) and leaves it so; the level state is given back as it was found.
 // Returns false with the reason in error when the PNG cannot be written.
-bool write_picture(const std::string& out, const std::string& background, const Exploration& e, std::string& error);
+bool write_picture(const std::string& out, const std::string& background, const Sketch& sketch, std::string& error);

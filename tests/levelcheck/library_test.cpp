@@ -1,0 +1,247 @@
+// The checker's face (levelcheck.h) as the program and the browser call it: check_text's lines
+// are the program's, sketch_text holds what the picture shows, fairness_text names the pieces
+// that break an author's rules, and each hands the level back as it found it.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "explore.h"
+#include "fixture.h"
+#include "level.h"
+#include "levelcheck.h"
+#include "process.h"
+
+namespace {
+
+std::vector<std::string> lines(const std::string& s)
+{
+    std::vector<std::string> v;
+    std::istringstream in(s);
+    for (std::string l; std::getline(in, l);)
+        v.push_back(l);
+    return v;
+}
+
+std::string shipped(int k)
+{
+    std::string text;
+    int error = 0;
+    read_file(std::string(SLIDEBOX_DATA) + "/nivel" + std::to_string(k) + ".in", text, error);
+    return text;
+}
+
+std::string too_many()
+{
+    std::string s = "22\n100 100 25 25\n";
+    for (int k = 1; k <= 20; k++)
+        s += std::to_string(150 + 25 * k) + " 550 25 25\n";
+    return s + "400 100 25 25\n700 550 25 25\n400 300 25 25\n";
+}
+
+struct TextCase {
+    const char* name;
+    std::string text;
+};
+
+std::ostream& operator<<(std::ostream& o, const TextCase& c)
+{
+    return o << c.name;
+}
+
+const TextCase text_cases[] = {
+    {"Winnable", "1\n100 100 25 25\n400 100 25 25\n400 300 25 25\n"},
+    {"NotWinnable", "1\n100 100 25 25\n400 100 25 25\n600 300 25 25\n"},
+    {"LostOnTheFirstFrame", "0\n0 100 25 25\n400 100 25 25\n"},
+    {"WonOnTheFirstFrame", "0\n400 100 25 25\n400 100 25 25\n"},
+    {"EndsEarly", "1\n100 100 25 25\n400 100\n"},
+    {"NotANumber", "1\n100 100 25 25\n400 abc 25 25\n400 300 25 25\n"},
+    {"Empty", ""},
+    {"CountAboveTwenty", too_many()},
+    {"TextAfterTheExit", "1\n100 100 25 25\n400 100 25 25\n400 200 25 25\n400 300 25 25\n"},
+    {"Level4", shipped(4)},
+    {"Level9", shipped(9)},
+};
+
+class CheckText : public ::testing::TestWithParam<TextCase> {};
+
+// The program's standard output and error, line for line, and its exit status.
+TEST_P(CheckText, SaysWhatTheProgramSays)
+{
+    ScratchDir d;
+    d.write("f.in", GetParam().text);
+    RunResult run = run_levelcheck({"f.in"}, d.path);
+    Report r = check_text(GetParam().text, "f.in");
+    EXPECT_EQ(r.out, lines(run.out));
+    EXPECT_EQ(r.err, lines(run.err));
+    EXPECT_EQ(r.status, run.status);
+    EXPECT_FALSE(r.out.empty() && r.err.empty()) << "it says something of every text";
+}
+
+// Without a name, the same lines without the "NAME: " the program puts before a path's lines.
+TEST_P(CheckText, WithoutANameDropsOnlyThePrefix)
+{
+    Report named = check_text(GetParam().text, "f.in"), bare = check_text(GetParam().text, "");
+    ASSERT_EQ(named.out.size(), bare.out.size());
+    ASSERT_EQ(named.err.size(), bare.err.size());
+    for (size_t k = 0; k < bare.out.size(); k++)
+        EXPECT_EQ(named.out[k], named.out[k].rfind("f.in: ", 0) == 0 ? "f.in: " + bare.out[k] : bare.out[k]);
+    for (size_t k = 0; k < bare.err.size(); k++)
+        EXPECT_EQ(named.err[k], "f.in: " + bare.err[k]);
+    EXPECT_EQ(named.status, bare.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, CheckText, ::testing::ValuesIn(text_cases),
+                         [](const ::testing::TestParamInfo<TextCase>& i) { return std::string(i.param.name); });
+
+// Each function reads its own text, whatever level was loaded, and leaves that level loaded.
+TEST(Library, HandsTheLevelBackAsItFoundIt)
+{
+    const char* loaded = "2\n120 130 25 25\n300 130 40 40\n300 330 25 25\n500 330 25 25\n";
+    load(loaded);
+    LevelState before = save_level();
+    auto unchanged = [&before] {
+        LevelState now = save_level();
+        bool same = now.n == before.n && now.patrat.x == before.patrat.x && now.patrat.y == before.patrat.y &&
+                    now.iesire.x == before.iesire.x && now.iesire.y == before.iesire.y;
+        for (int i = 0; i <= 20; i++)
+            same = same && now.obstacol[i].x == before.obstacol[i].x && now.obstacol[i].w == before.obstacol[i].w;
+        return same;
+    };
+    for (const TextCase& c : text_cases) {
+        check_text(c.text, "f.in");
+        EXPECT_TRUE(unchanged()) << "check_text of " << c.name;
+        sketch_text(c.text);
+        EXPECT_TRUE(unchanged()) << "sketch_text of " << c.name;
+        fairness_text(c.text);
+        EXPECT_TRUE(unchanged()) << "fairness_text of " << c.name;
+    }
+    // What was loaded does not leak into a text read in part: it is read from a zeroed level.
+    Sketch s = sketch_text("0\n100 100 25 25\n");
+    EXPECT_EQ(s.iesire.x, 0);
+    EXPECT_EQ(s.iesire.w, 0);
+}
+
+bool covers(const std::vector<Line>& way, Point from, Point to)
+{
+    for (const Line& l : way)
+        if (l.from.x == from.x && l.from.y == from.y && l.to.x == to.x && l.to.y == to.y)
+            return true;
+    return false;
+}
+
+// Right to (400, 100), Down onto the exit; Down first leads to two places the exit is never
+// reached from.
+TEST(SketchText, AWinnableLevelsWayNumbersAndDeadEnds)
+{
+    Sketch s = sketch_text("3\n100 100 25 25\n400 100 25 25\n100 500 25 25\n300 500 25 25\n400 300 25 25\n");
+    EXPECT_TRUE(s.winnable);
+    ASSERT_EQ(s.way.size(), 2u);
+    EXPECT_TRUE(covers(s.way, {100, 100}, {400, 100}));
+    EXPECT_TRUE(covers(s.way, {400, 100}, {400, 300}));
+    ASSERT_EQ(s.arrowheads.size(), 1u);
+    EXPECT_EQ(s.arrowheads[0].at.x, 100);
+    EXPECT_EQ(s.arrowheads[0].arrow, 3);
+    ASSERT_EQ(s.labels.size(), 1u);
+    EXPECT_EQ(s.labels[0].text, "1");
+    EXPECT_EQ(s.labels[0].at.x, 400);
+    EXPECT_EQ(s.labels[0].at.y, 100);
+    ASSERT_EQ(s.dead_ends.size(), 2u);
+    EXPECT_EQ(s.dead_ends[0].x + s.dead_ends[1].x, 100 + 300);
+    EXPECT_TRUE(s.crosses.empty());
+    ASSERT_EQ(s.obstacol.size(), 3u);
+    EXPECT_EQ(s.obstacol[2].x, 300);
+    EXPECT_EQ(s.iesire.y, 300);
+}
+
+// Up and Left lose at the loss lines, Down and Right rest; each end lettered.
+TEST(SketchText, AnUnwinnableLevelsFirstMoves)
+{
+    Sketch s = sketch_text("3\n100 100 25 25\n100 300 25 25\n400 300 25 25\n400 100 25 25\n600 500 25 25\n");
+    EXPECT_FALSE(s.winnable);
+    EXPECT_TRUE(covers(s.way, {100, 100}, {100, 0}));
+    EXPECT_TRUE(covers(s.way, {100, 100}, {0, 100}));
+    EXPECT_TRUE(covers(s.way, {100, 100}, {100, 300}));
+    EXPECT_TRUE(covers(s.way, {100, 100}, {400, 100}));
+    EXPECT_EQ(s.arrowheads.size(), 4u);
+    ASSERT_EQ(s.crosses.size(), 2u);
+    EXPECT_EQ(s.crosses[0].y, 0);
+    EXPECT_EQ(s.crosses[1].x, 0);
+    ASSERT_EQ(s.labels.size(), 4u);
+    EXPECT_EQ(s.labels[0].text + s.labels[1].text + s.labels[2].text + s.labels[3].text, "ULDR");
+    EXPECT_EQ(s.labels[3].at.x, 400);
+    EXPECT_EQ(s.dead_ends.size(), 3u);
+}
+
+// A box that starts on a loss line: a cross where it stands, and nothing else over the level.
+// One that starts left of the window is drawn, and sketched, where the clip moves it.
+TEST(SketchText, TheFirstFrameAsDrawn)
+{
+    Sketch lost = sketch_text("0\n0 100 25 25\n400 100 25 25\n");
+    ASSERT_EQ(lost.crosses.size(), 1u);
+    EXPECT_EQ(lost.crosses[0].y, 100);
+    EXPECT_TRUE(lost.way.empty() && lost.labels.empty() && lost.arrowheads.empty());
+    Sketch clipped = sketch_text("0\n-50 100 25 25\n400 100 25 25\n");
+    EXPECT_EQ(clipped.patrat.x, 0);
+    EXPECT_EQ(clipped.patrat.w, 0);
+}
+
+// The wrapping way comes back in at the window's left edge: the off-screen stretch is left out.
+TEST(SketchText, TheWayRoundTheWrapIsCut)
+{
+    Sketch s = sketch_text("1\n900 300 25 25\n780 550 100 100\n300 300 25 25\n");
+    ASSERT_TRUE(s.winnable);
+    ASSERT_EQ(s.way.size(), 1u);
+    EXPECT_EQ(s.way[0].from.x, 1);
+    EXPECT_EQ(s.way[0].to.x, 300);
+}
+
+struct FairCase {
+    const char* name;
+    std::string text;
+    std::vector<int> pieces; // the pieces warned of, in order
+    const char* says;        // in the first warning
+};
+
+std::ostream& operator<<(std::ostream& o, const FairCase& c)
+{
+    return o << c.name;
+}
+
+const FairCase fair_cases[] = {
+    {"Fair", "2\n100 100 25 25\n400 100 25 25\n400 300 25 25\n600 300 25 25\n", {}, ""},
+    {"OffTheWindow", "1\n100 100 25 25\n790 100 25 25\n400 300 25 25\n", {1}, "obstacle 1 (790, 100, 25 x 25) is not whole in the window"},
+    {"ExitAboveTheWindow", "0\n100 100 25 25\n400 -10 25 25\n", {21}, "the exit (400, -10, 25 x 25) is not whole"},
+    {"NothingToSee", "0\n100 100 0 25\n400 300 25 25\n", {0}, "the box (100, 100, 0 x 25) is not whole"},
+    {"OneCorner", "1\n100 100 25 25\n400 300 25 25\n400 300 25 25\n", {21}, "obstacle 1 and the exit share the corner (400, 300)"},
+    {"ThreePixelsAcross", "1\n100 100 25 25\n403 300 25 25\n400 500 25 25\n", {21},
+     "obstacle 1 (403, 300) and the exit (400, 500) are 3 px apart across"},
+    {"OnePixelDown", "1\n100 100 25 25\n400 101 25 25\n600 300 25 25\n", {1}, "the box (100, 100) and obstacle 1 (400, 101) are 1 px apart down"},
+    {"FivePixelsIsFair", "1\n100 100 25 25\n400 105 25 25\n600 300 25 25\n", {}, ""},
+    {"CornerUnderABlock", "2\n100 100 25 25\n300 300 200 200\n350 400 25 25\n600 100 25 25\n", {2},
+     "obstacle 2's corner (350, 400) is lost in obstacle 1 (300, 300, 200 x 200)"},
+    {"CornerAPixelOffABlock", "2\n100 100 25 25\n300 300 25 25\n326 310 25 25\n600 100 25 25\n", {2},
+     "obstacle 2's corner (326, 310) is lost in obstacle 1"},
+    {"BoxOverABlockIsSeen", "1\n350 350 25 25\n300 300 200 200\n600 100 25 25\n", {}, ""},
+};
+
+class FairnessText : public ::testing::TestWithParam<FairCase> {};
+
+TEST_P(FairnessText, NamesThePiecesThatBreakARule)
+{
+    const FairCase& c = GetParam();
+    std::vector<Warning> w = fairness_text(c.text);
+    std::vector<int> got;
+    for (const Warning& x : w)
+        got.push_back(x.piece);
+    EXPECT_EQ(got, c.pieces);
+    if (!w.empty()) {
+        EXPECT_EQ(w[0].text.rfind(c.says, 0), 0u) << w[0].text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, FairnessText, ::testing::ValuesIn(fair_cases),
+                         [](const ::testing::TestParamInfo<FairCase>& i) { return std::string(i.param.name); });
+
+} // namespace

@@ -1,0 +1,62 @@
+#pragma once
+// The checker's one face: what levelcheck says of a level file's text, what its picture draws,
+// and the rules a level author is asked to keep. Each reads the text as the game does, from a
+// zeroed level state, and hands the game's level state back as it found it.
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+// What levelcheck prints for one level file's text, line by line without the newline: `out` its
+// standard output (the verdict line, then the analysis lines), `err` its standard error (the
+// reading report, the warnings). Each line the program starts with "PATH: " starts with
+// name + ": " here; with an empty name, without that prefix.
+struct Report {
+    std::vector<std::string> out, err;
+    int status = 0; // 0 winnable, 1 not, 2 unreadable
+};
+Report check_text(const std::string& text, const std::string& name);
+
+// What levelcheck --picture draws over the play screen's first frame, in the window's 800 x 600
+// coordinates. Points may lie off the window: what reaches it of them is drawn.
+struct Point {
+    int x = 0, y = 0;
+};
+// A straight stretch of the way the box's corner travels, a pixel a frame: every pixel from
+// `from` to `to`, both included, in a row or a column.
+struct Line {
+    Point from, to;
+};
+// A first move's arrow, just past the start: 0 Up, 1 Left, 2 Down, 3 Right.
+struct Arrowhead {
+    Point at;
+    int arrow = 0;
+};
+// A number or a letter naming the corner at `at`, set above and left of it.
+struct Label {
+    Point at;
+    std::string text;
+};
+struct Sketch {
+    // The level as the first frame draws it: its rectangles clipped as the game clips them.
+    SDL_Rect patrat{}, iesire{};
+    std::vector<SDL_Rect> obstacol; // obstacle k is obstacol[k - 1]
+    bool winnable = false;
+    std::vector<SDL_Rect> dead_ends; // resting places the exit can no longer be reached from, as the box rests there
+    // A level that can be won: its shortest way, one arrowhead, its resting places numbered from 1.
+    // One that cannot: the four first moves, an arrowhead each, and each end lettered U, L, D or R.
+    std::vector<Line> way;
+    std::vector<Arrowhead> arrowheads;
+    std::vector<Point> crosses; // where a slide ends on a loss line (the start, for a box that starts on one)
+    std::vector<Label> labels;
+};
+Sketch sketch_text(const std::string& text);
+
+// The rules README gives a level author: every piece whole on screen, no two on one corner, no
+// obstacle's corner under another obstacle, no two corners 1 to 4 px apart across or down. One
+// warning for each piece that breaks one, naming the pieces concerned.
+struct Warning {
+    int piece; // 0 the box, 1 to 20 obstacle k, 21 the exit
+    std::string text;
+};
+std::vector<Warning> fairness_text(const std::string& text);
