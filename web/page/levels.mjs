@@ -1,14 +1,9 @@
-// The player's own levels: from the address (#level=3,100,300,25,25,...&level=...), or files
-// chosen or dropped, kept for the tab byte for byte. The game plays at most nine; the rest are
-// named as left out.
+// The player's own levels, each { name, bytes }: from the address
+// (#level=3,100,300,25,25,...&level=...), or files chosen or dropped, kept for the tab byte for
+// byte. The game plays at most nine; the rest are named as left out.
 import { last } from './place.mjs';
 
 const savedKey = 'slidebox-levels';
-
-// { name, bytes, text } of one level.
-function level(name, bytes) {
-    return { name, bytes, text: new TextDecoder().decode(bytes) };
-}
 
 // Each level=... part is one file's numbers, a comma between two.
 function fromAddress() {
@@ -23,7 +18,7 @@ function fromAddress() {
         } catch {
             text = m[1];
         }
-        found.push(level(`level ${found.length + 1} from the address`, new TextEncoder().encode(text.replace(/,/g, ' ') + '\n')));
+        found.push({ name: `level ${found.length + 1} from the address`, bytes: new TextEncoder().encode(text.replace(/,/g, ' ') + '\n') });
     }
     return found;
 }
@@ -33,7 +28,7 @@ function fromTab() {
         const saved = JSON.parse(sessionStorage.getItem(savedKey) || 'null');
         if (!saved)
             return null;
-        return { levels: saved.levels.map(l => level(l.name, Uint8Array.from(atob(l.data), c => c.charCodeAt(0)))), left: saved.left };
+        return { levels: saved.levels.map(l => ({ name: l.name, bytes: Uint8Array.from(atob(l.data), c => c.charCodeAt(0)) })), left: saved.left };
     } catch {
         return null;
     }

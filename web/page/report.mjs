@@ -51,12 +51,12 @@ export async function report(levels, left, into) {
     }
     const whole = [];
     for (const l of levels) {
-        const said = checker.check(l.text, l.name).err;
-        const read = checker.read(l.text);
+        const said = checker.check(l.bytes, l.name).err;
+        const read = checker.read(l.bytes);
         const block = line('level', line('name', l.name));
         for (const s of said)
             block.append(line('said', s));
-        if (read.taken === read.needed) {
+        if (read.taken >= read.needed) {
             whole.push(read);
             block.append(linkLine(`link to ${l.name}`, address([read])));
         } else {
