@@ -10,13 +10,22 @@ mkdir -p "$out"
 # Debian's emcc finds its optimizer's JavaScript parser only through NODE_PATH.
 export NODE_PATH=/usr/share/nodejs
 cd "$slidebox_root"
-emcc -std=c++20 -O2 -Wall -Wextra -Isrc \
+# web/rect.h gives every file SDL 1.2's 16-bit rectangle in place of Emscripten's int one.
+emcc -std=c++20 -O2 -Wall -Wextra -Isrc -include web/rect.h \
     src/main.cpp src/display.cpp src/level.cpp src/play.cpp web/platform.cpp \
     -sASYNCIFY -sEXIT_RUNTIME=1 -sEXPORTED_RUNTIME_METHODS=FS,callMain \
     -sINVOKE_RUN=0 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web \
     --preload-file data@/game --use-preload-plugins \
     -o "$out/slidebox.js"
-cp web/index.html "$out/"
+# The checker, for the page's reading report and the editor: an ES module usable in a worker.
+emcc -std=c++20 -O2 -Wall -Wextra -Isrc -Itools/levelcheck -include web/rect.h \
+    src/display.cpp src/level.cpp src/play.cpp \
+    tools/levelcheck/explore.cpp tools/levelcheck/analysis.cpp tools/levelcheck/check.cpp \
+    tools/levelcheck/sketch.cpp web/checker.cpp \
+    -sMODULARIZE=1 -sEXPORT_ES6=1 -sENVIRONMENT=web,worker -sALLOW_MEMORY_GROWTH=1 \
+    -sEXPORTED_FUNCTIONS=_malloc,_free -sFILESYSTEM=0 \
+    -o "$out/levelcheck.js"
+cp web/index.html web/checker.mjs "$out/"
 rm -rf "$out/page"
 cp -r web/page "$out/"
 cp dist/icons/slidebox-48.png "$out/icon.png"

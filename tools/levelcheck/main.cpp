@@ -70,10 +70,13 @@ int parse(int argc, char* argv[], Arguments& got)
     return -1;
 }
 
+// Whole, even a word that holds a NUL byte.
 void print(std::FILE* to, const std::vector<std::string>& lines)
 {
-    for (const std::string& l : lines)
-        std::fprintf(to, "%s\n", l.c_str());
+    for (const std::string& l : lines) {
+        std::fwrite(l.data(), 1, l.size(), to);
+        std::fputc('\n', to);
+    }
 }
 
 // One file: its report, and its picture when asked for; the file's exit status.

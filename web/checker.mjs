@@ -1,0 +1,54 @@
+// levelcheck in the browser, for a page or a Web Worker: the checker's own C++ built to
+// WebAssembly (levelcheck.js and levelcheck.wasm beside this file). A level file's text goes in
+// as a string or as its bytes (a Uint8Array: a file read byte for byte); what comes back is:
+//
+//   read(text)         { n, patrat, obstacol, iesire, taken, needed, count }: the level as the
+//                      game's reader leaves it, from a zeroed level; rectangles as [x, y, w, h],
+//                      obstacol holding obstacles 1 to n; the whole level was read when
+//                      taken >= needed
+//   check(text, name)  { out, err, status }: the lines levelcheck prints on standard output and
+//                      standard error ("name: " before those it starts with the file's name),
+//                      and its exit status (0 winnable, 1 not, 2 unreadable)
+//   sketch(text)       what levelcheck --picture draws: { patrat, iesire, obstacol, winnable,
+//                      dead_ends, way: [{from, to}], arrowheads: [{at, arrow}], crosses,
+//                      labels: [{at, text}] }, points as [x, y], arrows 0 Up, 1 Left, 2 Down,
+//                      3 Right
+//   fairness(text)     [{ piece, text }]: the rules README gives a level author, broken; piece 0
+//                      the box, 1 to 20 obstacle k, 21 the exit
+//
+// Each call is synchronous; a page that checks on every keystroke runs it in a worker.
+const utf8 = new TextEncoder();
+const text8 = new TextDecoder();
+
+export async function loadChecker(base = new URL('.', import.meta.url)) {
+    const { default: levelcheck } = await import(new URL('levelcheck.js', base).href);
+    const m = await levelcheck({ locateFile: file => new URL(file, base).href });
+
+    // The bytes in the module's memory for the length of one call.
+    function call(fn, text, ...rest) {
+        const bytes = typeof text === 'string' ? utf8.encode(text) : text;
+        const at = m._malloc(bytes.length + 1);
+        try {
+            m.HEAPU8.set(bytes, at);
+            const answer = fn(at, bytes.length, ...rest);
+            return JSON.parse(text8.decode(m.HEAPU8.subarray(answer, answer + m._answer_size())));
+        } finally {
+            m._free(at);
+        }
+    }
+    return {
+        read: text => call(m._level_read, text),
+        check: (text, name = '') => {
+            const n = utf8.encode(name + '\0');
+            const at = m._malloc(n.length);
+            try {
+                m.HEAPU8.set(n, at);
+                return call(m._level_check, text, at);
+            } finally {
+                m._free(at);
+            }
+        },
+        sketch: text => call(m._level_sketch, text),
+        fairness: text => call(m._level_fairness, text),
+    };
+}

@@ -1,0 +1,137 @@
+// The checker built to WebAssembly (web/checker.mjs) against the desktop's: the same level files
+// through the desktop levelcheck and through the browser's, every verdict and report line
+// compared, and the level its reader leaves against the desktop game's reader.
+import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { test } from 'node:test';
+
+import { address, inBrowser, limit } from './game.mjs';
+import { root, work } from './screens.mjs';
+
+const levelcheck = process.env.SLIDEBOX_LEVELCHECK || path.join(work, 'native', 'tools', 'levelcheck', 'levelcheck');
+const reference = path.join(work, 'reference');
+
+const twentyFive = Array.from({ length: 25 }, (_, i) => `${100 + 25 * i} 100 25 25`).join('\n');
+const named = {
+    'x-above-32767': '0 40000 450 25 25 700 450 25 25\n',
+    'an obstacle out of range': '1 100 450 25 25 40000 450 25 25 700 450 25 25\n',
+    'h-below-minus-65535': '0 100 450 25 -70000 700 450 25 25\n',
+    'negative-sizes': '0 100 450 -25 -25 700 450 25 25\n',
+    'box-wraps-round-left': '0 -32000 300 25 25 700 100 25 25\n',
+    'box-wraps-round-right': '0 32000 300 25 25 700 100 25 25\n',
+    'twenty-five-obstacles': `25\n50 100 25 25\n${twentyFive}\n700 400 25 25\n`,
+    'letters': 'abc\n',
+    'empty': '',
+    'a box alone': '# box\n100 100 25 25\n',
+    'a script tag': '<script>alert(1)</script>\n',
+    'binary': Buffer.from(Array.from({ length: 4096 }, (_, i) => (i * 7919 + 13) % 256)),
+    'utf-8 after the exit': '0 100 450 25 25 700 450 25 25\nniveau réussi ✓\n',
+    'huge number': '0 100 450 25 25 99999999999999999999999 450 25 25\n',
+};
+
+// Every file of the table: [name, bytes].
+function table() {
+    const files = Object.entries(named).map(([name, text]) => [name, Buffer.from(text)]);
+    for (const dir of ['fuzz/corpus', 'data'])
+        for (const f of fs.readdirSync(path.join(root, dir)).sort())
+            if (dir !== 'data' || /^nivel\d\.in$/.test(f))
+                files.push([`${dir}/${f}`, fs.readFileSync(path.join(root, dir, f))]);
+    return files;
+}
+
+const lines = bytes => {
+    const l = new TextDecoder().decode(bytes).split('\n');
+    if (l[l.length - 1] === '')
+        l.pop();
+    return l;
+};
+
+// levelcheck and the game's reader on the desktop, for one file's bytes under its name.
+function desktop(dir, name, bytes) {
+    const file = path.join(dir, name.replace(/[^\w.-]+/g, '_'));
+    fs.writeFileSync(file, bytes);
+    const r = spawnSync(levelcheck, [file], { maxBuffer: 1 << 24 });
+    assert.equal(r.error, undefined, `levelcheck did not run: ${r.error}`);
+    const out = lines(r.stdout), err = lines(r.stderr);
+    // The reader, as "box|obstacle|exit X Y W H" lines and "whole 0|1".
+    const read = execFileSync(reference, ['level', file], { encoding: 'utf8' }).trim().split('\n');
+    return { file, check: { out, err, status: r.status }, read };
+}
+
+// The reference tool's lines for what the browser's reader left.
+function readLines(got) {
+    const r = ([x, y, w, h]) => `${x} ${y} ${w} ${h}`;
+    return [`box ${r(got.patrat)}`, ...got.obstacol.map(o => `obstacle ${r(o)}`), `exit ${r(got.iesire)}`,
+            `whole ${got.taken >= got.needed ? 1 : 0}`];
+}
+
+async function inPage(page, files) {
+    await page.goto(address());
+    return page.eval(`(async () => {
+        const { loadChecker } = await import('./checker.mjs');
+        const c = await loadChecker();
+        const files = ${JSON.stringify(files.map(([file, bytes]) => [file, bytes.toString('base64')]))};
+        return files.map(([file, b64]) => {
+            const bytes = Uint8Array.from(atob(b64), ch => ch.charCodeAt(0));
+            return { check: c.check(bytes, file), read: c.read(bytes) };
+        });
+    })()`);
+}
+
+test('the browser\'s levelcheck says what the desktop\'s says, line by line, and reads as the game reads', limit, t =>
+    inBrowser(t, async page => {
+        const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'slidebox-differ-'));
+        try {
+            const files = table();
+            const want = files.map(([name, bytes]) => desktop(dir, name, bytes));
+            const got = await inPage(page, want.map((w, i) => [w.file, files[i][1]]));
+            let differ = [];
+            for (const [i, [name]] of files.entries()) {
+                try {
+                    assert.deepEqual(got[i].check, want[i].check);
+                    assert.deepEqual(readLines(got[i].read), want[i].read);
+                } catch (e) {
+                    differ.push(`${name}: ${e.message}`);
+                }
+            }
+            assert.deepEqual(differ, [], `${differ.length} of ${files.length} files differ`);
+            // The table holds each kind of verdict.
+            assert.deepEqual([...new Set(want.map(w => w.check.status))].sort(), [0, 1, 2]);
+        } finally {
+            fs.rmSync(dir, { recursive: true, force: true });
+        }
+    }));
+
+test('the checker answers in a Web Worker as on the page: check, read, sketch and fairness', limit, t =>
+    inBrowser(t, async page => {
+        await page.goto(address());
+        const text = fs.readFileSync(path.join(root, 'data', 'nivel4.in'), 'utf8');
+        const calls = `['check', 'read', 'sketch', 'fairness'].map(f => c[f](${JSON.stringify(text)}))`;
+        const [onPage, inWorker] = await page.eval(`(async () => {
+            const { loadChecker } = await import('./checker.mjs');
+            const c = await loadChecker();
+            const worker = new Worker(URL.createObjectURL(new Blob([
+                "import { loadChecker } from " + JSON.stringify(new URL('checker.mjs', location.href).href) + ";" +
+                "const c = await loadChecker(new URL(" + JSON.stringify(new URL('.', location.href).href) + "));" +
+                "postMessage(" + ${JSON.stringify(calls)} + ");"], { type: 'text/javascript' })), { type: 'module' });
+            const answer = await new Promise((resolve, reject) => {
+                worker.onmessage = e => resolve(e.data);
+                worker.onerror = e => reject(new Error('the worker failed: ' + e.message));
+            });
+            worker.terminate();
+            return [${calls}, answer];
+        })()`);
+        assert.deepEqual(inWorker, onPage);
+        const [check, read, sketch, fairness] = onPage;
+        assert.equal(check.status, 0);
+        assert.match(check.out[0], /^winnable in 5 moves: Down Right Up Left Up;/);
+        assert.equal(read.n, read.obstacol.length);
+        assert.equal(read.taken, read.needed);
+        // The sketch draws the way from the box's corner, and outlines the dead ends the report counts.
+        assert.deepEqual(sketch.way[0].from, read.patrat.slice(0, 2));
+        assert.equal(`dead ends: ${sketch.dead_ends.length} of`, /dead ends: \d+ of/.exec(check.out.join('\n'))[0]);
+        assert.ok(Array.isArray(fairness));
+    }));
