@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The web version in a real browser: builds it (web/build.sh), the desktop levelcheck and the
 # tests' reference tool, then runs web/test/*.test.mjs with node's test runner, each test in
-# a fresh headless Chromium against a static server on 127.0.0.1. Failures leave screenshots
-# in build-webtest/screenshots.
+# a fresh headless Chromium (a core of them in headless Firefox too) against a static server
+# on 127.0.0.1. Failures leave screenshots in build-webtest/screenshots.
 #
 #   web/test.sh [NODE TEST FLAGS]     e.g. --test-name-pattern=menu
 set -euo pipefail
@@ -20,4 +20,5 @@ c++ -std=c++20 -O2 -Wall -Wextra -I"$slidebox_root/src" -I"$slidebox_root/tests/
     $(pkg-config --cflags --libs sdl SDL_image x11) -o "$work/reference"
 rm -rf "$work/screenshots"
 cd "$here/test"
-exec node --test "$@" ./*.test.mjs
+# Firefox is driven over WebDriver BiDi, a WebSocket: node 20 has its client behind a flag.
+exec node --experimental-websocket --test "$@" ./*.test.mjs

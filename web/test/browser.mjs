@@ -210,6 +210,10 @@ export class Page {
         await this.release(name);
     }
 
+    finger(type, x, y) {
+        return this.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }] });
+    }
+
     async click(x, y) {
         for (const type of ['mousePressed', 'mouseReleased'])
             await this.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
@@ -255,7 +259,7 @@ export async function phone(page, { width = 390, height = 844, ratio = 2 } = {})
 
 // One finger's event: type touchStart, touchMove or touchEnd at (x, y) in CSS pixels.
 export function finger(page, type, x, y) {
-    return page.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }] });
+    return page.finger(type, x, y);
 }
 
 // A finger drawn from (x, y) by (dx, dy) over a few moves, then lifted.

@@ -9,6 +9,7 @@ import path from 'node:path';
 import { after, before } from 'node:test';
 
 import { Browser, finger, middle, touchDown, touchUp } from './browser.mjs';
+import { Firefox } from './firefox.mjs';
 import { serve } from '../serve.mjs';
 import { boxSeen, fail, fingerprint, frame, picture, readLevel, rect, root, screenshots, showing, shows, site, sleep, solid, str, work }
     from './screens.mjs';
@@ -30,11 +31,13 @@ export function address(hash = '') {
     return server.url + hash;
 }
 
-// Runs body(page) in a fresh browser on a fresh page; `t` is node's test context.
-export async function inBrowser(t, body) {
+// Runs body(page) in a fresh browser on a fresh page; `t` is node's test context. With
+// firefox, in Firefox, a touch screen its pointer when coarse.
+export async function inBrowser(t, body, { firefox = false, coarse = false } = {}) {
     const name = t.name.replace(/[^\w.-]+/g, '_');
     fs.mkdirSync(path.join(work, 'logs'), { recursive: true });
-    const browser = await Browser.launch({ log: path.join(work, 'logs', `${name}.chromium.log`) });
+    const log = path.join(work, 'logs', `${name}.${firefox ? 'firefox' : 'chromium'}.log`);
+    const browser = firefox ? await Firefox.launch({ log, coarse }) : await Browser.launch({ log });
     try {
         const page = await browser.page();
         page.testName = name;
