@@ -20,5 +20,4 @@ c++ -std=c++20 -O2 -Wall -Wextra -I"$slidebox_root/src" -I"$slidebox_root/tests/
     $(pkg-config --cflags --libs sdl SDL_image x11) -o "$work/reference"
 rm -rf "$work/screenshots"
 cd "$here/test"
-# Firefox is driven over WebDriver BiDi, a WebSocket: node 20 has its client behind a flag.
-exec node --experimental-websocket --test "$@" ./*.test.mjs
+exec node --test "$@" ./*.test.mjs

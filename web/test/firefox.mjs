@@ -7,6 +7,8 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
+import { connect } from './websocket.mjs';
+
 // WebDriver's codes for the keys the tests type.
 const keys = {
     p: 'p', h: 'h', e: 'e', r: 'r', x: 'x', ' ': ' ', Enter: '\uE007', Tab: '\uE004', Backspace: '\uE003',
@@ -31,12 +33,17 @@ export class Firefox {
             Object.assign(prefs, { 'ui.primaryPointerCapabilities': 1, 'ui.allPointerCapabilities': 1 });
         fs.writeFileSync(path.join(this.profile, 'user.js'),
             Object.entries(prefs).map(([k, v]) => `user_pref(${JSON.stringify(k)}, ${JSON.stringify(v)});\n`).join(''));
-        const out = log ? fs.openSync(log, 'w') : null;
+        let out = log ? fs.openSync(log, 'w') : null;
         this.proc = spawn('firefox-esr', ['--headless', '--no-remote', '--profile', this.profile, '--remote-debugging-port=0', 'about:blank'],
             { stdio: ['ignore', 'pipe', 'pipe'], detached: true, env: { ...process.env, MOZ_HEADLESS: '1' } });
         running.add(this);
         this.exited = new Promise(resolve => this.proc.once('exit', resolve));
-        this.proc.once('exit', () => running.delete(this));
+        this.proc.once('exit', () => {
+            running.delete(this);
+            if (out !== null)
+                fs.closeSync(out);
+            out = null;
+        });
         const url = await new Promise((resolve, reject) => {
             let seen = '';
             const timer = setTimeout(() => reject(new Error('firefox did not open WebDriver BiDi within 60 s')), 60000);
@@ -54,11 +61,9 @@ export class Firefox {
             this.proc.stderr.on('data', read);
             this.exited.then(code => reject(new Error(`firefox ended at start with ${code}`)));
         });
-        this.socket = new WebSocket(url + '/session');
         this.next = 1;
         this.pending = new Map();
-        this.events = [];
-        this.socket.onmessage = ({ data }) => {
+        this.socket = await connect(url + '/session', data => {
             const msg = JSON.parse(data);
             const p = msg.id !== undefined && this.pending.get(msg.id);
             if (p) {
@@ -70,10 +75,11 @@ export class Firefox {
             } else if (msg.method === 'log.entryAdded' && msg.params.level === 'error') {
                 this.errors?.push(msg.params.text);
             }
-        };
-        await new Promise((resolve, reject) => {
-            this.socket.onopen = resolve;
-            this.socket.onerror = () => reject(new Error(`cannot reach firefox at ${url}`));
+        });
+        this.exited.then(() => {
+            for (const { reject } of this.pending.values())
+                reject(new Error('firefox has ended'));
+            this.pending.clear();
         });
         await this.send('session.new', { capabilities: {} });
         await this.send('session.subscribe', { events: ['log.entryAdded'] });
@@ -108,9 +114,7 @@ export class Firefox {
             this.kill();
         this.kill();
         await this.exited;
-        try {
-            this.socket.close();
-        } catch {}
+        this.socket.close();
         fs.rmSync(this.profile, { recursive: true, force: true });
     }
 }
