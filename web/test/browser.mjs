@@ -16,6 +16,31 @@ process.on('exit', endAll);
 for (const sig of ['SIGINT', 'SIGTERM', 'SIGHUP'])
     process.on(sig, () => { endAll(); process.exit(128 + os.constants.signals[sig]); });
 
+// A browser process started in a process group of its own: kept track of, so that it ends
+// with the tests whatever happens; `exited` resolves when it has.
+export function tracked(proc) {
+    const b = { proc, exited: new Promise(resolve => proc.once('exit', resolve)), kill() {
+        try {
+            process.kill(-proc.pid, 'SIGKILL');
+        } catch {}
+    } };
+    running.add(b);
+    proc.once('exit', () => running.delete(b));
+    return b;
+}
+
+// Asks the browser to close (ask()), waits 5 s at most, then ends what is left of its group
+// (helpers may outlive the main process by a moment).
+export async function ended(b, ask) {
+    if (b.proc.exitCode === null && b.proc.signalCode === null) {
+        ask().catch(() => {});
+        if (!await Promise.race([b.exited.then(() => true), new Promise(r => setTimeout(() => r(false), 5000))]))
+            b.kill();
+    }
+    b.kill();
+    await b.exited;
+}
+
 export class Browser {
     static async launch({ log } = {}) {
         const b = new Browser();
@@ -43,9 +68,8 @@ export class Browser {
         this.proc = spawn('chromium', args, { stdio: ['ignore', err, err, 'pipe', 'pipe'], detached: true });
         if (typeof err === 'number')
             fs.closeSync(err);
-        running.add(this);
-        this.exited = new Promise(resolve => this.proc.once('exit', resolve));
-        this.proc.once('exit', () => running.delete(this));
+        this.process = tracked(this.proc);
+        this.exited = this.process.exited;
         this.out = this.proc.stdio[3];
         this.in = this.proc.stdio[4];
         this.next = 1;
@@ -111,22 +135,8 @@ export class Browser {
         return page;
     }
 
-    kill() {
-        try {
-            process.kill(-this.proc.pid, 'SIGKILL');
-        } catch {}
-    }
-
     async close() {
-        if (this.proc.exitCode === null && this.proc.signalCode === null) {
-            this.send('Browser.close').catch(() => {});
-            const ended = await Promise.race([this.exited.then(() => true), new Promise(r => setTimeout(() => r(false), 5000))]);
-            if (!ended)
-                this.kill();
-        }
-        // Helpers of the group may outlive the browser's main process by a moment.
-        this.kill();
-        await this.exited;
+        await ended(this.process, () => this.send('Browser.close'));
         fs.rmSync(this.profile, { recursive: true, force: true });
     }
 }

@@ -7,6 +7,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
+import { ended, tracked } from './browser.mjs';
 import { connect } from './websocket.mjs';
 
 // WebDriver's codes for the keys the tests type.
@@ -14,9 +15,6 @@ const keys = {
     p: 'p', h: 'h', e: 'e', r: 'r', x: 'x', ' ': ' ', Enter: '\uE007', Tab: '\uE004', Backspace: '\uE003',
     Escape: '\uE00C', ArrowUp: '\uE013', ArrowDown: '\uE015', ArrowLeft: '\uE012', ArrowRight: '\uE014',
 };
-
-const running = new Set();
-process.on('exit', () => { for (const f of running) f.kill(); });
 
 export class Firefox {
     // coarse: the page sees a touch screen as its pointer, as on a phone.
@@ -36,10 +34,9 @@ export class Firefox {
         let out = log ? fs.openSync(log, 'w') : null;
         this.proc = spawn('firefox-esr', ['--headless', '--no-remote', '--profile', this.profile, '--remote-debugging-port=0', 'about:blank'],
             { stdio: ['ignore', 'pipe', 'pipe'], detached: true, env: { ...process.env, MOZ_HEADLESS: '1' } });
-        running.add(this);
-        this.exited = new Promise(resolve => this.proc.once('exit', resolve));
+        this.process = tracked(this.proc);
+        this.exited = this.process.exited;
         this.proc.once('exit', () => {
-            running.delete(this);
             if (out !== null)
                 fs.closeSync(out);
             out = null;
@@ -101,19 +98,8 @@ export class Firefox {
         return page;
     }
 
-    kill() {
-        try {
-            process.kill(-this.proc.pid, 'SIGKILL');
-        } catch {}
-    }
-
     async close() {
-        this.send('browser.close').catch(() => {});
-        const ended = await Promise.race([this.exited.then(() => true), new Promise(r => setTimeout(() => r(false), 5000))]);
-        if (!ended)
-            this.kill();
-        this.kill();
-        await this.exited;
+        await ended(this.process, () => this.send('browser.close'));
         this.socket.close();
         fs.rmSync(this.profile, { recursive: true, force: true });
     }
