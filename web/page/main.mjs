@@ -88,7 +88,9 @@ const checked = own.levels.length ? report(own.levels, own.left, $('report')) : 
 
 // --- the game ----------------------------------------------------------------------------
 
+let following;
 function end(why) {
+    clearInterval(following);
     document.body.dataset.state = 'ended';
     $('quit').disabled = $('restart').disabled = true;
     $('again').textContent = `Start again at level ${playing}`;
@@ -122,7 +124,7 @@ window.Module = {
         Module._start_at(start);
         document.body.dataset.state = 'running';
         canvas.focus({ preventScroll: true });
-        setInterval(follow, 200);
+        following = setInterval(follow, 200);
         Module.callMain([]);
     },
     onExit: () => end(),
