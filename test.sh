@@ -58,7 +58,7 @@ stage_fuzz() {
 
 # name, what the summary calls it, the package lists it needs
 stage_table=(
-    "plain|plain suite (build/)|run test"
+    "plain|plain suite (build/)|run test deb reproducible"
     "sanitized|sanitized suite (build-asan/)|run test"
     "web|browser suite (build-web/, headless Chromium)|run web"
     "fuzz|fuzzing (build-fuzz/)|run fuzz"

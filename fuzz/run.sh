@@ -2,7 +2,7 @@
 # Builds the level reader's fuzz target with clang and runs it for a bounded time, seeded with
 # the shipped levels and the small files in fuzz/corpus. Fails on any finding: a crash, a
 # sanitizer report, a broken check, or an input still running after the per-input timeout
-# (a hang: the slowest inputs seen so far take under a second in this build, the default allows
+# (a hang: the slowest inputs seen so far take about a second in this build, the default allows
 # two minutes for a machine that is busy).
 #   fuzz/run.sh                          about a minute, on every core
 #   FUZZ_SECONDS=3600 fuzz/run.sh        longer; FUZZ_JOBS and FUZZ_TIMEOUT likewise, and any

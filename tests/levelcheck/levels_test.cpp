@@ -37,7 +37,8 @@ Seen look_at(int k)
     EXPECT_TRUE(f.opened && f.taken == f.needed) << level_name(k) << " is not read whole";
     s.e = explore();
     s.a = analyse(s.e);
-    s.random_wins = random_player_wins(s.e, random_games, random_presses, random_seed);
+    EXPECT_TRUE(s.a.random_wins.has_value()) << level_name(k) << ": the random player did not play it";
+    s.random_wins = s.a.random_wins.value_or(1);
     return s;
 }
 
