@@ -198,8 +198,7 @@ export class Page {
     }
 
     // A key as a keyboard makes it: down, and later up. repeat marks a down as the keyboard's
-    // own auto-repeat.
-    // shift holds Shift down for it.
+    // own auto-repeat; shift holds Shift down with it.
     async key(name, type, { repeat = false, shift = false } = {}) {
         const k = keys[name];
         if (!k)
@@ -270,14 +269,6 @@ export async function phone(page, { width = 390, height = 844, ratio = 2 } = {})
 // One finger's event: type touchStart, touchMove or touchEnd at (x, y) in CSS pixels.
 export function finger(page, type, x, y) {
     return page.finger(type, x, y);
-}
-
-// A finger drawn from (x, y) by (dx, dy) over a few moves, then lifted.
-export async function swipe(page, x, y, dx, dy, moves = 6) {
-    await finger(page, 'touchStart', x, y);
-    for (let i = 1; i <= moves; i++)
-        await finger(page, 'touchMove', x + dx * i / moves, y + dy * i / moves);
-    await finger(page, 'touchEnd');
 }
 
 // The middle of the element the selector finds, in CSS pixels, or an error when it is not shown.
