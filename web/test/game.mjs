@@ -60,7 +60,9 @@ export async function inBrowser(t, body, { firefox = false, coarse = false } = {
 export async function state(page, want, seconds = 20) {
     const deadline = Date.now() + seconds * 1000;
     let now;
-    while ((now = await page.eval('document.body.dataset.state')) !== want) {
+    // A page that is reloading has no body for a moment, or no context at all: not there yet.
+    const read = () => page.eval(`document.body ? document.body.dataset.state : 'reloading'`).catch(() => 'reloading');
+    while ((now = await read()) !== want) {
         if (Date.now() > deadline)
             throw new Error(`the page is ${now}, not ${want}, after ${seconds} s`);
         await sleep(20);
