@@ -6,7 +6,7 @@
 #   tools/build-deb.sh [OUT]     the packages land in OUT (default: build-deb/), the copy in OUT/slidebox
 #
 #   DEB_BUILD_OPTIONS=nocheck    skips the tests that run at build time (the plain suite)
-#   DEB_JOBS=N                   builds and tests on N processors (default: all)
+#   DEB_JOBS=N                   builds and tests on N processors (default: TEST_JOBS, else all)
 # The last line printed is the .changes file's path. The copy goes when the build succeeds.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
@@ -27,7 +27,7 @@ fi
 
 log=$out/build.log
 echo "build-deb: dpkg-buildpackage -us -uc in $src (log: $log)"
-if ! (cd "$src" && dpkg-buildpackage -us -uc -J"${DEB_JOBS:-auto}") >"$log" 2>&1; then
+if ! (cd "$src" && dpkg-buildpackage -us -uc -J"${DEB_JOBS:-${TEST_JOBS:-auto}}") >"$log" 2>&1; then
     echo "build-deb: dpkg-buildpackage FAILED; the last lines of $log:" >&2
     tail -n 30 "$log" | sed 's/^/    /' >&2
     exit 1

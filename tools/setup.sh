@@ -4,6 +4,14 @@
 
 slidebox_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
+# How many jobs each parallel build and test run takes: TEST_JOBS=N caps them all, for a shared
+# machine or a small CI; every CPU by default.
+slidebox_jobs=${TEST_JOBS:-$(nproc)}
+if ! [[ $slidebox_jobs =~ ^[1-9][0-9]*$ ]]; then
+    echo "setup: TEST_JOBS must be a whole number from 1 up, not \"$slidebox_jobs\"" >&2
+    exit 2
+fi
+
 # missing_packages LIST...: prints, one a line and each once, the packages of the lists that are
 # not installed. Fails on a list that does not exist.
 missing_packages() {
@@ -73,7 +81,7 @@ build() {
     local dir=$1
     shift
     cmake -S "$slidebox_root" -B "$slidebox_root/$dir" "$@" >/dev/null
-    cmake --build "$slidebox_root/$dir" -j "$(nproc)"
+    cmake --build "$slidebox_root/$dir" -j "$slidebox_jobs"
 }
 
 # apt_sources: "URI SUITE" for each enabled deb entry of /etc/apt/sources.list(.d), in either form.

@@ -15,6 +15,7 @@
 #include "explore.h"
 #include "level.h"
 #include "levelcheck.h"
+#include "play.h"
 #include "process.h"
 
 namespace {
@@ -144,9 +145,9 @@ TEST(ShippedLevels, NoTwoLevelsAlike)
     };
     auto shared = [](const std::vector<SDL_Rect>& a, const std::vector<SDL_Rect>& b) {
         int c = 0;
-        if (a.front().x == b.front().x && a.front().y == b.front().y)
+        if (same_corner(a.front(), b.front()))
             c++;
-        if (a.back().x == b.back().x && a.back().y == b.back().y)
+        if (same_corner(a.back(), b.back()))
             c++;
         std::set<std::pair<int, int>> oa, ob;
         for (size_t i = 1; i + 1 < a.size(); i++)
