@@ -14,7 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "display.h"
 #include "explore.h"
 #include "level.h"
+#include "levelcheck.h"
 #include "play.h"
 
 namespace {
@@ -281,6 +284,22 @@ void levelcheck_fixture(benchmark::State& state, const std::string* text)
     state.counters["resting_places"] = double(places);
 }
 
+// What the level editor asks the checker on every change, for level 9 (twenty obstacles):
+// levelcheck's lines, its picture's sketch and the fairness warnings, each from the text.
+void analysis(benchmark::State& state)
+{
+    std::ifstream in("nivel9.in");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (auto _ : state) {
+        Report r = check_text(text, "");
+        Sketch s = sketch_text(text);
+        std::vector<Warning> w = fairness_text(text);
+        benchmark::DoNotOptimize(r.out.data());
+        benchmark::DoNotOptimize(s.way.data());
+        benchmark::DoNotOptimize(w.data());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -310,6 +329,7 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("levelcheck_wraps_round", levelcheck_fixture, &wraps_round)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("analysis", analysis)->Unit(benchmark::kMillisecond);
     for (const std::string& d : dirs)
         benchmark::RegisterBenchmark(("decode:" + d).c_str(), decode_job, d)->Unit(benchmark::kMillisecond);
 

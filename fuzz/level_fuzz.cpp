@@ -26,6 +26,7 @@
 #include "level.h"
 #include "levelcheck.h"
 #include "play.h"
+#include "reasoning.h"
 
 namespace {
 
@@ -261,6 +262,21 @@ void check_exploration(const Exploration& e, const LevelState& given)
                  std::to_string(e.solution.size()) + " arrows");
 }
 
+// What a reasoning player meets is read off the exploration and slides from the corners it
+// never reached: it must end, give the level back, and land every resting slide on a corner.
+void check_reasoning(const Exploration& e, const LevelState& given)
+{
+    Reasoning r = reason(e);
+    if (!same_state(save_level(), given))
+        fail("the reasoning did not give the level state back as it found it");
+    for (const Spot& s : r.spots)
+        for (int a = 0; a < 4; a++)
+            if (s.end[a] == Rests && (s.to[a] < 0 || s.to[a] >= long(r.spots.size())))
+                fail("a slide from a corner rests on no corner the reasoning knows");
+    if (e.start == Continue && e.winnable && (r.back.size() != e.solution.size() || r.extra_forward < 0 || r.extra_backward < 0))
+        fail("the way back and the way disagree");
+}
+
 // The checker's other public functions on this input (explore is checked above), with no screen
 // set: each must make do with its own and leave screen and the level as it found them.
 void check_entry_points(const std::string& text, const Exploration& e, const LevelState& given)
@@ -275,6 +291,8 @@ void check_entry_points(const std::string& text, const Exploration& e, const Lev
     };
     analyse(e);
     handed_back("analyse");
+    reason(e);
+    handed_back("reason");
     check_text(text, "f.in");
     handed_back("check_text");
     sketch_text(text);
@@ -306,6 +324,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check_clip(given);
     Exploration e = explore();
     check_exploration(e, given);
+    check_reasoning(e, given);
     check_entry_points(text, e, given);
     return 0;
 }

@@ -2,6 +2,7 @@
 // quality, and the same level for the same arguments.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -120,6 +121,10 @@ int dead_ends(const Found& f) { return number_after(f, "  dead ends: "); }
 int bodies(const Found& f) { return lines_with(f, " slides through the body of obstacle "); }
 int near_misses(const Found& f) { return lines_with(f, " slides past the corner of obstacle ", "too close"); }
 int random_percent(const Found& f) { return number_after(f, "  random arrows (never one that loses at once) win "); }
+int decoys(const Found& f) { return number_after(f, " corner slides onto the way; "); }
+int blockers(const Found& f) { return lines_with(f, "  blocker: from "); }
+int tempting(const Found& f) { return lines_with(f, "  tempting trap: first move "); }
+int extra_places(const Found& f) { return std::min(number_after(f, "  extra places: "), number_after(f, " forward, ")); }
 
 int big_obstacles(const Found& f)
 {
@@ -154,6 +159,10 @@ const AskCase ask_cases[] = {
     {"NearMisses", {"3", "3", "600", "10"}, "--near", 2, near_misses},
     {"BigObstacles", {"5", "1", "400", "10"}, "--big", 3, big_obstacles},
     {"RandomArrows", {"3", "1", "400", "10"}, "--random", 40, random_percent, true},
+    {"Decoys", {"5", "1", "400", "10"}, "--decoys", 3, decoys},
+    {"Blockers", {"5", "1", "400", "10"}, "--blockers", 3, blockers},
+    {"TemptingTraps", {"5", "1", "400", "10"}, "--tempting", 2, tempting},
+    {"ExtraPlaces", {"5", "1", "400", "10"}, "--extra", 6, extra_places},
 };
 
 class LevelgenAsks : public ::testing::TestWithParam<AskCase> {};
@@ -178,6 +187,16 @@ TEST_P(LevelgenAsks, FindsMoreThanChanceGives)
 
 INSTANTIATE_TEST_SUITE_P(Qualities, LevelgenAsks, ::testing::ValuesIn(ask_cases),
                          [](const ::testing::TestParamInfo<AskCase>& i) { return std::string(i.param.name); });
+
+// Two decoys, a blocker and a tempting trap at once, as a level author asks for them.
+TEST(Levelgen, FindsAllAReasonerMeetsAtOnce)
+{
+    Found f = find({"8", "2", "--decoys", "2", "--blockers", "1", "--tempting", "1"});
+    EXPECT_NE(f.report.find("winnable in 8 moves"), std::string::npos) << f.report;
+    EXPECT_GE(decoys(f), 2) << f.report;
+    EXPECT_GE(blockers(f), 1) << f.report;
+    EXPECT_GE(tempting(f), 1) << f.report;
+}
 
 // Asked for what it cannot find, it says so, and what to try.
 TEST(Levelgen, SaysWhatToTryWhenItFindsNothing)

@@ -216,6 +216,8 @@ Analysis analyse(const Exploration& e, Measures m)
     }
     if (!e.winnable)
         reasons(e, drawn.patrat, a);
+    if (m.reasoning)
+        a.reasoning = reason(e);
     return a;
 }
 
@@ -299,6 +301,9 @@ std::vector<std::string> explain(const Exploration& e, const Analysis& a)
     if (e.winnable && a.random_wins)
         out.push_back("  random arrows (never one that loses at once) win " + percent(*a.random_wins) + " of games within " +
                       std::to_string(random_presses) + " presses");
+    if (a.reasoning)
+        for (const std::string& l : reasoning_lines(e, *a.reasoning))
+            out.push_back(l);
     for (const std::string& w : a.why_not)
         out.push_back("  cannot be won: " + w);
     return out;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "explore.h"
+#include "reasoning.h"
 
 // An obstacle's corner passed closer than this to the box's line is a near miss: the box
 // (25 pixels in the levels) visibly brushes it and still slides on.
@@ -49,13 +50,16 @@ struct Analysis {
     // The share of random_games the random player wins within random_presses; none when not asked for.
     std::optional<double> random_wins;
     std::vector<std::string> why_not; // for a level that cannot be won: the reasons
+    std::optional<Reasoning> reasoning; // what a player who reasons meets; none when not asked for
     SDL_Rect iesire{};             // the exit as drawn
 };
 
 // What analyse measures beyond what the exploration gives at once; the random player's games
-// cost more than the rest together, so a search may leave them out.
+// cost more than the rest together, and the reasoning slides from every corner never reached,
+// so a search may leave them out.
 struct Measures {
     bool random_player = true;
+    bool reasoning = true;
 };
 
 // The level state must be as the reader left it, as for explore(); it is handed back as found.

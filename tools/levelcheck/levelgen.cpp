@@ -34,6 +34,7 @@ struct Wants {
     long tries = 2000;
     int max_obstacles = 20;
     int traps = 0, dead = 0, body = 0, near = 0, big = 0;
+    int decoys = 0, blockers = 0, tempting = 0, extra = 0; // what a reasoning player meets
     int random_percent = 100; // random arrows may win at most this share of games
 };
 
@@ -84,13 +85,15 @@ struct Judged {
     bool valid = false;    // it has everything asked for
     double score = -1e9;   // how close it comes, and how good it is
     int moves = 0, traps = 0, dead = 0, body = 0, near = 0, big = 0, random_percent = 100;
+    int decoys = 0, blockers = 0, tempting = 0, extra = 0;
     bool winnable = false;
 };
 
 // The changes a layout is improved by, and how often each is tried, in tenths.
 enum Change {
     MoveObstacle,  // anywhere on the board, into line with another piece most of the time
-    Nudge,         // an obstacle off the board by 5 to 20 px: a near miss to be
+    Nudge,         // an obstacle off the board by 5 to 20 px: a near miss to be, or a trap's place
+                   // just off the exit's row or column, where it tempts
     Resize,        // an obstacle to a big one and back: a body to be slid through
     AddObstacle,
     DropObstacle,
@@ -124,7 +127,7 @@ private:
     bool applies(Change what, const Layout& c, const SDL_Rect* o) const;
     void apply(Change what, Layout& c, SDL_Rect* o);
     void move_obstacle(Layout& c, SDL_Rect& o);
-    void nudge(SDL_Rect& o);
+    void nudge(const Layout& c, SDL_Rect& o);
     void resize(SDL_Rect& o);
     void into_box_line(const Layout& c, SDL_Rect& o);
     bool change(Layout& l);
@@ -229,13 +232,15 @@ void Search::move_obstacle(Layout& c, SDL_Rect& o)
     o.y = to.y;
 }
 
-void Search::nudge(SDL_Rect& o)
+void Search::nudge(const Layout& c, SDL_Rect& o)
 {
     int by = 5 * uniform(1, 4) * (uniform(0, 1) ? 1 : -1);
+    // A trap's place can come close to the exit's line, never onto it: half the time, there.
+    bool by_exit = want.tempting > 0 && uniform(0, 1);
     if (uniform(0, 1))
-        o.x = Sint16(o.x + by);
+        o.x = Sint16((by_exit ? c.iesire.x : o.x) + by);
     else
-        o.y = Sint16(o.y + by);
+        o.y = Sint16((by_exit ? c.iesire.y : o.y) + by);
 }
 
 void Search::resize(SDL_Rect& o)
@@ -265,7 +270,7 @@ bool Search::applies(Change what, const Layout& c, const SDL_Rect* o) const
     int k = int(c.obstacles.size());
     switch (what) {
     case MoveObstacle: return o != nullptr;
-    case Nudge: return o != nullptr && want.near > 0;
+    case Nudge: return o != nullptr && (want.near > 0 || want.tempting > 0);
     case Resize: return o != nullptr && (want.body > 0 || want.big > 0);
     case AddObstacle: return k < want.max_obstacles;
     case DropObstacle: return k > 1;
@@ -280,7 +285,7 @@ void Search::apply(Change what, Layout& c, SDL_Rect* o)
 {
     switch (what) {
     case MoveObstacle: move_obstacle(c, *o); break;
-    case Nudge: nudge(*o); break;
+    case Nudge: nudge(c, *o); break;
     case Resize: resize(*o); break;
     case AddObstacle: c.obstacles.push_back(square(uniform(1, columns), uniform(1, rows))); break;
     case DropObstacle: c.obstacles.erase(c.obstacles.begin() + uniform(0, int(c.obstacles.size()) - 1)); break;
@@ -317,11 +322,15 @@ double score(const Judged& j, const Wants& want, const Exploration& e, const Ana
 {
     double s = j.winnable ? -40.0 * std::abs(j.moves - want.moves) : -400.0 + double(e.places.size());
     auto up_to = [&](int have, int asked, double weight) { s += weight * std::min(have, asked) + 0.5 * std::min(have, asked + 2); };
-    up_to(j.traps, want.traps, 30);
+    up_to(j.traps, std::max(want.traps, want.tempting), 30); // a trap comes before it can tempt
     up_to(j.dead, want.dead, 10);
     up_to(j.body, want.body, 30);
     up_to(j.near, want.near, 30);
     up_to(j.big, want.big, 10);
+    up_to(j.decoys, want.decoys, 30);
+    up_to(j.blockers, want.blockers, 30);
+    up_to(j.tempting, want.tempting, 30);
+    up_to(j.extra, want.extra, 10);
     if (want.random_percent < 100 && j.winnable)
         s -= 2.0 * std::max(0, j.random_percent - want.random_percent);
     s -= 30.0 * a.unfair_near_misses;
@@ -341,6 +350,7 @@ Judged Search::judge(const Layout& l)
     Exploration e = explore();
     Measures m;
     m.random_player = want.random_percent < 100;
+    m.reasoning = want.decoys > 0 || want.blockers > 0 || want.tempting > 0 || want.extra > 0;
     Analysis a = analyse(e, m);
     j.winnable = e.winnable && e.start == Continue;
     j.moves = int(e.solution.size());
@@ -353,9 +363,17 @@ Judged Search::judge(const Layout& l)
             j.big++;
     if (j.winnable && a.random_wins)
         j.random_percent = int(100 * *a.random_wins + 0.5);
+    if (a.reasoning) {
+        j.decoys = a.reasoning->decoys;
+        j.blockers = int(a.reasoning->blockers.size());
+        j.tempting = int(a.reasoning->tempting.size());
+        j.extra = a.reasoning->extra;
+    }
     j.score = score(j, want, e, a);
     j.valid = j.winnable && j.moves == want.moves && j.traps >= want.traps && j.dead >= want.dead && j.body >= want.body &&
-              j.near >= want.near && j.big >= want.big && a.unfair_near_misses == 0 && j.random_percent <= want.random_percent &&
+              j.near >= want.near && j.big >= want.big && j.decoys >= want.decoys && j.blockers >= want.blockers &&
+              j.tempting >= want.tempting && j.extra >= want.extra && a.unfair_near_misses == 0 &&
+              j.random_percent <= want.random_percent &&
               e.first_moves_lost >= 1 && e.wrong_turns >= 1;
     return j;
 }
@@ -373,16 +391,17 @@ void Search::write(const Layout& l)
 std::string summary(const Judged& j, const Wants& w)
 {
     std::string s = std::to_string(j.moves) + " moves";
-    if (w.traps)
-        s += ", " + std::to_string(j.traps) + " trap first moves";
-    if (w.dead)
-        s += ", " + std::to_string(j.dead) + " dead ends";
-    if (w.body)
-        s += ", " + std::to_string(j.body) + " body passes";
-    if (w.near)
-        s += ", " + std::to_string(j.near) + " near misses";
-    if (w.big)
-        s += ", " + std::to_string(j.big) + " big obstacles";
+    const struct {
+        int asked, have;
+        const char* what;
+    } parts[] = {{w.traps, j.traps, "trap first moves"},     {w.dead, j.dead, "dead ends"},
+                 {w.body, j.body, "body passes"},            {w.near, j.near, "near misses"},
+                 {w.big, j.big, "big obstacles"},            {w.decoys, j.decoys, "backward decoys"},
+                 {w.blockers, j.blockers, "blockers"},       {w.tempting, j.tempting, "tempting traps"},
+                 {w.extra, j.extra, "extra places"}};
+    for (const auto& p : parts)
+        if (p.asked)
+            s += ", " + std::to_string(p.have) + " " + p.what;
     if (w.random_percent < 100)
         s += ", random arrows win " + std::to_string(j.random_percent) + "%";
     return s;
@@ -495,6 +514,15 @@ const Argument arguments[] = {
     {"--near", "N", 0, 20, [](Wants& w, long long v) { w.near = int(v); },
      "obstacle corners the shortest way slides past " + near_range + " px off its line (lets obstacles move off the board)"},
     {"--big", "N", 0, 20, [](Wants& w, long long v) { w.big = int(v); }, "obstacles bigger than 25 x 25"},
+    {"--decoys", "N", 0, 80, [](Wants& w, long long v) { w.decoys = int(v); },
+     "backward decoys: corners the start never reaches whose slide ends on the exit"},
+    {"--blockers", "N", 0, 20, [](Wants& w, long long v) { w.blockers = int(v); },
+     "resting places in line with the exit whose slide toward it stops short"},
+    {"--tempting", "N", 0, 4, [](Wants& w, long long v) { w.tempting = int(v); },
+     "trap first moves whose region comes within " + std::to_string(tempting_limit) +
+         " px of the exit's row or column (asks for as many traps)"},
+    {"--extra", "N", 0, 80, [](Wants& w, long long v) { w.extra = int(v); },
+     "places weighed beyond the way's own, the smaller count of forward and backward"},
     {"--random", "P", 0, 100, [](Wants& w, long long v) { w.random_percent = int(v); },
      "random arrows (never one that loses at once) win at most P% of games within " + std::to_string(random_presses) + " presses"},
 };

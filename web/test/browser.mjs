@@ -149,8 +149,11 @@ const keys = {
     Enter: ['Enter', 'Enter', 13], ' ': [' ', 'Space', 32], Shift: ['Shift', 'ShiftLeft', 16],
     ArrowUp: ['ArrowUp', 'ArrowUp', 38], ArrowDown: ['ArrowDown', 'ArrowDown', 40],
     ArrowLeft: ['ArrowLeft', 'ArrowLeft', 37], ArrowRight: ['ArrowRight', 'ArrowRight', 39],
-    PageDown: ['PageDown', 'PageDown', 34],
+    PageDown: ['PageDown', 'PageDown', 34], Delete: ['Delete', 'Delete', 46],
+    z: ['z', 'KeyZ', 90], Z: ['Z', 'KeyZ', 90],
 };
+// Input.dispatchKeyEvent's bits for the keys held with one.
+export const modifier = { alt: 1, ctrl: 2, meta: 4, shift: 8 };
 
 export class Page {
     constructor(browser, sessionId) {
@@ -198,8 +201,8 @@ export class Page {
     }
 
     // A key as a keyboard makes it: down, and later up. repeat marks a down as the keyboard's
-    // own auto-repeat; shift holds Shift down with it.
-    async key(name, type, { repeat = false, shift = false } = {}) {
+    // own auto-repeat; modifiers are the bits of `modifier` held with it.
+    async key(name, type, { repeat = false, modifiers = 0 } = {}) {
         const k = keys[name];
         if (!k)
             throw new Error(`no such key ${name}`);
@@ -208,15 +211,14 @@ export class Page {
         const text = name === 'Enter' && type === 'down' ? { text: '\r', unmodifiedText: '\r' } : {};
         await this.send('Input.dispatchKeyEvent', {
             type: type === 'down' ? (text.text ? 'keyDown' : 'rawKeyDown') : 'keyUp',
-            key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode, autoRepeat: repeat, ...text,
-            modifiers: shift ? 8 : 0,
+            key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode, autoRepeat: repeat, modifiers, ...text,
         });
     }
     press(name, opts) { return this.key(name, 'down', opts); }
-    release(name) { return this.key(name, 'up'); }
+    release(name, opts) { return this.key(name, 'up', opts); }
     async tap(name, opts) {
         await this.press(name, opts);
-        await this.release(name);
+        await this.release(name, opts);
     }
 
     finger(type, x, y) {
@@ -289,4 +291,40 @@ export async function touchDown(page, selector) {
 }
 export function touchUp(page) {
     return finger(page, 'touchEnd');
+}
+
+// --- pointer gestures, in the page's CSS pixels -------------------------------------------
+
+const between = (a, b, t) => [a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t];
+
+// The left mouse button pressed at `from`, moved to `to` in `steps` moves, released there.
+export async function mouseDrag(page, from, to, { steps = 8, modifiers = 0 } = {}) {
+    const mouse = (type, [x, y], buttons) =>
+        page.send('Input.dispatchMouseEvent', { type, x, y, modifiers, button: type === 'mouseMoved' && !buttons ? 'none' : 'left', buttons, clickCount: 1 });
+    await mouse('mouseMoved', from, 0);
+    await mouse('mousePressed', from, 1);
+    for (let i = 1; i <= steps; i++)
+        await mouse('mouseMoved', between(from, to, i / steps), 1);
+    await mouse('mouseReleased', to, 0);
+}
+
+// One finger put down at `from`, moved to `to` in `steps` moves, lifted. The page is told it
+// has a touch screen first.
+export async function touchDrag(page, from, to, { steps = 8 } = {}) {
+    if (!page.touching) {
+        await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
+        page.touching = true;
+    }
+    const touch = (type, p) => page.send('Input.dispatchTouchEvent', { type, touchPoints: p ? [{ x: p[0], y: p[1], id: 1 }] : [] });
+    await touch('touchStart', from);
+    for (let i = 1; i <= steps; i++)
+        await touch('touchMove', between(from, to, i / steps));
+    await touch('touchEnd', null);
+}
+
+// A tap of the mouse, or of a finger, without moving.
+export async function pointerTap(page, how, at) {
+    if (how === 'touch')
+        return touchDrag(page, at, at, { steps: 0 });
+    return mouseDrag(page, at, at, { steps: 0 });
 }

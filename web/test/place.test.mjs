@@ -94,7 +94,7 @@ test('Tab and Shift+Tab leave the game and reach every control, and back', limit
         const round = async shift => {
             const seen = [];
             do {
-                await page.tap('Tab', { shift });
+                await page.tap('Tab', { modifiers: shift ? 8 : 0 });
                 seen.push(await focused());
             } while (seen.at(-1) !== 'canvas' && seen.length <= controls.length + 2);
             return seen.filter(f => f !== 'BODY');
