@@ -1,26 +1,13 @@
 // The player's own levels, each { name, bytes }: from the address
 // (#level=3,100,300,25,25,...&level=...), or files chosen or dropped, kept for the tab byte for
 // byte. The game plays at most nine; the rest are named as left out.
+import { levelTexts } from './address.mjs';
 import { last } from './place.mjs';
 
 const savedKey = 'slidebox-levels';
 
-// Each level=... part is one file's numbers, a comma between two.
 function fromAddress() {
-    const found = [];
-    for (const part of location.hash.replace(/^#/, '').split('&')) {
-        const m = /^level=(.*)$/s.exec(part);
-        if (!m)
-            continue;
-        let text;
-        try {
-            text = decodeURIComponent(m[1]);
-        } catch {
-            text = m[1];
-        }
-        found.push({ name: `level ${found.length + 1} from the address`, bytes: new TextEncoder().encode(text.replace(/,/g, ' ') + '\n') });
-    }
-    return found;
+    return levelTexts(location.hash).map((text, i) => ({ name: `level ${i + 1} from the address`, bytes: new TextEncoder().encode(text) }));
 }
 
 function fromTab() {
