@@ -275,7 +275,9 @@ started autopkgtest autopkgtest
 status=0
 run_in_root "$logs/autopkgtest.log" 0:0 '. ~/slidebox/tools/setup.sh && need_packages autopkgtest &&
     cd ~/slidebox && autopkgtest build-deb/slidebox_*.deb . -- null' || status=$?
-verdicts=$(grep -E '^(levels|launcher|game) +(PASS|FAIL)' "$logs/autopkgtest.log" | tr -s ' ' | paste -sd ',' || true)
+# Each test's verdict, from the summary autopkgtest ends with.
+verdicts=$(sed -n '/@@@@ summary/,$ p' "$logs/autopkgtest.log" | grep -E '^[a-z]+ +(PASS|FAIL|SKIP)' |
+    tr -s ' ' | paste -sd ',' || true)
 if [ "$status" -eq 0 ]; then
     finished autopkgtest passed "$verdicts"
 else
