@@ -26,7 +26,10 @@ emcc -std=c++20 -O2 -Wall -Wextra -Isrc -Itools/levelcheck -include web/rect.h \
     -sMODULARIZE=1 -sEXPORT_ES6=1 -sENVIRONMENT=web,worker -sALLOW_MEMORY_GROWTH=1 \
     -sEXPORTED_FUNCTIONS=_malloc,_free -sFILESYSTEM=0 \
     -o "$out/levelcheck.js"
-cp web/index.html web/page.js web/checker.mjs web/editor.html "$out/"
+cp web/index.html web/checker.mjs web/editor.html "$out/"
+rm -rf "$out/page"
+cp -r web/page "$out/"
+cp dist/icons/slidebox-48.png "$out/icon.png"
 # The editor: its modules, and the background it draws levels on.
 mkdir -p "$out/editor"
 cp web/editor/*.mjs "$out/editor/"

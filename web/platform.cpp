@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "level.h"
+
 // The play and picture loops never sleep, and the browser draws the page and delivers keys only
 // while the game waits. Waiting on every frame would hold the box to the timer's few hundred
 // frames a second, so the game waits about once per display refresh and runs flat out in
@@ -39,4 +41,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quit_request()
     SDL_Event quit;
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
+}
+
+// The page's kept place: before the entry runs, the level its first restart-cycle pass loads
+// (the pass steps the counter on by one), and, while the game runs, the level being played.
+extern "C" EMSCRIPTEN_KEEPALIVE void start_at(int level)
+{
+    nivel = level - 1;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int level_playing()
+{
+    return nivel;
 }

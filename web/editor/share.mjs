@@ -2,6 +2,8 @@
 // words with a comma between two), a level file to download, and files the author opens.
 // The words travel as they are; the checker's reader makes sense of them.
 
+import { levelTexts } from '../page/address.mjs';
+
 export const most = 9;  // levels the game plays before it wraps round
 
 const words = text => text.split(/[ \t\n\v\f\r]+/).filter(w => w !== '');
@@ -13,20 +15,7 @@ export function hashOf(texts) {
 
 // The level texts a hash holds, at most nine.
 export function textsOf(hash) {
-    const found = [];
-    for (const part of hash.replace(/^#/, '').split('&')) {
-        const m = /^level=(.*)$/s.exec(part);
-        if (!m)
-            continue;
-        let text;
-        try {
-            text = decodeURIComponent(m[1]);
-        } catch {
-            text = m[1];
-        }
-        found.push(text.replace(/,/g, ' ') + '\n');
-    }
-    return found.slice(0, most);
+    return levelTexts(hash).slice(0, most);
 }
 
 // The game page, beside the editor's, playing the set.
