@@ -5,7 +5,8 @@
 # then the play frame once more through SDL's X11 driver, in a window of an Xvfb of its own.
 # Prints the medians, the ratios and PASS or FAIL against the targets; exits 1 when one is missed.
 # Then the web build's box speed in headless Chromium at CPU throttle x1 and x4, beside the
-# desktop game's under Xvfb, and Chromium's CPU with the box at rest.
+# desktop game's under Xvfb, Chromium's CPU with the box at rest, and the level editor's
+# analysis in the browser beside the same natively.
 #
 #   ./bench.sh [BENCHMARK FLAGS]     e.g. --benchmark_filter=frame
 # BENCH_REPETITIONS (default 15): repetitions of each benchmark, run in random interleaved order.
@@ -169,6 +170,23 @@ w1=$(median "${web1[@]}") w4=$(median "${web4[@]}") r=$(median "${rest[@]}") d=$
         printf "%s  the web box'"'"'s speed at CPU x4 against x1: ratio %.2f, target within 0.10 of 1\n", (q >= 0.9 && q <= 1.1 ? "PASS" : "FAIL"), q
         printf "%s  Chromium'"'"'s CPU with the box at rest: %.1f %% of a core, target <= 25 %%\n", (r != "" && r <= 25 ? "PASS" : "FAIL"), r
         printf "      (information) the web box'"'"'s speed against the desktop'"'"'s: ratio %.2f\n", (d > 0) ? a / d : 0 }'
+} | tee -a "$dir/bench.txt"
+
+# The level editor's live answer: the checker on level 9 (twenty obstacles) in headless Chromium,
+# as WebAssembly, beside the same calls natively (bench.cpp's "analysis", in the run above).
+echo
+echo "the level editor's analysis of level 9 (20 obstacles: levelcheck's lines, sketch, fairness) ..."
+native=$(jq -r '[.benchmarks[] | select(.run_name == "analysis" and .aggregate_name == "median")][0].real_time // empty' "$json")
+browser=$(node "$slidebox_root/bench/web_analysis.mjs" "$reps") || true
+inweb=$(sed -n 's/^analysis_ms //p' <<<"$browser")
+{
+    echo "  browser, headless Chromium (WebAssembly)        ${inweb:--} ms   ($(sed -n 's/^repetitions //p' <<<"$browser"))"
+    echo "  native                                          $(printf '%.2f' "${native:-0}") ms"
+    awk -v w="${inweb:-}" -v n="${native:-}" 'BEGIN {
+        ok = (w != "" && w + 0 <= 16)
+        printf "%s  the editor'"'"'s analysis in the browser: %s ms, target <= 16 ms (native %s ms, ratio %s)\n",
+            (ok ? "PASS" : "FAIL"), (w == "" ? "not measured" : w), (n == "" ? "-" : sprintf("%.2f", n)),
+            (w == "" || n == "" || n == 0 ? "-" : sprintf("%.2f", w / n)) }'
 } | tee -a "$dir/bench.txt"
 
 ! grep -q '^FAIL' "$dir/bench.txt"

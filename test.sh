@@ -8,6 +8,7 @@
 #
 #   ./test.sh                        every stage
 #   TEST_STAGES="plain fuzz" ./test.sh   only those (the others are reported as not run)
+#   TEST_JOBS=4 ./test.sh            at most 4 jobs to each build and test run (default: every CPU)
 #
 # A stage is a function stage_NAME below plus its name and title in the table under them. It runs
 # in a subshell with errexit; `run_step WHAT COMMAND...` names what failed, and `ctest_suite DIR
@@ -15,7 +16,7 @@
 set -uo pipefail
 . "$(dirname "$0")/tools/setup.sh"
 export SDL_AUDIODRIVER=dummy
-jobs=$(nproc)
+jobs=$slidebox_jobs
 
 # --- the stages ---------------------------------------------------------------------------------
 
@@ -50,7 +51,7 @@ stage_web() {
     fi
 }
 
-# The level reader and the checker's exploration under libFuzzer, for about a minute.
+# The level reader and every entry point of the checker under libFuzzer, for about a minute.
 stage_fuzz() {
     run_step "fuzzing" "$slidebox_root/fuzz/run.sh"
     counts 1 0
@@ -58,7 +59,7 @@ stage_fuzz() {
 
 # name, what the summary calls it, the package lists it needs
 stage_table=(
-    "plain|plain suite (build/)|run test"
+    "plain|plain suite (build/)|run test deb reproducible"
     "sanitized|sanitized suite (build-asan/)|run test"
     "web|browser suite (build-web/, headless Chromium)|run web"
     "fuzz|fuzzing (build-fuzz/)|run fuzz"

@@ -14,7 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "display.h"
 #include "explore.h"
 #include "level.h"
+#include "levelcheck.h"
 #include "play.h"
 
 namespace {
@@ -37,9 +40,6 @@ const char* const full_level =
     "100 400 25 25  200 400 25 25  300 400 25 25  400 400 25 25  500 400 25 25\n"
     "100 500 25 25  200 500 25 25  300 500 25 25  400 500 25 25  600 500 25 25\n"
     "650 450 25 25\n";
-
-// levelcheck draws on an 8-bit surface of its own, never on the game's display.
-SDL_Surface* levelcheck_surface = nullptr;
 
 void load_full_level()
 {
@@ -85,9 +85,8 @@ struct Interleaved {
 void frame(benchmark::State& state)
 {
     load_full_level();
-    Uint32 color = SDL_MapRGB(screen->format, exit_rgb.r, exit_rgb.g, exit_rgb.b);
-    Uint32 color1 = SDL_MapRGB(screen->format, obstacle_rgb.r, obstacle_rgb.g, obstacle_rgb.b);
-    Uint32 color2 = SDL_MapRGB(screen->format, box_rgb.r, box_rgb.g, box_rgb.b);
+    const LevelColours c = level_colours(screen->format);
+    const Uint32 color = c.color, color1 = c.color1, color2 = c.color2;
     auto frame_job = [&] {
         show(img3);
         draw_level(color, color1, color2);
@@ -132,9 +131,8 @@ void prepare_pass()
     init_sdl(false);
     load_pictures();
     citire();
-    Uint32 color = SDL_MapRGB(screen->format, exit_rgb.r, exit_rgb.g, exit_rgb.b);
-    Uint32 color1 = SDL_MapRGB(screen->format, obstacle_rgb.r, obstacle_rgb.g, obstacle_rgb.b);
-    Uint32 color2 = SDL_MapRGB(screen->format, box_rgb.r, box_rgb.g, box_rgb.b);
+    const LevelColours c = level_colours(screen->format);
+    const Uint32 color = c.color, color1 = c.color1, color2 = c.color2;
     benchmark::DoNotOptimize(color);
     benchmark::DoNotOptimize(color1);
     benchmark::DoNotOptimize(color2);
@@ -221,11 +219,9 @@ void decode_job(benchmark::State& state, std::string dir)
         }
 }
 
-// levelcheck over the nine shipped levels, run in-process as the program runs it.
+// levelcheck's exploration of the nine shipped levels, run in-process as the program runs it.
 void levelcheck(benchmark::State& state)
 {
-    SDL_Surface* display_surface = screen;
-    screen = levelcheck_surface;
     long places = 0;
     for (auto _ : state) {
         for (int k = 1; k <= 9; k++) {
@@ -233,7 +229,6 @@ void levelcheck(benchmark::State& state)
             FileRead fi = read_level_file(f);
             if (!fi.opened || fi.taken < fi.needed) {
                 state.SkipWithError(("cannot read " + f).c_str());
-                screen = display_surface;
                 return;
             }
             Exploration e = explore();
@@ -241,7 +236,6 @@ void levelcheck(benchmark::State& state)
             benchmark::DoNotOptimize(e.winnable);
         }
     }
-    screen = display_surface;
     state.counters["resting_places"] = benchmark::Counter(double(places) / double(state.iterations()));
 }
 
@@ -278,8 +272,6 @@ const std::string wraps_round = wrapping_level();
 // One such level, explored in-process as levelcheck explores it.
 void levelcheck_fixture(benchmark::State& state, const std::string* text)
 {
-    SDL_Surface* display_surface = screen;
-    screen = levelcheck_surface;
     clear_level();
     std::istringstream in(*text);
     read_level(in);
@@ -289,8 +281,23 @@ void levelcheck_fixture(benchmark::State& state, const std::string* text)
         places = long(e.places.size());
         benchmark::DoNotOptimize(e.winnable);
     }
-    screen = display_surface;
     state.counters["resting_places"] = double(places);
+}
+
+// What the level editor asks the checker on every change, for level 9 (twenty obstacles):
+// levelcheck's lines, its picture's sketch and the fairness warnings, each from the text.
+void analysis(benchmark::State& state)
+{
+    std::ifstream in("nivel9.in");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (auto _ : state) {
+        Report r = check_text(text, "");
+        Sketch s = sketch_text(text);
+        std::vector<Warning> w = fairness_text(text);
+        benchmark::DoNotOptimize(r.out.data());
+        benchmark::DoNotOptimize(s.way.data());
+        benchmark::DoNotOptimize(w.data());
+    }
 }
 
 } // namespace
@@ -312,12 +319,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "slidebox_bench: joker.jpg does not load here; run it in the game's directory\n");
         return 2;
     }
-    SDL_Surface* display_surface = screen;
-    screen = nullptr;
-    prepare_surface();
-    levelcheck_surface = screen;
-    screen = display_surface;
-
     // Long enough repetitions for the median of each to stand on several iterations.
     benchmark::RegisterBenchmark("frame", frame)->Unit(benchmark::kMicrosecond)->MinTime(0.3);
     benchmark::RegisterBenchmark("memcpy", copy_frame)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
@@ -328,6 +329,7 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("levelcheck_wraps_round", levelcheck_fixture, &wraps_round)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("analysis", analysis)->Unit(benchmark::kMillisecond);
     for (const std::string& d : dirs)
         benchmark::RegisterBenchmark(("decode:" + d).c_str(), decode_job, d)->Unit(benchmark::kMillisecond);
 

@@ -1,11 +1,11 @@
-# Installed like a game of the system: `cmake --install` into any prefix, and a Debian package
-# through `cpack -G DEB` from a build configured with -C cmake/deb-package.cmake. The game still
+# Installed like a game of the system: `cmake --install` into any prefix, and the Debian package
+# through debian/rules, which installs the same way with the commands in games/. The game still
 # reads its working directory, so the slidebox command is a launcher that starts the real binary
 # in the player's own folder; it finds the binary and the data relative to itself, which is why
 # every destination here is relative to the prefix.
 #
 # The games layout (SLIDEBOX_GAME_DIR and SLIDEBOX_DATA_DIR, declared with the other options in
-# the top CMakeLists.txt): the commands in bin/ (games/ in the package, see deb-package.cmake),
+# the top CMakeLists.txt): the commands in bin/ (games/ in the package, see debian/rules),
 # the game in libexec/slidebox/, the data in share/games/slidebox/. The data never lands in
 # share/slidebox/, which under --prefix ~/.local would be the player's own folder.
 foreach(dir CMAKE_INSTALL_BINDIR SLIDEBOX_GAME_DIR SLIDEBOX_DATA_DIR CMAKE_INSTALL_DATADIR CMAKE_INSTALL_MANDIR
@@ -49,35 +49,22 @@ slidebox_launcher(${PROJECT_BINARY_DIR}/run ${PROJECT_BINARY_DIR}/run ${PROJECT_
 
 # Compressed as Debian keeps them; -n leaves the name and time out, so builds repeat.
 set(slidebox_man_pages)
-foreach(file slidebox.6 levelcheck.6 changelog)
-  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/dist/${file}.gz
-    COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/dist/${file} > ${PROJECT_BINARY_DIR}/dist/${file}.gz
-    DEPENDS ${PROJECT_SOURCE_DIR}/dist/${file}
+foreach(file dist/slidebox.6 dist/levelcheck.6 debian/changelog)
+  get_filename_component(name ${file} NAME)
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/dist/${name}.gz
+    COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/${file} > ${PROJECT_BINARY_DIR}/dist/${name}.gz
+    DEPENDS ${PROJECT_SOURCE_DIR}/${file}
     VERBATIM)
   if(file MATCHES "[.]6$")
-    list(APPEND slidebox_man_pages ${PROJECT_BINARY_DIR}/dist/${file}.gz)
+    list(APPEND slidebox_man_pages ${PROJECT_BINARY_DIR}/dist/${name}.gz)
   endif()
 endforeach()
 add_custom_target(compressed ALL DEPENDS ${slidebox_man_pages} ${PROJECT_BINARY_DIR}/dist/changelog.gz)
 
 install(PROGRAMS ${PROJECT_BINARY_DIR}/dist/slidebox DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS slidebox RUNTIME DESTINATION ${SLIDEBOX_GAME_DIR})
-set(slidebox_programs ${SLIDEBOX_GAME_DIR}/slidebox)
 if(TARGET levelcheck)
   install(TARGETS levelcheck RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  list(APPEND slidebox_programs ${CMAKE_INSTALL_BINDIR}/levelcheck)
-endif()
-if(SLIDEBOX_DEBIAN_STRIP)
-  # What dh_strip does to a program: no symbols, and neither the compiler's .comment nor .note.
-  install(CODE "
-    foreach(program ${slidebox_programs})
-      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
-                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${program}\"
-                      RESULT_VARIABLE status)
-      if(NOT status EQUAL 0)
-        message(FATAL_ERROR \"cannot strip \${program}\")
-      endif()
-    endforeach()")
 endif()
 
 # Named one by one: a level or picture missing from data/ fails the install instead of
@@ -99,38 +86,7 @@ foreach(size 48 256)
           RENAME slidebox.png)
 endforeach()
 install(FILES ${slidebox_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-# The licence goes with every copy, in the form Debian reads.
-install(FILES ${PROJECT_SOURCE_DIR}/dist/copyright ${PROJECT_BINARY_DIR}/dist/changelog.gz
+# The licence goes with every copy, in the form Debian reads, and the changelog with it: the
+# Debian package's own, which dh installs in its place.
+install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright ${PROJECT_BINARY_DIR}/dist/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
-
-# The Debian package.
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME slidebox)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "Slidebox")
-set(CPACK_PACKAGE_CONTACT "Slidebox developers <slidebox@example.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "keyboard puzzle: slide a box from corner to corner to the exit")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-# Stripped by the install itself when SLIDEBOX_DEBIAN_STRIP is on; CPack's own strip otherwise.
-if(NOT SLIDEBOX_DEBIAN_STRIP)
-  set(CPACK_STRIP_FILES ON)
-endif()
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Slidebox developers <slidebox@example.org>")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# CPack puts the summary first and indents these lines for the control file itself.
-set(CPACK_PACKAGE_DESCRIPTION "In an 800x600 window a yellow box slides one pixel per frame until its
-corner lands exactly on a grey obstacle's corner; only there may it be
-turned, except for the first move of each level. Reach the red exit's
-corner to win; touch an edge to lose. Nine levels, played in order.
-
-Each player plays in a folder of their own, where a level of their own
-making takes the place of the installed one. The levelcheck command tells
-whether a level can be won, and how, and slidebox --try plays a level
-file straight away.")
-# dpkg-shlibdeps names the packages of the very libraries the binaries were linked with
-# (SDL 1.2, SDL_image 1.2, the C and C++ runtimes).
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-include(CPack)

@@ -2,7 +2,8 @@
 // exploration. For every input the reader must store exactly what the file says up to the
 // number it stops at, keep every field after that as it was, never touch entry 0 nor anything
 // past entry 20; the clip the exploration makes in place of drawing must leave the level as
-// drawing does, and the exploration must end and hand the level back as it found it.
+// drawing does, and the exploration must end; every public function of the checker must hand
+// the level and screen back as it found them.
 // AddressSanitizer sees a write that runs off the obstacle table into the gap after it; the
 // comparison below sees one that lands inside a neighbour (n, the box, the exit, nivel, screen).
 //
@@ -19,10 +20,13 @@
 #include <sstream>
 #include <string>
 
+#include "analysis.h"
 #include "display.h"
 #include "explore.h"
 #include "level.h"
+#include "levelcheck.h"
 #include "play.h"
+#include "reasoning.h"
 
 namespace {
 
@@ -258,6 +262,46 @@ void check_exploration(const Exploration& e, const LevelState& given)
                  std::to_string(e.solution.size()) + " arrows");
 }
 
+// What a reasoning player meets is read off the exploration and slides from the corners it
+// never reached: it must end, give the level back, and land every resting slide on a corner.
+void check_reasoning(const Exploration& e, const LevelState& given)
+{
+    Reasoning r = reason(e);
+    if (!same_state(save_level(), given))
+        fail("the reasoning did not give the level state back as it found it");
+    for (const Spot& s : r.spots)
+        for (int a = 0; a < 4; a++)
+            if (s.end[a] == Rests && (s.to[a] < 0 || s.to[a] >= long(r.spots.size())))
+                fail("a slide from a corner rests on no corner the reasoning knows");
+    if (e.start == Continue && e.winnable && (r.back.size() != e.solution.size() || r.extra_forward < 0 || r.extra_backward < 0))
+        fail("the way back and the way disagree");
+}
+
+// The checker's other public functions on this input (explore is checked above), with no screen
+// set: each must make do with its own and leave screen and the level as it found them.
+void check_entry_points(const std::string& text, const Exploration& e, const LevelState& given)
+{
+    SDL_Surface* shown = screen;
+    screen = nullptr;
+    auto handed_back = [&given](const char* what) {
+        if (screen != nullptr)
+            fail(std::string(what) + " left screen set");
+        if (!same_state(save_level(), given))
+            fail(std::string(what) + " did not give the level state back as it found it");
+    };
+    analyse(e);
+    handed_back("analyse");
+    reason(e);
+    handed_back("reason");
+    check_text(text, "f.in");
+    handed_back("check_text");
+    sketch_text(text);
+    handed_back("sketch_text");
+    fairness_text(text);
+    handed_back("fairness_text");
+    screen = shown;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -269,7 +313,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The level's neighbours among the process-wide variables, which no file may reach either.
     nivel = 3;
     SDL_Surface* bounds = screen;
-    std::istringstream fin(std::string(reinterpret_cast<const char*>(data), size));
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::istringstream fin(text);
     check_reading(a, read_level(fin));
     if (nivel != 3 || screen != bounds)
         fail("reading the level changed nivel or screen");
@@ -279,5 +324,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check_clip(given);
     Exploration e = explore();
     check_exploration(e, given);
+    check_reasoning(e, given);
+    check_entry_points(text, e, given);
     return 0;
 }

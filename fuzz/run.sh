@@ -2,9 +2,9 @@
 # Builds the level reader's fuzz target with clang and runs it for a bounded time, seeded with
 # the shipped levels and the small files in fuzz/corpus. Fails on any finding: a crash, a
 # sanitizer report, a broken check, or an input still running after the per-input timeout
-# (a hang: the slowest inputs seen so far take under a second in this build, the default allows
+# (a hang: the slowest inputs seen so far take about a second in this build, the default allows
 # two minutes for a machine that is busy).
-#   fuzz/run.sh                          about a minute, on every core
+#   fuzz/run.sh                          about a minute, on every core (TEST_JOBS=N: on N)
 #   FUZZ_SECONDS=3600 fuzz/run.sh        longer; FUZZ_JOBS and FUZZ_TIMEOUT likewise, and any
 #                                        libFuzzer flags may follow (they win over these)
 # New inputs that reach new code go to build-fuzz/corpus (kept between runs); findings to
@@ -15,7 +15,7 @@ need_packages run fuzz
 
 cmake -S "$slidebox_root" -B "$slidebox_root/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ \
     -DSLIDEBOX_FUZZ=ON -DSLIDEBOX_TESTS=OFF >/dev/null
-cmake --build "$slidebox_root/build-fuzz" --target level_fuzz -j "$(nproc)"
+cmake --build "$slidebox_root/build-fuzz" --target level_fuzz -j "$slidebox_jobs"
 
 out=$slidebox_root/build-fuzz
 mkdir -p "$out/corpus" "$out/findings"
@@ -35,7 +35,7 @@ if ! "$out/fuzz/level_fuzz" "${seeds[@]}" >"$out/seeds.log" 2>&1; then
 fi
 echo "fuzz: ${#seeds[@]} seeds pass"
 
-jobs=${FUZZ_JOBS:-$(nproc)}
+jobs=${FUZZ_JOBS:-$slidebox_jobs}
 status=0
 # Fork mode stops at the first crash, leak or timeout only when told not to ignore them.
 "$out/fuzz/level_fuzz" -fork="$jobs" -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0 \

@@ -12,6 +12,12 @@ bool init_sdl(bool is_fullscreen)
     return screen != nullptr;
 }
 
+LevelColours level_colours(const SDL_PixelFormat* format)
+{
+    return {SDL_MapRGB(format, exit_rgb.r, exit_rgb.g, exit_rgb.b), SDL_MapRGB(format, obstacle_rgb.r, obstacle_rgb.g, obstacle_rgb.b),
+            SDL_MapRGB(format, box_rgb.r, box_rgb.g, box_rgb.b)};
+}
+
 void close_sdl()
 {
     SDL_Quit();

@@ -63,9 +63,7 @@ meniu:
     SDL_Event evenim;
     bool directie[4] = {false, false, false, false};
     int primul = 0;
-    Uint32 color = SDL_MapRGB(screen->format, exit_rgb.r, exit_rgb.g, exit_rgb.b);
-    Uint32 color1 = SDL_MapRGB(screen->format, obstacle_rgb.r, obstacle_rgb.g, obstacle_rgb.b);
-    Uint32 color2 = SDL_MapRGB(screen->format, box_rgb.r, box_rgb.g, box_rgb.b);
+    auto [color, color1, color2] = level_colours(screen->format);
 
     for (;;) {
         show(img);

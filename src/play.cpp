@@ -3,7 +3,7 @@
 #include "display.h"
 #include "level.h"
 
-static bool same_corner(const SDL_Rect& a, const SDL_Rect& b)
+bool same_corner(const SDL_Rect& a, const SDL_Rect& b)
 {
     return a.x == b.x && a.y == b.y;
 }

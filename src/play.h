@@ -7,6 +7,9 @@ enum PlayOutcome { Continue, Won, Lost };
 // Where leaving a screen leads: the restart cycle, the end of the game, or an outcome page.
 enum Next { Restart, Quit, WonPage, LostPage };
 
+// Only top-left corners count: where the box rests, wins, and where a piece hides another.
+bool same_corner(const SDL_Rect& a, const SDL_Rect& b);
+
 // directie holds up, left, down, right; primul is 1 once the free first move is used.
 void steer(int key, bool directie[4], int& primul);
 PlayOutcome step(bool directie[4]);

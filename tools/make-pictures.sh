@@ -208,9 +208,9 @@ text "$tmp/h-title.png" "$bold" 40 "$box" "How to play"
 rules=(
     "Arrow keys steer the yellow box."
     "The first move of each level is free."
-    "After that it can turn only while it rests\nexactly on the corner of a grey obstacle."
-    "It slides until its corner meets an obstacle's\ncorner, and passes over everything else."
-    "Reach the red exit's corner to win."
+    "After that it can turn only while it rests\nexactly on a grey obstacle's top-left corner."
+    "It slides on over bodies and other corners:\nonly top-left on top-left stops it."
+    "Reach the red exit's top-left corner to win."
     "Touch an edge of the window and you lose."
 )
 # round bullets, so no square on this page but the legend's looks like game art
@@ -227,7 +227,7 @@ stack "$tmp/h-rules.png" 14 "${parts[@]}"
 
 # The legend's squares lie on the 16-pixel grid, 32 pixels a side,
 # so every JPEG block inside them is one flat colour and keeps it.
-legend=("box:$box:176" "obstacle:$obstacle:240" "exit:$exit_red:304")
+legend=("box:$box:144" "obstacle:$obstacle:192" "exit:$exit_red:240")
 places=()
 for l in "${legend[@]}"; do
     name=${l%%:*}
@@ -244,17 +244,27 @@ for k in "Backspace:back to the menu, on to the next level" "Esc:quit"; do
 done
 stack "$tmp/h-keys.png" 12 "$tmp/h-row-Backspace.png" "$tmp/h-row-Esc.png"
 
+# Under the legend, where the box stops: slid in from the left, its top-left corner on the
+# obstacle's, drawn over it as the game draws it.
+text "$tmp/h-stop.png" "$sans" 17 "$muted" "stops on the\ntop-left corner"
+
 "${im[@]}" "$tmp/base.png" -fill '#181c27' -stroke "$rule" -strokewidth 2 \
-    -draw "roundrectangle 592,148 756,364 10,10" "$tmp/h-base.png"
+    -draw "roundrectangle 592,124 756,424 10,10" "$tmp/h-base.png"
 page "$tmp/help-1.png" "$tmp/h-base.png" \
     "$tmp/h-title.png:26" "$tmp/rule.png:90" \
-    "$tmp/h-rules.png:56,114" "${places[@]}" \
+    "$tmp/h-rules.png:56,114" "${places[@]}" "$tmp/h-stop.png:608,362" \
     "$tmp/rule.png:436" "$tmp/h-keys.png:56,458"
-for l in "${legend[@]}"; do
-    c=${l#*:}
-    sy=${l##*:}
-    printf '%s\n' -fill "${c%:*}" -draw "rectangle 608,$sy 639,$((sy + 31))"
-done | draw "$tmp/help-1.png" "$tmp/help.png"
+{
+    for l in "${legend[@]}"; do
+        c=${l#*:}
+        sy=${l##*:}
+        printf '%s\n' -fill "${c%:*}" -draw "rectangle 608,$sy 639,$((sy + 31))"
+    done
+    printf '%s\n' -fill "$obstacle" -draw "rectangle 656,288 719,351"
+    printf '%s\n' -fill "$(rgba "$box" 0.12)" -draw "rectangle 614,288 645,319"
+    printf '%s\n' -fill "$(rgba "$box" 0.3)" -draw "rectangle 628,288 659,319"
+    printf '%s\n' -fill "$box" -draw "rectangle 656,288 687,319"
+} | draw "$tmp/help-1.png" "$tmp/help.png"
 jpeg "$tmp/help.png" help.jpg
 
 # --- joker.jpg -----------------------------------------------------------------

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Remakes the screenshots README shows (docs/screenshots/*.png) from the real game: built in
 # build-screenshots/, played in a window of an Xvfb of its own with keys typed through XTest
-# (xdotool), the window read back with ImageMagick's import. Run it after changing the pictures,
-# the levels or the drawing. SCREENSHOTS_DIR writes them elsewhere.
+# (xdotool), the window read back with ImageMagick's import; then the level editor's, from its
+# page in headless Chromium (tools/editor-screenshot.mjs). Run it after changing the pictures,
+# the levels, the drawing or the editor. SCREENSHOTS_DIR writes them elsewhere.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -91,3 +92,10 @@ settled help
 key Escape
 wait "$game_pid" || :
 game_pid=
+
+# The level editor, from the real page in headless Chromium (the web build, made here).
+need_packages web
+"$slidebox_root/web/build.sh" >/dev/null
+node "$here/editor-screenshot.mjs" "$work/editor.png"
+convert "$work/editor.png" -strip -resize 900x +dither -colors 128 -define png:compression-level=9 "PNG8:$out/editor.png"
+echo "$out/editor.png: $(stat -c %s "$out/editor.png") bytes"

@@ -4,6 +4,14 @@
 
 slidebox_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
+# How many jobs each parallel build and test run takes: TEST_JOBS=N caps them all, for a shared
+# machine or a small CI; every CPU by default.
+slidebox_jobs=${TEST_JOBS:-$(nproc)}
+if ! [[ $slidebox_jobs =~ ^[1-9][0-9]*$ ]]; then
+    echo "setup: TEST_JOBS must be a whole number from 1 up, not \"$slidebox_jobs\"" >&2
+    exit 2
+fi
+
 # missing_packages LIST...: prints, one a line and each once, the packages of the lists that are
 # not installed. Fails on a list that does not exist.
 missing_packages() {
@@ -60,10 +68,63 @@ need_packages() {
     fi
 }
 
+# need_root NAME WHY: stops, saying so, unless run as root.
+need_root() {
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "$1: run it as root: $2" >&2
+        exit 1
+    fi
+}
+
 # build DIR [CMAKE ARGS...]: configures (once) and builds the project in DIR under the source tree.
 build() {
     local dir=$1
     shift
     cmake -S "$slidebox_root" -B "$slidebox_root/$dir" "$@" >/dev/null
-    cmake --build "$slidebox_root/$dir" -j "$(nproc)"
+    cmake --build "$slidebox_root/$dir" -j "$slidebox_jobs"
+}
+
+# apt_sources: "URI SUITE" for each enabled deb entry of /etc/apt/sources.list(.d), in either form.
+apt_sources() {
+    local f
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -r "$f" ] || continue
+        sed -E 's/#.*//; s/\[[^]]*\]//' "$f" | awk '$1 == "deb" { print $2, $3 }'
+    done
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -r "$f" ] || continue
+        awk '
+            function flush(  i, j, nu, ns, u, s) {
+                if ((" " types " ") ~ / deb / && tolower(enabled) != "no") {
+                    nu = split(uris, u); ns = split(suites, s)
+                    for (i = 1; i <= nu; i++) for (j = 1; j <= ns; j++) print u[i], s[j]
+                }
+                types = uris = suites = enabled = field = ""
+            }
+            /^[ \t]*#/ { next }
+            /^[ \t]*$/ { flush(); next }
+            /^[ \t]/ { if (field == "uris") uris = uris " " $0; else if (field == "suites") suites = suites " " $0; next }
+            {
+                field = tolower($1); sub(/:.*/, "", field)
+                value = $0; sub(/^[^:]*:[ \t]*/, "", value)
+                if (field == "types") types = value
+                else if (field == "uris") uris = value
+                else if (field == "suites") suites = value
+                else if (field == "enabled") enabled = value
+            }
+            END { flush() }
+        ' "$f"
+    done
+}
+
+# debian_mirror SUITE: the first URI of this machine's apt sources that serves SUITE; fails,
+# saying so, when none does.
+debian_mirror() {
+    local mirror
+    mirror=$(apt_sources | awk -v s="$1" '$2 == s { print $1; exit }')
+    if [ -z "$mirror" ]; then
+        echo "setup: no apt source of this machine names the suite $1" >&2
+        return 1
+    fi
+    echo "$mirror"
 }

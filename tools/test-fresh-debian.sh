@@ -6,6 +6,9 @@
 #             the missing packages and the command that installs them, and stop with status 1;
 #   run       ./run.sh as root, until the game's 800 x 600 window shows on an Xvfb of this
 #             machine; then the game is ended;
+#   package   tools/build-deb.sh as root: the build dependencies from tools/packages-deb.txt alone,
+#             then dpkg-buildpackage -us -uc, the plain suite run by dh_auto_test;
+#   autopkgtest  debian/tests against the packages just built, installed in the root;
 #   test      ./test.sh as root, with no display and no input, as CI runs it.
 # Each step is reported with its time; every mount and process it made is gone when it ends,
 # whatever happens. It downloads a whole system and takes some 10 to 30 minutes, depending on the
@@ -21,10 +24,7 @@
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
-if [ "$(id -u)" -ne 0 ]; then
-    echo "test-fresh-debian: run it as root: it needs debootstrap, chroot and mounts" >&2
-    exit 1
-fi
+need_root test-fresh-debian "it needs debootstrap, chroot and mounts"
 need_packages fresh
 
 repo=$(cd "${1:-$slidebox_root}" && pwd)
@@ -48,47 +48,10 @@ mkdir -p "$logs"
 pin=()
 [ -z "${FRESH_CPUS:-}" ] || pin=(taskset -c "0-$((FRESH_CPUS - 1))")
 
-# --- this machine's apt sources --------------------------------------------------------------
-
-# apt_sources: "URI SUITE" for each enabled deb entry of /etc/apt/sources.list(.d), in either form.
-apt_sources() {
-    local f
-    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-        [ -r "$f" ] || continue
-        sed -E 's/#.*//; s/\[[^]]*\]//' "$f" | awk '$1 == "deb" { print $2, $3 }'
-    done
-    for f in /etc/apt/sources.list.d/*.sources; do
-        [ -r "$f" ] || continue
-        awk '
-            function flush(  i, j, nu, ns, u, s) {
-                if ((" " types " ") ~ / deb / && tolower(enabled) != "no") {
-                    nu = split(uris, u); ns = split(suites, s)
-                    for (i = 1; i <= nu; i++) for (j = 1; j <= ns; j++) print u[i], s[j]
-                }
-                types = uris = suites = enabled = field = ""
-            }
-            /^[ \t]*#/ { next }
-            /^[ \t]*$/ { flush(); next }
-            /^[ \t]/ { if (field == "uris") uris = uris " " $0; else if (field == "suites") suites = suites " " $0; next }
-            {
-                field = tolower($1); sub(/:.*/, "", field)
-                value = $0; sub(/^[^:]*:[ \t]*/, "", value)
-                if (field == "types") types = value
-                else if (field == "uris") uris = value
-                else if (field == "suites") suites = value
-                else if (field == "enabled") enabled = value
-            }
-            END { flush() }
-        ' "$f"
-    done
-}
+# --- this machine's apt sources (apt_sources: tools/setup.sh) ------------------------------
 
 sources=$(apt_sources)
-mirror=$(awk -v s="$suite" '$2 == s { print $1; exit }' <<<"$sources")
-if [ -z "$mirror" ]; then
-    echo "test-fresh-debian: no apt source of this machine names the suite $suite" >&2
-    exit 1
-fi
+mirror=$(debian_mirror "$suite")
 
 # --- clean-up, whatever happens --------------------------------------------------------------
 
@@ -296,7 +259,32 @@ else
     fi
 fi
 
-# 5. test.sh as CI runs it: root, no display, no input.
+# 5. The Debian packages, before test.sh installs its own lists: packages-deb.txt must be enough
+# for dpkg-buildpackage, its tests at build time included.
+started package package
+status=0
+run_in_root "$logs/package.log" 0:0 'cd ~/slidebox && tools/build-deb.sh' || status=$?
+if [ "$status" -eq 0 ]; then
+    finished package passed "$(ls "$root/root/slidebox/build-deb/" | grep -c '\.deb$') .debs; dh_auto_test: $(grep -E '^[0-9]+% tests passed' "$root/root/slidebox/build-deb/build.log" | tail -n 1)"
+else
+    finished package FAILED "status $status: $(tail -n 1 "$logs/package.log")"
+fi
+
+# 6. The tests of the installed package, as the archive's CI runs them, on the packages of step 5.
+started autopkgtest autopkgtest
+status=0
+run_in_root "$logs/autopkgtest.log" 0:0 '. ~/slidebox/tools/setup.sh && need_packages autopkgtest &&
+    cd ~/slidebox && autopkgtest build-deb/slidebox_*.deb . -- null' || status=$?
+# Each test's verdict, from the summary autopkgtest ends with.
+verdicts=$(sed -n '/@@@@ summary/,$ p' "$logs/autopkgtest.log" | grep -E '^[a-z]+ +(PASS|FAIL|SKIP)' |
+    tr -s ' ' | paste -sd ',' || true)
+if [ "$status" -eq 0 ]; then
+    finished autopkgtest passed "$verdicts"
+else
+    finished autopkgtest FAILED "status $status: ${verdicts:-see the log}"
+fi
+
+# 7. test.sh as CI runs it: root, no display, no input.
 started test test
 status=0
 run_in_root "$logs/test.log" 0:0 'cd ~/slidebox && CI=true ./test.sh' || status=$?

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the web version into build-web/: the page, its script, the game compiled to
-# WebAssembly from src/ with web/platform.cpp, and the levels and pictures preloaded beside it.
+# Builds the web version into build-web/: the page, its script, the level editor, the game
+# compiled to WebAssembly from src/ with web/platform.cpp, the levels and pictures preloaded
+# beside it, and the checker compiled from tools/levelcheck/.
 # Any static web server can serve the folder. Sourced helpers install what is missing.
 set -euo pipefail
 . "$(dirname "$0")/../tools/setup.sh"
@@ -20,10 +21,17 @@ emcc -std=c++20 -O2 -Wall -Wextra -Isrc -include web/rect.h \
 # The checker, for the page's reading report and the editor: an ES module usable in a worker.
 emcc -std=c++20 -O2 -Wall -Wextra -Isrc -Itools/levelcheck -include web/rect.h \
     src/display.cpp src/level.cpp src/play.cpp \
-    tools/levelcheck/explore.cpp tools/levelcheck/analysis.cpp tools/levelcheck/check.cpp \
+    tools/levelcheck/explore.cpp tools/levelcheck/analysis.cpp tools/levelcheck/reasoning.cpp tools/levelcheck/check.cpp \
     tools/levelcheck/sketch.cpp web/checker.cpp \
     -sMODULARIZE=1 -sEXPORT_ES6=1 -sENVIRONMENT=web,worker -sALLOW_MEMORY_GROWTH=1 \
     -sEXPORTED_FUNCTIONS=_malloc,_free -sFILESYSTEM=0 \
     -o "$out/levelcheck.js"
-cp web/index.html web/page.js web/checker.mjs "$out/"
+cp web/index.html web/checker.mjs web/editor.html "$out/"
+rm -rf "$out/page"
+cp -r web/page "$out/"
+cp dist/icons/slidebox-48.png "$out/icon.png"
+# The editor: its modules, and the background it draws levels on.
+mkdir -p "$out/editor"
+cp web/editor/*.mjs "$out/editor/"
+cp data/joker.jpg "$out/editor/"
 echo "built $out"

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "display.h"
+#include "level.h"
 #include "pace.h"
 
 // The game draws on a canvas of its own, off the page, and the page's canvas (Module.canvas as
@@ -136,4 +137,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quit_request()
     SDL_Event quit;
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
+}
+
+// The page's kept place: before the entry runs, the level its first restart-cycle pass loads
+// (the pass steps the counter on by one), and, while the game runs, the level being played.
+extern "C" EMSCRIPTEN_KEEPALIVE void start_at(int level)
+{
+    nivel = level - 1;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int level_playing()
+{
+    return nivel;
 }

@@ -134,6 +134,8 @@ if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.me
     }
     const s = await serve(dir, Number(process.argv[3] || 0));
     console.log(`Slidebox is served at ${s.url} (Ctrl-C stops it)`);
+    if (fs.existsSync(path.join(dir, 'editor.html')))
+        console.log(`its level editor at ${s.url}editor.html`);
     const stop = async () => { await s.close(); process.exit(0); };
     process.on('SIGINT', stop);
     process.on('SIGTERM', stop);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The web version in a real browser: builds it (web/build.sh), the desktop levelcheck and the
 # tests' reference tool, then runs web/test/*.test.mjs with node's test runner, each test in
-# a fresh headless Chromium against a static server on 127.0.0.1. Failures leave screenshots
-# in build-webtest/screenshots.
+# a fresh headless Chromium (a core of them in headless Firefox too) against a static server
+# on 127.0.0.1. Failures leave screenshots in build-webtest/screenshots.
 #
 #   web/test.sh [NODE TEST FLAGS]     e.g. --test-name-pattern=menu
 set -euo pipefail

@@ -7,11 +7,13 @@
 #             the licence and the changelog, the installed levelcheck
 #   launcher  the installed bin/slidebox, run in scratch homes under an Xvfb of its own: the
 #             player's folder, --try, no display; and the build tree's launcher (./run.sh FILE...)
-#   package   a package build from the source (-C cmake/deb-package.cmake) and cpack -G DEB:
-#             control fields, the games layout, dependencies, hardening, lintian when it is
-#             installed; the unpacked tree plays
+#   package   the Debian packages built twice by tools/test-reproducible.sh (dpkg-buildpackage,
+#             the tests at build time left out: the plain suite runs them): the same bytes both
+#             times, control fields, the build dependencies, the games layout, dependencies,
+#             hardening, the debugging symbols, lintian on the .changes; the unpacked tree plays
 # WINDOW_TOOL is the tests' window tool (window.cpp). SLIDEBOX_VERSION in the environment is the
-# project's version. Scratch files are kept when a case fails.
+# project's version, SLIDEBOX_BINDIR the build's folder for the commands (default bin). Scratch
+# files are kept when a case fails.
 set -uo pipefail
 
 if [ $# -ne 4 ]; then
@@ -83,7 +85,8 @@ set_layout() {
         tree+=("f $datadir/$f")
     done
 }
-set_layout bin
+# The commands' folder of this build (games/ in the package's); the package stage sets its own.
+set_layout "${SLIDEBOX_BINDIR:-bin}"
 
 tree_paths() {
     local entry
@@ -164,7 +167,7 @@ $(diff <(echo "$out") <(sed -n '/^Permission is hereby granted/,$p' "$src/LICENS
         [ $((${b[3]:-0} & 8)) -eq 0 ] && [ "${b[4]:-} ${b[5]:-} ${b[6]:-} ${b[7]:-}" = "0 0 0 0" ] ||
             fail "changelog.gz keeps a file name or a time, so builds differ"
         zcat -- "$doc/changelog.gz" >"$t/changelog" || fail "changelog.gz does not decompress"
-        cmp -s "$t/changelog" "$src/dist/changelog" || fail "changelog.gz is not dist/changelog"
+        cmp -s "$t/changelog" "$src/debian/changelog" || fail "changelog.gz is not debian/changelog"
         out=$(dpkg-parsechangelog -l "$t/changelog" -S Version 2>&1)
         [ "$out" = "$version" ] || fail "the changelog's latest version is '$out', not $version"
     fi
@@ -214,8 +217,8 @@ check_man() {
         text=$(rendered "$t/$page.6" 1000 | tr -s ' \n' '  ')
         case $page in
         slidebox)
-            for word in "--try FILE" "--help" "--version" "graphical display" "DISPLAY" "WAYLAND_DISPLAY" \
-                "SDL_VIDEODRIVER" "/usr/games/slidebox" "/usr/libexec/slidebox/slidebox" "/usr/share/games/slidebox/"; do
+            for word in "--try FILE" "--help" "--version" "needs an X display" "XWayland" "DISPLAY" "WAYLAND_DISPLAY" \
+                "SDL_VIDEODRIVER" "SDL_AUDIODRIVER" "/usr/games/slidebox" "/usr/libexec/slidebox/slidebox" "/usr/share/games/slidebox/"; do
                 [[ $text == *"$word"* ]] || fail "slidebox.6 does not say '$word'"
             done
             ;;
@@ -397,7 +400,7 @@ stage_tree() {
         local file="$t/levels/$name.in"
         mkdir -p "$t/levels"
         [ -n "$level" ] && echo "$level" >"$file"
-        line=$(SDL_VIDEODRIVER=dummy "$p/bin/levelcheck" "$file" 2>"$t/levelcheck.err")
+        line=$(SDL_VIDEODRIVER=dummy "$p/$bindir/levelcheck" "$file" 2>"$t/levelcheck.err")
         status=$?
         [ "$status" = "$want" ] || fail "exit status $status, not $want; it said: $line $(cat "$t/levelcheck.err")"
         if [ -n "$out" ]; then
@@ -409,7 +412,7 @@ stage_tree() {
     done
 
     begin "installed levelcheck on the installed levels"
-    out=$(SDL_VIDEODRIVER=dummy "$p/bin/levelcheck" "$p/$datadir/"nivel?.in 2>&1)
+    out=$(SDL_VIDEODRIVER=dummy "$p/$bindir/levelcheck" "$p/$datadir/"nivel?.in 2>&1)
     status=$?
     [ "$status" = 0 ] || fail "exit status $status: $out"
     [ "$(grep -c ': winnable in ' <<<"$out")" = 9 ] || fail "not nine winnable levels: $out"
@@ -424,7 +427,7 @@ stage_launcher() {
     begin "first start, home with a space"
     local home="$t/home with space"
     mkdir -p "$home"
-    start_game HOME="$home" "$p/bin/slidebox"
+    start_game HOME="$home" "$p/$bindir/slidebox"
     look "$p/$datadir/meniu.jpg"
     type_keys Escape
     end_game
@@ -445,7 +448,7 @@ stage_launcher() {
     printf '0\n100 100 25 25\n100 100 25 25\n' >"$dir/nivel1.in"
     cp -- "$dir/nivel1.in" "$t/own-level"
     ln -s "$t/old prefix/$datadir/help.jpg" "$dir/help.jpg"
-    start_game HOME="$home" XDG_DATA_HOME= "$p/bin/slidebox"
+    start_game HOME="$home" XDG_DATA_HOME= "$p/$bindir/slidebox"
     look "$p/$datadir/meniu.jpg"
     type_keys p
     look "$p/$datadir/you-win.jpg"
@@ -462,7 +465,7 @@ stage_launcher() {
     mkdir -p "$home" "$xdg/slidebox" "$t/links" "$t/links two"
     # The box starts on the loss line x = 0: lost on the first frame of play.
     printf '0\n0 300 25 25\n400 100 25 25\n' >"$xdg/slidebox/nivel1.in"
-    ln -s "../pre fix/bin/slidebox" "$t/links/sb"
+    ln -s "../pre fix/$bindir/slidebox" "$t/links/sb"
     ln -s "$t/links/sb" "$t/links two/slidebox"
     start_game HOME="$home" XDG_DATA_HOME="$xdg" PATH="$t/links two:$PATH" slidebox
     look "$p/$datadir/meniu.jpg"
@@ -487,7 +490,7 @@ stage_launcher() {
     home="$t/home try"
     mkdir -p "$home"
     cd "$levels" || return
-    start_game HOME="$home" TMPDIR="$tmp" "$p/bin/slidebox" --try won.in lost.in short.in
+    start_game HOME="$home" TMPDIR="$tmp" "$p/$bindir/slidebox" --try won.in lost.in short.in
     cd "$t" || return
     look "$p/$datadir/meniu.jpg"
     local folders=("$tmp"/slidebox-try.*)
@@ -519,7 +522,7 @@ stage_launcher() {
 
     begin "--try: a level from a pipe, a missing file; the game's failure comes through; the folder goes"
     (cd "$t" && env -u XDG_DATA_HOME HOME="$home" TMPDIR="$tmp" SDL_VIDEODRIVER=no-such-driver \
-        "$p/bin/slidebox" --try <(printf '1 100 100 25 25 400\n') "$levels/missing.in" \
+        "$p/$bindir/slidebox" --try <(printf '1 100 100 25 25 400\n') "$levels/missing.in" \
         >"$t/game.out" 2>"$t/game.err")
     status=$?
     [ "$status" = 1 ] || fail "exit status $status, not the game's 1: $(cat "$t/game.err")"
@@ -546,7 +549,7 @@ stage_launcher() {
     [ -z "$(ls -A "$tmp")$(ls -A "$home")" ] || fail "left behind: $(ls -A "$tmp" "$home")"
 
     begin "--try: a signal to the launcher ends the game too, and the folder goes"
-    start_game HOME="$home" TMPDIR="$tmp" "$p/bin/slidebox" --try "$levels/won.in"
+    start_game HOME="$home" TMPDIR="$tmp" "$p/$bindir/slidebox" --try "$levels/won.in"
     look "$p/$datadir/meniu.jpg"
     local child
     child=$(children_of "$game_pid")
@@ -572,10 +575,12 @@ stage_launcher() {
     local line name env_args args want_status want_out want_err
     # ENV holds -NAME to unset NAME and NAME=VALUE to set it, on top of this test's own display.
     local rows=(
-        "no display at all|-DISPLAY;-WAYLAND_DISPLAY;-SDL_VIDEODRIVER||1||graphical display"
-        "an empty DISPLAY is none|DISPLAY=;-WAYLAND_DISPLAY;-SDL_VIDEODRIVER|--try;$levels/won.in|1||graphical display"
+        "no display at all|-DISPLAY;-WAYLAND_DISPLAY;-SDL_VIDEODRIVER||1||needs an X display"
+        "an empty DISPLAY is none|DISPLAY=;-WAYLAND_DISPLAY;-SDL_VIDEODRIVER|--try;$levels/won.in|1||needs an X display"
+        "WAYLAND_DISPLAY alone is no X display|-DISPLAY;WAYLAND_DISPLAY=wayland-0;-SDL_VIDEODRIVER||1||XWayland's counts"
         "SDL_VIDEODRIVER alone picks a driver|-DISPLAY;-WAYLAND_DISPLAY;SDL_VIDEODRIVER=no-such-driver||1||cannot open the 800x600 window"
         "--help|-DISPLAY;-WAYLAND_DISPLAY;-SDL_VIDEODRIVER|--help|0|--try FILE|"
+        "--help says the game needs an X display|-DISPLAY;WAYLAND_DISPLAY=wayland-0|--help|0|needs an X display, named by DISPLAY (on Wayland, XWayland's counts)|"
         "--version|-DISPLAY;-SDL_VIDEODRIVER|--version|0|slidebox $version|"
         "an unknown argument|SDL_VIDEODRIVER=no-such-driver|nivel1.in|2||nivel1.in"
         "--try without files|SDL_VIDEODRIVER=no-such-driver|--try|2||--try"
@@ -597,7 +602,7 @@ stage_launcher() {
                 case $v in -*) unset "${v#-}" ;; *) export "${v?}" ;; esac
             done
             # Bounded, and with no terminal to draw into, should the game start where it must not.
-            exec timeout 20 setsid "$p/bin/slidebox" "${args[@]}" </dev/null >"$t/game.out" 2>"$t/game.err"
+            exec timeout 20 setsid "$p/$bindir/slidebox" "${args[@]}" </dev/null >"$t/game.out" 2>"$t/game.err"
         )
         status=$?
         [ "$status" = "$want_status" ] || fail "exit status $status, not $want_status: $(cat "$t/game.err")"
@@ -619,22 +624,29 @@ stage_launcher() {
         [ -z "$(ls -A "$t/cwd")" ] || fail "left in the working directory: $(ls -A "$t/cwd")"
     done
 
-    begin "WAYLAND_DISPLAY alone lets the game start"
-    # SDL may then fall back to drawing into a terminal: the game gets none, and is ended.
-    home="$t/home wayland"
-    mkdir -p "$home"
-    env -u XDG_DATA_HOME -u DISPLAY -u SDL_VIDEODRIVER HOME="$home" WAYLAND_DISPLAY=no-such-compositor \
-        setsid "$p/bin/slidebox" </dev/null >"$t/game.out" 2>"$t/game.err" &
-    game_pid=$!
-    local i
-    for i in $(seq 100); do
-        [ -f "$home/.local/share/slidebox/nivele.out" ] && break
-        sleep 0.1
+    # The game starts every SDL subsystem but makes no sound: the launcher gives it the dummy audio
+    # driver, unless the player chose one. Without it, a machine with no sound card prints
+    # ALSA's complaints and the sound server's files appear in the home.
+    local audio want
+    for line in "no audio driver chosen||dummy" "the player's own choice|SDL_AUDIODRIVER=disk|disk"; do
+        IFS='|' read -r name audio want <<<"$line"
+        begin "audio: $name"
+        home="$t/home audio $want"
+        mkdir -p "$home"
+        env -u XDG_DATA_HOME -u SDL_AUDIODRIVER DISPLAY=":$display" SDL_VIDEODRIVER=x11 HOME="$home" $audio \
+            "$p/$bindir/slidebox" >"$t/game.out" 2>"$t/game.err" &
+        game_pid=$!
+        look "$p/$datadir/meniu.jpg"
+        # The launcher is the game by now (it execs it).
+        out=$(tr '\0' '\n' <"/proc/$game_pid/environ" | sed -n 's/^SDL_AUDIODRIVER=//p')
+        [ "$out" = "$want" ] || fail "the game runs with SDL_AUDIODRIVER='$out', not '$want'"
+        type_keys Escape
+        end_game
+        [ "$status" = 0 ] || fail "exit status $status: $(cat "$t/game.err")"
+        [ -s "$t/game.err" ] && fail "the game complained: $(head -n 3 "$t/game.err")"
+        out=$(cd "$home" && find . -mindepth 1 -path ./.local -prune -o -print)
+        [ -z "$out" ] || fail "the game left in the home: $out"
     done
-    [ -f "$home/.local/share/slidebox/nivele.out" ] || fail "the game did not start: $(cat "$t/game.err")"
-    kill "$game_pid" 2>/dev/null
-    end_game
-    grep -q 'graphical display' "$t/game.err" && fail "it refused: $(cat "$t/game.err")"
 
     # Without a window the game ends with status 1, which must come through the launcher;
     # a folder the launcher cannot make stops it before the game runs.
@@ -652,7 +664,7 @@ stage_launcher() {
         begin "$name"
         IFS=';' read -r -a env_args <<<"$env_args"
         (cd "$t/cwd" && env -u XDG_DATA_HOME "${env_args[@]}" SDL_VIDEODRIVER=no-such-driver \
-            "$p/bin/slidebox" >"$t/game.out" 2>"$t/game.err")
+            "$p/$bindir/slidebox" >"$t/game.out" 2>"$t/game.err")
         status=$?
         [ "$status" = "$want_status" ] || fail "exit status $status, not $want_status: $(cat "$t/game.err")"
         if [ -n "$want_dir" ]; then
@@ -670,7 +682,7 @@ stage_launcher() {
     home="$t/home local"
     install_to "$home/.local" || return
     (cd "$t/cwd" && env -u XDG_DATA_HOME HOME="$home" SDL_VIDEODRIVER=no-such-driver \
-        "$home/.local/bin/slidebox" >"$t/game.out" 2>"$t/game.err")
+        "$home/.local/$bindir/slidebox" >"$t/game.out" 2>"$t/game.err")
     check_links "$home/.local/share/slidebox" "$home/.local/$datadir"
     [ -e "$home/.local/$datadir/nivele.out" ] && fail "the game ran in the installed data folder"
     for f in "${data_files[@]}"; do
@@ -686,25 +698,38 @@ readelf_of() {
 
 stage_package() {
     set_layout games
-    begin "package build: cmake -C cmake/deb-package.cmake, cpack -G DEB"
-    local b="$t/build-deb"
-    if ! { cmake -S "$src" -B "$b" -C "$src/cmake/deb-package.cmake" &&
-        cmake --build "$b" -j "$(nproc)" &&
-        cpack -G DEB --config "$b/CPackConfig.cmake" -B "$t/deb"; } >"$t/build.log" 2>&1; then
-        fail "the package build failed:"
+    begin "two package builds: dpkg-buildpackage, DEB_BUILD_OPTIONS=nocheck, the same .debs"
+    local out_dir="$t/packages"
+    if ! DEB_BUILD_OPTIONS=nocheck "$src/tools/test-reproducible.sh" "$out_dir" >"$t/build.log" 2>&1; then
+        fail "the package builds failed or differ:"
         tail -n 40 "$t/build.log"
-        return
+        [ -d "$out_dir/a" ] || return
     fi
-    local debs=("$t/deb"/slidebox_*.deb)
-    if [ "${#debs[@]}" -ne 1 ] || ! [ -f "${debs[0]}" ]; then
-        fail "not one slidebox_*.deb but: $(ls "$t/deb")"
-        return
-    fi
-    local deb=${debs[0]} value out
-    echo "built $(basename "$deb")"
+    cat "$t/build.log"
+    local built=$out_dir/a arch
+    arch=$(dpkg --print-architecture)
+    local deb=$built/slidebox_${version}_$arch.deb dbgsym=$built/slidebox-dbgsym_${version}_$arch.deb
+    local changes=$built/slidebox_${version}_$arch.changes value out
+    for value in "$deb" "$dbgsym" "$changes" "$built/slidebox_$version.dsc" "$built/slidebox_$version.tar.xz"; do
+        [ -f "$value" ] || fail "the build made no ${value##*/}: $(ls "$built")"
+    done
+    [ -f "$deb" ] || return
+
+    begin "the build dependencies are the project's own package list"
+    # Everything debian/control names, less versions, architectures and profiles; debhelper-compat
+    # comes with debhelper. dpkg-dev and build-essential are every package build's.
+    local named listed
+    named=$(sed -n '/^Build-Depends:/,/^[^ ]/{s/^Build-Depends://; /^[^ ]/d; p}' "$src/debian/control" |
+        tr ',' '\n' | sed 's/([^)]*)//g; s/\[[^]]*\]//g; s/<[^>]*>//g; s/[[:space:]]//g; /^$/d; s/^debhelper-compat$/debhelper/' | sort)
+    listed=$(sed 's/#.*//; s/[[:space:]]//g; /^$/d' "$src/tools/packages-deb.txt" | grep -vx -e dpkg-dev -e build-essential | sort)
+    [ -n "$named" ] && [ "$named" = "$listed" ] ||
+        fail "debian/control's Build-Depends and tools/packages-deb.txt differ (< control, > list):
+$(diff <(echo "$named") <(echo "$listed"))"
 
     begin "control fields"
     local row key want
+    value=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
+    [ "$value" = "$version" ] || fail "debian/changelog's latest version is '$value', not the project's $version"
     for row in "Package=slidebox" "Version=$version" "Section=games" "Priority=optional" \
         "Architecture=$(dpkg --print-architecture)"; do
         key=${row%%=*} want=${row#*=}
@@ -753,6 +778,19 @@ $(diff <(tree_paths) <(echo "$out"))"
         done
     done
 
+    begin "the debugging symbols are in slidebox-dbgsym"
+    local id listing_dbg
+    listing_dbg=$(dpkg-deb -c "$dbgsym" 2>&1) || fail "dpkg-deb -c $dbgsym failed: $listing_dbg"
+    for prog in "${programs[@]}"; do
+        [ -f "$root/$prog" ] || continue
+        id=$(readelf_of "$root/$prog" -n | sed -n 's/.*Build ID: *\([0-9a-f]*\).*/\1/p')
+        [ -n "$id" ] || { fail "$prog has no build id"; continue; }
+        grep -q " \./usr/lib/debug/\.build-id/${id:0:2}/${id:2}\.debug$" <<<"$listing_dbg" ||
+            fail "slidebox-dbgsym holds no symbols for $prog (build id $id)"
+    done
+    value=$(dpkg-deb -f "$dbgsym" Depends)
+    [ "$value" = "slidebox (= $version)" ] || fail "slidebox-dbgsym depends on '$value'"
+
     begin "dependencies"
     # Every library the packaged programs need must come from a package Depends names (or one
     # that such a package stands in for).
@@ -798,9 +836,10 @@ $(diff <(tree_paths) <(echo "$out"))"
     if ! command -v lintian >/dev/null; then
         echo "lintian is not installed: skipped"
     else
-        # As a packager runs it, every tag shown; no error and no warning, and each remaining
-        # tag is explained in README's packaging section.
-        out=$(lintian -I -E --pedantic --fail-on none "$deb" 2>"$t/lintian.err") ||
+        # As a packager runs it, on the source, the two packages and the build's record, every
+        # tag shown; no error and no warning, and each remaining tag is explained in README's
+        # packaging section.
+        out=$(lintian -I -E --pedantic --fail-on none "$changes" 2>"$t/lintian.err") ||
             fail "lintian failed: $(cat "$t/lintian.err")"
         [ -z "$out" ] || echo "$out"
         value=$(grep -E '^[EW]: ' <<<"$out") && fail "lintian errors or warnings:
@@ -808,7 +847,7 @@ $value"
         local readme tag
         readme=$(sed -n '/^## Packaging/,/^## /p' "$src/README.md")
         [ -n "$readme" ] || fail "README.md has no Packaging section"
-        for tag in $(sed -n 's/^[A-Z]: [^ ]*: \([^ ]*\).*/\1/p' <<<"$out" | sort -u); do
+        for tag in $(sed -n 's/^[A-Z]: [^:]*: \([^ ]*\).*/\1/p' <<<"$out" | sort -u); do
             grep -qE -- "^- \`$tag\`: " <<<"$readme" || fail "lintian's $tag is not explained in README's Packaging section"
         done
 

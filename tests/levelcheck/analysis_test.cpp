@@ -191,4 +191,28 @@ TEST(RandomPlayer, MorePressesWinMore)
     EXPECT_LT(share, random_player_wins(e, 2000, 100, 1)) << "more presses, more wins";
 }
 
+// The random player's share is measured once, by analyse, and the text is made from it: what
+// the analysis holds is what the author reads, and a search that does not ask does not play.
+TEST(RandomPlayer, PlayedOnceByAnalyseAndReadByExplain)
+{
+    load("2\n400 300 25 25\n400 100 25 25\n150 300 25 25\n700 100 25 25\n");
+    Exploration e = explore();
+    Analysis a = analyse(e);
+    ASSERT_TRUE(a.random_wins.has_value());
+    EXPECT_EQ(*a.random_wins, random_player_wins(e, random_games, random_presses, random_seed));
+    a.random_wins = 0.37;
+    EXPECT_NE(lines_of(e, a).find("  random arrows (never one that loses at once) win 37% of games within 60 presses\n"),
+              std::string::npos)
+        << lines_of(e, a);
+    Measures m;
+    m.random_player = false;
+    Analysis quick = analyse(e, m);
+    EXPECT_FALSE(quick.random_wins.has_value());
+    EXPECT_EQ(lines_of(e, quick).find("random arrows"), std::string::npos);
+    EXPECT_EQ(quick.trap_first_moves, a.trap_first_moves) << "the rest is measured all the same";
+    // A level no one can win is not played at random.
+    load("1\n100 100 25 25\n400 100 25 25\n600 300 25 25\n");
+    EXPECT_FALSE(analyse(explore()).random_wins.has_value());
+}
+
 } // namespace

@@ -2,6 +2,9 @@
 // quality, and the same level for the same arguments.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -80,11 +83,68 @@ TEST(Levelgen, SameArgumentsSameLevel)
     EXPECT_NE(c.out, a.out) << "another seed, another level";
 }
 
-// Each quality asked for is in the level found, as levelcheck's analysis reads it.
+// A level levelgen found, and what levelcheck says of it.
+struct Found {
+    std::string level, report;
+};
+
+Found find(const std::vector<std::string>& arguments)
+{
+    ScratchDir d;
+    RunResult g = levelgen(arguments, d.path);
+    EXPECT_EQ(g.status, 0) << g.err;
+    d.write("g.in", g.out);
+    RunResult r = run_levelcheck({"g.in"}, d.path);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("too close to see"), std::string::npos) << r.out;
+    return {g.out, r.out};
+}
+
+int lines_with(const Found& f, const std::string& s, const std::string& but_not = "\x01")
+{
+    std::istringstream in(f.report);
+    int k = 0;
+    for (std::string l; std::getline(in, l);)
+        k += l.find(s) != std::string::npos && l.find(but_not) == std::string::npos;
+    return k;
+}
+
+// The number right after `after` in the report, or -1.
+int number_after(const Found& f, const std::string& after)
+{
+    size_t at = f.report.find(after);
+    return at == std::string::npos ? -1 : std::atoi(f.report.c_str() + at + after.size());
+}
+
+int traps(const Found& f) { return lines_with(f, ": a trap: "); }
+int dead_ends(const Found& f) { return number_after(f, "  dead ends: "); }
+int bodies(const Found& f) { return lines_with(f, " slides through the body of obstacle "); }
+int near_misses(const Found& f) { return lines_with(f, " slides past the corner of obstacle ", "too close"); }
+int random_percent(const Found& f) { return number_after(f, "  random arrows (never one that loses at once) win "); }
+int decoys(const Found& f) { return number_after(f, " corner slides onto the way; "); }
+int blockers(const Found& f) { return lines_with(f, "  blocker: from "); }
+int tempting(const Found& f) { return lines_with(f, "  tempting trap: first move "); }
+int extra_places(const Found& f) { return std::min(number_after(f, "  extra places: "), number_after(f, " forward, ")); }
+
+int big_obstacles(const Found& f)
+{
+    std::istringstream in(f.level);
+    int n = 0, k = 0, x, y, w, h;
+    in >> n >> x >> y >> w >> h;
+    for (int i = 0; i < n && in >> x >> y >> w >> h; i++)
+        k += w > 25 || h > 25;
+    return k;
+}
+
+// Each option asks for more of a quality than the search finds without it, on the same
+// arguments, and the level found has that many (for --random, at most that share).
 struct AskCase {
     const char* name;
-    std::vector<std::string> arguments;
-    std::vector<std::string> in_levelcheck;
+    std::vector<std::string> arguments; // MOVES SEED TRIES OBSTACLES
+    const char* option;
+    int asked;
+    int (*measure)(const Found&);
+    bool at_most = false;
 };
 
 std::ostream& operator<<(std::ostream& o, const AskCase& c)
@@ -93,29 +153,50 @@ std::ostream& operator<<(std::ostream& o, const AskCase& c)
 }
 
 const AskCase ask_cases[] = {
-    {"Trap", {"4", "3", "400", "10", "--traps", "1"}, {"winnable in 4 moves", ": a trap: rests on"}},
-    {"BodyPass", {"3", "3", "400", "10", "--body", "1"}, {"winnable in 3 moves", "slides through the body of obstacle"}},
-    {"NearMiss", {"3", "3", "600", "10", "--near", "1"}, {"winnable in 3 moves", "px off its line\n"}},
+    {"Traps", {"5", "2", "400", "10"}, "--traps", 2, traps},
+    {"DeadEnds", {"5", "1", "400", "10"}, "--dead", 4, dead_ends},
+    {"Bodies", {"5", "1", "400", "10"}, "--body", 2, bodies},
+    {"NearMisses", {"3", "3", "600", "10"}, "--near", 2, near_misses},
+    {"BigObstacles", {"5", "1", "400", "10"}, "--big", 3, big_obstacles},
+    {"RandomArrows", {"3", "1", "400", "10"}, "--random", 40, random_percent, true},
+    {"Decoys", {"5", "1", "400", "10"}, "--decoys", 3, decoys},
+    {"Blockers", {"5", "1", "400", "10"}, "--blockers", 3, blockers},
+    {"TemptingTraps", {"5", "1", "400", "10"}, "--tempting", 2, tempting},
+    {"ExtraPlaces", {"5", "1", "400", "10"}, "--extra", 6, extra_places},
 };
 
 class LevelgenAsks : public ::testing::TestWithParam<AskCase> {};
 
-TEST_P(LevelgenAsks, FindsWhatWasAskedFor)
+TEST_P(LevelgenAsks, FindsMoreThanChanceGives)
 {
     const AskCase& c = GetParam();
-    ScratchDir d;
-    RunResult g = levelgen(c.arguments, d.path);
-    ASSERT_EQ(g.status, 0) << g.err;
-    d.write("g.in", g.out);
-    RunResult r = run_levelcheck({"g.in"}, d.path);
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
-    for (const std::string& s : c.in_levelcheck)
-        EXPECT_NE(r.out.find(s), std::string::npos) << "missing: " << s << "\n" << r.out;
-    EXPECT_EQ(r.out.find("too close to see"), std::string::npos) << r.out;
+    std::vector<std::string> asking = c.arguments;
+    asking.insert(asking.end(), {c.option, std::to_string(c.asked)});
+    Found chance = find(c.arguments), found = find(asking);
+    int by_chance = c.measure(chance), got = c.measure(found);
+    std::string moves = "winnable in " + c.arguments[0] + " moves";
+    EXPECT_NE(found.report.find(moves), std::string::npos) << found.report;
+    if (c.at_most) {
+        EXPECT_GT(by_chance, c.asked) << "the search finds it without " << c.option << ": ask for less\n" << chance.report;
+        EXPECT_LE(got, c.asked) << c.option << " " << c.asked << " is not in the level found:\n" << found.level << found.report;
+    } else {
+        EXPECT_LT(by_chance, c.asked) << "the search finds it without " << c.option << ": ask for more\n" << chance.report;
+        EXPECT_GE(got, c.asked) << c.option << " " << c.asked << " is not in the level found:\n" << found.level << found.report;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Qualities, LevelgenAsks, ::testing::ValuesIn(ask_cases),
                          [](const ::testing::TestParamInfo<AskCase>& i) { return std::string(i.param.name); });
+
+// Two decoys, a blocker and a tempting trap at once, as a level author asks for them.
+TEST(Levelgen, FindsAllAReasonerMeetsAtOnce)
+{
+    Found f = find({"8", "2", "--decoys", "2", "--blockers", "1", "--tempting", "1"});
+    EXPECT_NE(f.report.find("winnable in 8 moves"), std::string::npos) << f.report;
+    EXPECT_GE(decoys(f), 2) << f.report;
+    EXPECT_GE(blockers(f), 1) << f.report;
+    EXPECT_GE(tempting(f), 1) << f.report;
+}
 
 // Asked for what it cannot find, it says so, and what to try.
 TEST(Levelgen, SaysWhatToTryWhenItFindsNothing)

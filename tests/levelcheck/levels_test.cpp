@@ -1,6 +1,7 @@
 // The nine levels the game ships, as a set: all winnable, a short first lesson, and enough of
 // each idea the rules give a designer: trap first moves, bodies slid through, corners slid
-// past, a long way round, and a late level that random presses rarely win.
+// past, a long way round, and a late level that random presses rarely win; and for a player who
+// reasons, forward from the start and back from the exit, real choices both ways.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +16,9 @@
 #include "explore.h"
 #include "level.h"
 #include "levelcheck.h"
+#include "play.h"
 #include "process.h"
+#include "reasoning.h"
 
 namespace {
 
@@ -27,6 +30,7 @@ std::string level_name(int k)
 struct Seen {
     Exploration e;
     Analysis a;
+    Reasoning r;
     double random_wins = 1;
 };
 
@@ -37,7 +41,10 @@ Seen look_at(int k)
     EXPECT_TRUE(f.opened && f.taken == f.needed) << level_name(k) << " is not read whole";
     s.e = explore();
     s.a = analyse(s.e);
-    s.random_wins = random_player_wins(s.e, random_games, random_presses, random_seed);
+    EXPECT_TRUE(s.a.random_wins.has_value()) << level_name(k) << ": the random player did not play it";
+    s.random_wins = s.a.random_wins.value_or(1);
+    EXPECT_TRUE(s.a.reasoning.has_value()) << level_name(k) << ": no reasoning measured";
+    s.r = s.a.reasoning.value_or(Reasoning{});
     return s;
 }
 
@@ -84,6 +91,35 @@ TEST(ShippedLevels, MakeACurveOfIdeas)
     EXPECT_GE(near_misses, 1) << "levels whose winning way slides past a corner near its line";
     EXPECT_GE(long_ones, 1) << "levels of 12 moves or more";
     EXPECT_GE(hard_by_chance, 1) << "late levels that random arrows win at most one game in ten";
+}
+
+// Worked backward from the exit the way forks, a decoy among the corners sliding into the exit
+// from level 4 on; traps that come close to the exit's line; blockers one move short of it; and
+// in the long levels side branches each way, so that neither direction of reasoning is a chain.
+TEST(ShippedLevels, AskAReasoningPlayerToWork)
+{
+    int decoys = 0, tempting = 0, blockers = 0, exit_on_a_loss_line = 0;
+    for (int k = 1; k <= 9; k++) {
+        Seen l = look_at(k);
+        ASSERT_TRUE(l.e.winnable) << level_name(k);
+        std::cout << level_name(k) << ": forks back from the exit at " << l.r.forks << " of " << l.r.back.size() << " moves, "
+                  << l.r.decoys << " backward decoys, " << l.r.blockers.size() << " blockers, " << l.r.tempting.size()
+                  << " tempting traps, extra places " << l.r.extra_forward << " forward and " << l.r.extra_backward << " backward\n";
+        if (k >= 4)
+            decoys += l.r.decoys > 0;
+        tempting += !l.r.tempting.empty();
+        blockers += !l.r.blockers.empty();
+        const SDL_Rect& x = l.a.iesire;
+        exit_on_a_loss_line += x.x == 0 || x.x == 775 || x.y == 0 || x.y == 575;
+        if (k >= 7) {
+            EXPECT_GE(l.r.extra_forward, 4) << level_name(k) << ": places weighed forward beyond the way's own";
+            EXPECT_GE(l.r.extra_backward, 4) << level_name(k) << ": places weighed backward beyond the way's own";
+        }
+    }
+    EXPECT_GE(decoys, 6) << "levels from 4 on with a backward decoy";
+    EXPECT_GE(tempting, 3) << "levels with a trap that comes close to the exit's row or column";
+    EXPECT_GE(blockers, 2) << "levels with a blocker";
+    EXPECT_GE(exit_on_a_loss_line, 1) << "levels whose exit stands on a loss line, and wins";
 }
 
 // Every piece of a level: the box, then the obstacles, then the exit.
@@ -143,9 +179,9 @@ TEST(ShippedLevels, NoTwoLevelsAlike)
     };
     auto shared = [](const std::vector<SDL_Rect>& a, const std::vector<SDL_Rect>& b) {
         int c = 0;
-        if (a.front().x == b.front().x && a.front().y == b.front().y)
+        if (same_corner(a.front(), b.front()))
             c++;
-        if (a.back().x == b.back().x && a.back().y == b.back().y)
+        if (same_corner(a.back(), b.back()))
             c++;
         std::set<std::pair<int, int>> oa, ob;
         for (size_t i = 1; i + 1 < a.size(); i++)

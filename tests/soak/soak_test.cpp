@@ -117,11 +117,83 @@ Sample sample(int restart)
     return s;
 }
 
-// Restarts before memory is expected to have settled, restarts in all, and how far the
-// resident memory may still move after the warm-up.
+// Restarts before memory is expected to have settled, restarts in all, how many make up the
+// settled and the later stretch, and how far the resident memory may still move after the warm-up.
 const int warm_up = 100;
 const int restarts = 600;
+const int stretch = 100;
 const long growth_kb = 1024;
+
+long median_rss(std::vector<Sample>::const_iterator from, std::vector<Sample>::const_iterator to)
+{
+    std::vector<long> v;
+    for (auto i = from; i != to; ++i)
+        v.push_back(i->rss_kb);
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// A leak is memory that stays up: the median of the last `stretch` restarts against the median
+// of the `stretch` from warm_up on. A single high sample, a passing peak, moves neither.
+struct Memory {
+    long settled_kb = 0, later_kb = 0, peak_kb = 0;
+    int peak_restart = 0;
+    bool leaks() const { return later_kb - settled_kb >= growth_kb; }
+};
+
+Memory memory_of(const std::vector<Sample>& samples)
+{
+    Memory m;
+    auto settled = samples.begin() + (warm_up - 1);
+    m.settled_kb = median_rss(settled, settled + stretch);
+    m.later_kb = median_rss(samples.end() - stretch, samples.end());
+    for (auto i = settled; i != samples.end(); ++i)
+        if (i->rss_kb > m.peak_kb) {
+            m.peak_kb = i->rss_kb;
+            m.peak_restart = i->restart;
+        }
+    return m;
+}
+
+std::ostream& operator<<(std::ostream& o, const Memory& m)
+{
+    return o << "resident memory: median " << m.settled_kb << " kB over restarts " << warm_up << " to " << warm_up + stretch - 1
+             << ", " << m.later_kb << " kB over the last " << stretch << " (a leak is " << growth_kb
+             << " kB more that stays); highest " << m.peak_kb << " kB, at restart " << m.peak_restart;
+}
+
+std::vector<Sample> flat_memory(long kb)
+{
+    std::vector<Sample> v(restarts);
+    for (int r = 1; r <= restarts; r++) {
+        v[size_t(r - 1)].restart = r;
+        v[size_t(r - 1)].rss_kb = kb;
+    }
+    return v;
+}
+
+// The judgement alone, on memory made up: a peak that passes is no leak, memory that climbs is.
+TEST(SoakMemory, ALeakIsMemoryThatStaysUp)
+{
+    std::vector<Sample> passing = flat_memory(24776);
+    passing[300].rss_kb = 26648;
+    passing[301].rss_kb = 26000;
+    Memory m = memory_of(passing);
+    EXPECT_FALSE(m.leaks()) << m;
+    EXPECT_EQ(m.peak_restart, 301);
+    EXPECT_EQ(m.peak_kb, 26648);
+
+    std::vector<Sample> climbing = flat_memory(24776);
+    for (Sample& s : climbing)
+        s.rss_kb += 3 * std::max(0, s.restart - warm_up);
+    EXPECT_TRUE(memory_of(climbing).leaks()) << memory_of(climbing);
+
+    // Up once, for good, half-way: a leak of one pass that never comes back.
+    std::vector<Sample> step = flat_memory(24776);
+    for (size_t i = 350; i < step.size(); i++)
+        step[i].rss_kb += growth_kb;
+    EXPECT_TRUE(memory_of(step).leaks()) << memory_of(step);
+}
 
 TEST_F(Soak, SixHundredRestartsKeepMemoryAndHandlesFlat)
 {
@@ -146,16 +218,13 @@ TEST_F(Soak, SixHundredRestartsKeepMemoryAndHandlesFlat)
 
     const Sample& settled = samples[warm_up - 1];
     const Sample& last = samples.back();
-    long highest = 0;
-    for (size_t i = warm_up - 1; i < samples.size(); i++)
-        highest = std::max(highest, samples[i].rss_kb);
     std::cout << "restart  VmRSS kB  fds  threads  X windows\n";
     for (const Sample& s : samples)
         if (s.restart == 1 || s.restart % 50 == 0)
             std::printf("%7d  %8ld  %3d  %7d  %9d\n", s.restart, s.rss_kb, s.fds, s.threads, s.windows);
-    EXPECT_LT(highest - settled.rss_kb, growth_kb)
-        << "resident memory grew from " << settled.rss_kb << " kB at restart " << warm_up << " to " << highest
-        << " kB by restart " << restarts;
+    Memory m = memory_of(samples);
+    std::cout << m << "\n";
+    EXPECT_FALSE(m.leaks()) << m;
     EXPECT_EQ(last.fds, settled.fds) << "open files";
     EXPECT_EQ(last.threads, settled.threads) << "threads";
     EXPECT_EQ(last.windows, settled.windows) << "top-level windows on the X server";

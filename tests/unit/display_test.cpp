@@ -195,9 +195,8 @@ TEST_P(LevelClip, ClipLevelClipsAsDrawLevelDoes)
     }
 
     load();
-    draw_level(SDL_MapRGB(screen->format, exit_rgb.r, exit_rgb.g, exit_rgb.b),
-               SDL_MapRGB(screen->format, obstacle_rgb.r, obstacle_rgb.g, obstacle_rgb.b),
-               SDL_MapRGB(screen->format, box_rgb.r, box_rgb.g, box_rgb.b));
+    LevelColours colours = level_colours(screen->format);
+    draw_level(colours.color, colours.color1, colours.color2);
     std::vector<SDL_Rect> drawn = now();
     for (size_t k = 0; k < drawn.size(); k++)
         EXPECT_TRUE(same(clipped[k], drawn[k]))

@@ -7,16 +7,25 @@
 #include <utility>
 
 #include "level.h"
+#include "play.h"
 
 namespace {
 
-// The obstacle whose corner the box rests on at r, from 1, as the level stands; 0 when none.
-int obstacle_under(const SDL_Rect& r)
+// The obstacle whose corner is r's, from 1, in the level l; 0 when none.
+int obstacle_under(const LevelState& l, const SDL_Rect& r)
 {
-    for (int i = 1; i <= n; i++)
-        if (obstacol[i].x == r.x && obstacol[i].y == r.y)
+    for (int i = 1; i <= l.n; i++)
+        if (same_corner(l.obstacol[i], r))
             return i;
     return 0;
+}
+
+// The level as the first frame leaves it: every rectangle clipped as drawn.
+LevelState drawn_level()
+{
+    SavedLevel kept;
+    first_frame();
+    return save_level();
 }
 
 // What the box goes by on one slide that began at `from`, gathered frame by frame.
@@ -31,7 +40,7 @@ void look(SlideLook& s)
 {
     for (int i = 1; i <= n; i++) {
         const SDL_Rect& o = obstacol[i];
-        if (o.x == s.from.x && o.y == s.from.y)
+        if (same_corner(o, s.from))
             continue; // the one it sets off from
         int offset = s.across ? o.y - patrat.y : o.x - patrat.x;
         bool level_with = s.across ? o.x == patrat.x : o.y == patrat.y;
@@ -42,25 +51,19 @@ void look(SlideLook& s)
     }
 }
 
-// The first frame, before any key, as the game plays it.
-void first_frame()
-{
-    bool directie[4] = {false, false, false, false};
-    clip_level();
-    step(directie);
-}
-
 // The shortest way played again from the start, looking at every frame for what the box goes
 // through or past. A corner passed close by is what the eye meets first, so an obstacle both
 // brushed and gone through counts as a near miss.
-void replay(const Exploration& e, Analysis& a)
+std::vector<Pass> passes_on_the_way(const Exploration& e)
 {
+    SavedLevel kept;
+    std::vector<Pass> passes;
     first_frame();
     for (size_t k = 0; k < e.solution.size(); k++) {
         SlideLook s{patrat, e.solution[k] == 1 || e.solution[k] == 3, {}, {}};
         slide(e.solution[k], k == 0 ? 0 : 1, [&s] { look(s); });
         for (int i = 1; i <= n; i++) {
-            if (obstacol[i].x == patrat.x && obstacol[i].y == patrat.y)
+            if (same_corner(obstacol[i], patrat))
                 continue; // where the slide ends: the box went into it, not through it
             Pass p;
             p.move = int(k) + 1;
@@ -69,22 +72,22 @@ void replay(const Exploration& e, Analysis& a)
             if (s.near.count(i)) {
                 p.kind = Pass::NearMiss;
                 p.offset = s.near[i];
-            } else if (s.body.count(i)) {
-                p.kind = Pass::Body;
-            } else {
+            } else if (!s.body.count(i)) {
                 continue;
             }
-            a.passes.push_back(p);
+            passes.push_back(p);
         }
     }
+    return passes;
 }
 
-// The obstacle a losing first move comes to rest on, on a loss line, from 1; 0 when it rests on none.
-int lost_on(int arrow)
+// Where a first move's slide ends: the box's corner there.
+SDL_Rect first_move_end(int arrow)
 {
+    SavedLevel kept;
     first_frame();
     slide(arrow, 0);
-    return obstacle_under(patrat);
+    return patrat;
 }
 
 // The resting places reachable from `from`, that one included.
@@ -148,16 +151,6 @@ void reasons(const Exploration& e, const SDL_Rect& start, Analysis& a)
     a.why_not.push_back(s);
 }
 
-// The same, with the level's rectangles clipped as the first frame draws them; the level is left as it was.
-int drawn_obstacle_under(const SDL_Rect& r)
-{
-    LevelState before = save_level();
-    clip_level();
-    int i = obstacle_under(r);
-    restore_level(before);
-    return i;
-}
-
 std::string at(const SDL_Rect& r)
 {
     return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ")";
@@ -171,53 +164,60 @@ std::string percent(double share)
     return std::to_string(p) + "%";
 }
 
-} // namespace
-
-Analysis analyse(const Exploration& e)
+void count_passes(Analysis& a)
 {
-    Analysis a;
-    prepare_surface();
-    LevelState before = save_level();
-    replay(e, a);
-    restore_level(before);
-    clip_level();
-    SDL_Rect start = patrat;
-    a.iesire = iesire;
-    restore_level(before);
-
-    a.dead = dead_places(e);
     for (const Pass& p : a.passes) {
-        if (p.kind == Pass::Body)
+        if (p.kind == Pass::Body) {
             a.body_passes++;
-        else {
+        } else {
             a.near_misses++;
             if (std::abs(p.offset) < fair_near_miss)
                 a.unfair_near_misses++;
         }
     }
+}
+
+FirstMoveView first_move_view(const Exploration& e, const LevelState& drawn, int arrow)
+{
+    FirstMoveView f;
+    const Move& m = e.first_moves[arrow];
+    f.end = m.end;
+    if (m.end == Rests) {
+        f.place = m.place;
+        f.region = region_size(e, m.place);
+        f.exit_reachable = e.places[m.place].can_win;
+        f.trap = !f.exit_reachable && e.winnable;
+        f.obstacle = obstacle_under(drawn, e.places[m.place].patrat);
+    }
+    if (m.end == Loses)
+        f.obstacle = obstacle_under(drawn, first_move_end(arrow));
+    f.exit_reachable = f.exit_reachable || m.end == Wins;
+    return f;
+}
+
+} // namespace
+
+Analysis analyse(const Exploration& e, Measures m)
+{
+    Analysis a;
+    LevelState drawn = drawn_level();
+    a.iesire = drawn.iesire;
+    a.passes = passes_on_the_way(e);
+    count_passes(a);
+    a.dead = dead_places(e);
+    if (m.random_player && e.winnable)
+        a.random_wins = random_player_wins(e, random_games, random_presses, random_seed);
     if (e.start != Continue)
         return a;
     for (int s = 0; s < 4; s++) {
-        FirstMoveView& f = a.first[s];
-        const Move& m = e.first_moves[s];
-        f.end = m.end;
-        if (m.end == Rests) {
-            f.place = m.place;
-            f.region = region_size(e, m.place);
-            f.exit_reachable = e.places[m.place].can_win;
-            f.trap = !f.exit_reachable && e.winnable;
-            f.obstacle = drawn_obstacle_under(e.places[m.place].patrat);
-            if (f.trap)
-                a.trap_first_moves++;
-        }
-        if (m.end == Loses) {
-            f.obstacle = lost_on(s);
-            restore_level(before);
-        }
-        f.exit_reachable = f.exit_reachable || m.end == Wins;
+        a.first[s] = first_move_view(e, drawn, s);
+        if (a.first[s].trap)
+            a.trap_first_moves++;
     }
     if (!e.winnable)
-        reasons(e, start, a);
+        reasons(e, drawn.patrat, a);
+    if (m.reasoning)
+        a.reasoning = reason(e);
     return a;
 }
 
@@ -248,53 +248,62 @@ double random_player_wins(const Exploration& e, int games, int presses, unsigned
     return games > 0 ? double(won) / games : 0;
 }
 
+namespace {
+
+std::string first_move_line(const Exploration& e, const FirstMoveView& f, int arrow)
+{
+    std::string l = std::string("  first move ") + arrow_name(arrow) + ": ";
+    switch (f.end) {
+    case Wins: return l + "wins at once";
+    case Loses:
+        l += "loses at once";
+        if (f.obstacle > 0)
+            l += ": it rests on obstacle " + std::to_string(f.obstacle) + "'s corner, on a loss line";
+        return l;
+    case Endless: return l + "still sliding after " + std::to_string(max_frames) + " frames";
+    case Rests: break;
+    }
+    const SDL_Rect& r = e.places[f.place].patrat;
+    l += std::string(f.trap ? "a trap: " : "") + "rests on obstacle " + std::to_string(f.obstacle) + "'s corner " + at(r) +
+         ", which opens " + std::to_string(f.region) + (f.region == 1 ? " resting place" : " resting places");
+    return l + (f.exit_reachable ? "; the exit can be reached" : "; the exit cannot be reached from any of them");
+}
+
+std::string pass_line(const Exploration& e, const Pass& p)
+{
+    std::string l = "  move " + std::to_string(p.move) + " (" + arrow_name(e.solution[p.move - 1]) + ") ";
+    std::string o = "obstacle " + std::to_string(p.obstacle) + " " + at(p.rect) + ", " + std::to_string(p.rect.w) + " x " +
+                    std::to_string(p.rect.h);
+    if (p.kind == Pass::Body)
+        return l + "slides through the body of " + o + ": only corners stop the box";
+    l += "slides past the corner of " + o + ", " + std::to_string(std::abs(p.offset)) + " px off its line";
+    if (std::abs(p.offset) < fair_near_miss)
+        l += " (under " + std::to_string(fair_near_miss) + " px: too close to see)";
+    return l;
+}
+
+} // namespace
+
+// In the order an author meets them: the first moves, the dead ends, what the way goes by, how
+// random arrows fare, and why the level cannot be won.
 std::vector<std::string> explain(const Exploration& e, const Analysis& a)
 {
     std::vector<std::string> out;
     if (e.start != Continue)
         return out;
-    for (int s = 0; s < 4; s++) {
-        const FirstMoveView& f = a.first[s];
-        std::string l = std::string("  first move ") + arrow_name(s) + ": ";
-        switch (f.end) {
-        case Wins: l += "wins at once"; break;
-        case Loses:
-            l += "loses at once";
-            if (f.obstacle > 0)
-                l += ": it rests on obstacle " + std::to_string(f.obstacle) + "'s corner, on a loss line";
-            break;
-        case Endless: l += "still sliding after " + std::to_string(max_frames) + " frames"; break;
-        case Rests: {
-            const SDL_Rect& r = e.places[f.place].patrat;
-            l += std::string(f.trap ? "a trap: " : "") + "rests on obstacle " + std::to_string(f.obstacle) + "'s corner " + at(r) +
-                 ", which opens " + std::to_string(f.region) + (f.region == 1 ? " resting place" : " resting places");
-            l += f.exit_reachable ? "; the exit can be reached" : "; the exit cannot be reached from any of them";
-            break;
-        }
-        }
-        out.push_back(l);
-    }
+    for (int s = 0; s < 4; s++)
+        out.push_back(first_move_line(e, a.first[s], s));
     if (!e.places.empty())
         out.push_back("  dead ends: " + std::to_string(a.dead) + " of " + std::to_string(e.places.size()) +
                       " resting places, from which the exit can no longer be reached");
-    for (const Pass& p : a.passes) {
-        std::string l = "  move " + std::to_string(p.move) + " (" + arrow_name(e.solution[p.move - 1]) + ") ";
-        std::string o = "obstacle " + std::to_string(p.obstacle) + " " + at(p.rect) + ", " + std::to_string(p.rect.w) + " x " +
-                        std::to_string(p.rect.h);
-        if (p.kind == Pass::Body) {
-            l += "slides through the body of " + o + ": only corners stop the box";
-        } else {
-            l += "slides past the corner of " + o + ", " + std::to_string(std::abs(p.offset)) + " px off its line";
-            if (std::abs(p.offset) < fair_near_miss)
-                l += " (under " + std::to_string(fair_near_miss) + " px: too close to see)";
-        }
-        out.push_back(l);
-    }
-    if (e.winnable) {
-        double share = random_player_wins(e, random_games, random_presses, random_seed);
-        out.push_back("  random arrows (never one that loses at once) win " + percent(share) + " of games within " +
+    for (const Pass& p : a.passes)
+        out.push_back(pass_line(e, p));
+    if (e.winnable && a.random_wins)
+        out.push_back("  random arrows (never one that loses at once) win " + percent(*a.random_wins) + " of games within " +
                       std::to_string(random_presses) + " presses");
-    }
+    if (a.reasoning)
+        for (const std::string& l : reasoning_lines(e, *a.reasoning))
+            out.push_back(l);
     for (const std::string& w : a.why_not)
         out.push_back("  cannot be won: " + w);
     return out;

@@ -3,10 +3,12 @@
 // ends, what the shortest way slides through or past, and why a level cannot be won.
 #include <SDL.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "explore.h"
+#include "reasoning.h"
 
 // An obstacle's corner passed closer than this to the box's line is a near miss: the box
 // (25 pixels in the levels) visibly brushes it and still slides on.
@@ -34,24 +36,38 @@ struct Pass {
     int offset = 0;    // near miss: its corner's distance from the box's line, signed (right or down positive)
 };
 
+// The random player: a player pressing random arrows, never one whose slide loses at once.
+const int random_games = 2000, random_presses = 60;
+const unsigned random_seed = 1;
+
+// Every measure of one level, each computed once; every text about it is made from this.
 struct Analysis {
     FirstMoveView first[4];
     int trap_first_moves = 0;
     int dead = 0;                  // reachable resting places from which the exit cannot be reached
     std::vector<Pass> passes;      // on the shortest way, in order
     int body_passes = 0, near_misses = 0, unfair_near_misses = 0;
+    // The share of random_games the random player wins within random_presses; none when not asked for.
+    std::optional<double> random_wins;
     std::vector<std::string> why_not; // for a level that cannot be won: the reasons
+    std::optional<Reasoning> reasoning; // what a player who reasons meets; none when not asked for
     SDL_Rect iesire{};             // the exit as drawn
 };
 
-// The level state must be as the reader left it, as for explore(); it is left so.
-Analysis analyse(const Exploration& e);
+// What analyse measures beyond what the exploration gives at once; the random player's games
+// cost more than the rest together, and the reasoning slides from every corner never reached,
+// so a search may leave them out.
+struct Measures {
+    bool random_player = true;
+    bool reasoning = true;
+};
 
-// The share of games a player pressing random arrows, never one whose slide loses at once,
-// wins within `presses` arrows; `games` games from `seed`, the same every time.
+// The level state must be as the reader left it, as for explore(); it is handed back as found.
+Analysis analyse(const Exploration& e, Measures m = {});
+
+// The share of games the random player wins within `presses` arrows; `games` games from `seed`,
+// the same every time.
 double random_player_wins(const Exploration& e, int games, int presses, unsigned seed);
-const int random_games = 2000, random_presses = 60;
-const unsigned random_seed = 1;
 
 // The lines an author reads under the verdict, each starting with two spaces.
 std::vector<std::string> explain(const Exploration& e, const Analysis& a);

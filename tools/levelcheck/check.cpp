@@ -7,6 +7,7 @@
 #include "explore.h"
 #include "level.h"
 #include "levelcheck.h"
+#include "play.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ std::vector<Warning> fairness_text(const std::string& text)
         for (size_t i = 0; i < j; i++) {
             const Piece &a = p[i], &b = p[j];
             std::string both = piece_name(a.id) + " " + corner_text(a.r) + " and " + piece_name(b.id) + " " + corner_text(b.r);
-            if (a.r.x == b.r.x && a.r.y == b.r.y)
+            if (same_corner(a.r, b.r))
                 w.push_back({b.id, piece_name(a.id) + " and " + piece_name(b.id) + " share the corner " + corner_text(a.r)});
             if (few_px(a.r.x - b.r.x))
                 w.push_back({b.id, both + " are " + std::to_string(std::abs(a.r.x - b.r.x)) + " px apart across"});

@@ -62,6 +62,30 @@ bool is_space(char c)
 
 } // namespace
 
+SDL_Surface* bounds_surface()
+{
+    static SDL_Surface bounds = [] {
+        SDL_Surface s{};
+        s.w = 800;
+        s.h = 600;
+        s.clip_rect.w = 800;
+        s.clip_rect.h = 600;
+        return s;
+    }();
+    return &bounds;
+}
+
+SavedLevel::SavedLevel() : saved(save_level()), shown(screen)
+{
+    screen = bounds_surface();
+}
+
+SavedLevel::~SavedLevel()
+{
+    restore_level(saved);
+    screen = shown;
+}
+
 bool prepare_surface()
 {
     if (screen == nullptr)
@@ -119,20 +143,20 @@ FileRead read_level_text(const std::string& whole)
     size_t pos = p < 0 ? text.size() : size_t(p);
     if (f.taken < f.needed) {
         // The word holding the place where the stream gave up, if any.
-        size_t inceput = pos, sfarsit = pos;
-        while (inceput > 0 && !is_space(text[inceput - 1]))
-            inceput--;
-        while (sfarsit < text.size() && !is_space(text[sfarsit]))
-            sfarsit++;
-        if (inceput == sfarsit) {
-            while (sfarsit < text.size() && is_space(text[sfarsit]))
-                sfarsit++;
-            inceput = sfarsit;
-            while (sfarsit < text.size() && !is_space(text[sfarsit]))
-                sfarsit++;
+        size_t word_start = pos, word_end = pos;
+        while (word_start > 0 && !is_space(text[word_start - 1]))
+            word_start--;
+        while (word_end < text.size() && !is_space(text[word_end]))
+            word_end++;
+        if (word_start == word_end) {
+            while (word_end < text.size() && is_space(text[word_end]))
+                word_end++;
+            word_start = word_end;
+            while (word_end < text.size() && !is_space(text[word_end]))
+                word_end++;
         }
-        f.stopped_at = text.substr(inceput, sfarsit - inceput);
-        f.line = line_at(text, inceput);
+        f.stopped_at = text.substr(word_start, word_end - word_start);
+        f.line = line_at(text, word_start);
     } else {
         while (pos < text.size() && is_space(text[pos]))
             pos++;
@@ -330,10 +354,10 @@ void count_moves(Exploration& e)
 Exploration explore()
 {
     Exploration e;
-    prepare_surface();
-    LevelState before = save_level();
-    search(e);
-    restore_level(before);
+    {
+        SavedLevel kept;
+        search(e);
+    }
     if (e.start != Continue) {
         e.winnable = e.start == Won;
         return e;

@@ -70,26 +70,35 @@ struct LevelState {
 LevelState save_level();
 void restore_level(const LevelState& s);
 
-// The level state as it stood when this was made, put back when it goes, however the function
-// that holds it returns: so every public function of the checker hands the level back as found.
+// The clip is all the drawing the checker makes, and it takes only the window's bounds: the
+// checker's screen is a surface of those alone, 800 x 600 with no pixels, never drawn on, so
+// that it makes nothing to draw on (in a browser no canvas: it runs in a worker too).
+SDL_Surface* bounds_surface();
+
+// While it lives, the game's level state and screen are the checker's to change: both are saved
+// when it is made and given back when it goes, however the function holding it returns, so that
+// every public function of the checker hands them back as it found them. Meanwhile screen is
+// bounds_surface().
 struct SavedLevel {
-    LevelState saved = save_level();
-    SavedLevel() = default;
+    LevelState saved;
+    SDL_Surface* shown;
+    SavedLevel();
     SavedLevel(const SavedLevel&) = delete;
     SavedLevel& operator=(const SavedLevel&) = delete;
-    ~SavedLevel() { restore_level(saved); }
+    ~SavedLevel();
 };
 
-// The off-screen 800 x 600 surface whose bounds the clip takes; explore makes it when needed.
+// For code that runs slide, the clip or the drawing itself (the tests, the fuzz target): when
+// there is no screen, an off-screen 800 x 600 surface becomes it. False when it cannot be made.
 bool prepare_surface();
 // The first frame of a level, before the player can press anything: the drawing's clip, then
-// a step of the box at rest. Won or Lost ends the level there.
+// a step of the box at rest. Won or Lost ends the level there. Needs a screen, as slide.
 PlayOutcome first_frame();
 // One arrow pressed from the level state as it stands, with the box at rest, on the frame
 // after it came to rest (primul as the play state has it then), and frames until the slide
 // ends: each frame clips the level as drawing does, takes the key on the first, and steps.
 // each_frame, when given, is called after every step with the level state as the game has it
-// then. Leaves the level state where the slide ended. Needs prepare_surface.
+// then. Leaves the level state where the slide ended. Needs a screen (prepare_surface).
 Move slide(int arrow, int primul, const std::function<void()>& each_frame = {});
 // Zeroes the level state, as the game has it before its first level.
 void clear_level();

@@ -34,6 +34,7 @@ struct Wants {
     long tries = 2000;
     int max_obstacles = 20;
     int traps = 0, dead = 0, body = 0, near = 0, big = 0;
+    int decoys = 0, blockers = 0, tempting = 0, extra = 0; // what a reasoning player meets
     int random_percent = 100; // random arrows may win at most this share of games
 };
 
@@ -46,11 +47,6 @@ struct Layout {
 SDL_Rect square(int c, int r)
 {
     return SDL_Rect{Sint16(cell_size * c), Sint16(cell_size * r), 25, 25};
-}
-
-bool same_corner(const SDL_Rect& a, const SDL_Rect& b)
-{
-    return a.x == b.x && a.y == b.y;
 }
 
 // Every piece whole inside the window and off the loss lines; the obstacles apart from each
@@ -84,31 +80,74 @@ void place_layout(const Layout& l)
     iesire = l.iesire;
 }
 
+// What the search makes of one candidate.
+struct Judged {
+    bool valid = false;    // it has everything asked for
+    double score = -1e9;   // how close it comes, and how good it is
+    int moves = 0, traps = 0, dead = 0, body = 0, near = 0, big = 0, random_percent = 100;
+    int decoys = 0, blockers = 0, tempting = 0, extra = 0;
+    bool winnable = false;
+};
+
+// The changes a layout is improved by, and how often each is tried, in tenths.
+enum Change {
+    MoveObstacle,  // anywhere on the board, into line with another piece most of the time
+    Nudge,         // an obstacle off the board by 5 to 20 px: a near miss to be, or a trap's place
+                   // just off the exit's row or column, where it tempts
+    Resize,        // an obstacle to a big one and back: a body to be slid through
+    AddObstacle,
+    DropObstacle,
+    MoveExit,
+    MoveBox,       // one time in three; the other two, as IntoBoxLine
+    IntoBoxLine,   // an obstacle into the box's row or column, where a first move may be caught: the way into traps
+};
+const struct {
+    Change change;
+    int tenths;
+} change_weights[] = {{MoveObstacle, 3}, {Nudge, 1},   {Resize, 1},  {AddObstacle, 1},
+                      {DropObstacle, 1}, {MoveExit, 1}, {MoveBox, 1}, {IntoBoxLine, 1}};
+
 class Search {
 public:
     explicit Search(const Wants& w) : want(w), g(w.seed) {}
     int run(); // the exit status
 
 private:
-    struct Judged {
-        bool valid = false;    // it has everything asked for
-        double score = -1e9;   // how close it comes, and how good it is
-        int moves = 0, traps = 0, dead = 0, body = 0, near = 0, big = 0, random_percent = 100;
-        bool winnable = false;
-    };
-
     const Wants& want;
     std::mt19937 g;
+    Layout best, closest, current;
+    Judged best_j, closest_j, current_j;
+    bool have_best = false;
+    long since_better = 0, polish_left = -1;
 
     int uniform(int a, int b) { return std::uniform_int_distribution<int>(a, b)(g); }
     bool fresh(Layout& l);
+    void add_decoys(Layout& l, std::vector<SDL_Rect>& pieces);
+    Change pick_change();
+    bool applies(Change what, const Layout& c, const SDL_Rect* o) const;
+    void apply(Change what, Layout& c, SDL_Rect* o);
+    void move_obstacle(Layout& c, SDL_Rect& o);
+    void nudge(const Layout& c, SDL_Rect& o);
+    void resize(SDL_Rect& o);
+    void into_box_line(const Layout& c, SDL_Rect& o);
     bool change(Layout& l);
+    bool candidate(Layout& c);
     Judged judge(const Layout& l);
+    void keep(const Layout& c, const Judged& j, long t);
+    int finish();
     void write(const Layout& l);
 };
 
+bool taken(const std::vector<SDL_Rect>& pieces, const SDL_Rect& x)
+{
+    for (const SDL_Rect& p : pieces)
+        if (same_corner(p, x))
+            return true;
+    return false;
+}
+
 // A way through on the board: each resting place some cells from the last, then the exit;
-// then decoys, mostly in line with what is already there so that they catch the box.
+// then decoys.
 bool Search::fresh(Layout& l)
 {
     static const int dc[4] = {0, -1, 0, 1}, dr[4] = {-1, 0, 1, 0};
@@ -116,12 +155,6 @@ bool Search::fresh(Layout& l)
     l.patrat = square(c, r);
     l.obstacles.clear();
     std::vector<SDL_Rect> pieces{l.patrat};
-    auto taken = [&](const SDL_Rect& x) {
-        for (const SDL_Rect& p : pieces)
-            if (same_corner(p, x))
-                return true;
-        return false;
-    };
     int before = -1;
     for (int k = 0; k < want.moves; k++) {
         int d;
@@ -131,7 +164,7 @@ bool Search::fresh(Layout& l)
         bool found = false;
         for (int attempt = 0; attempt < 8 && !found; attempt++) {
             int s = uniform(1, 8), nc = c + s * dc[d], nr = r + s * dr[d];
-            if (nc < 1 || nc > columns || nr < 1 || nr > rows || taken(square(nc, nr)))
+            if (nc < 1 || nc > columns || nr < 1 || nr > rows || taken(pieces, square(nc, nr)))
                 continue;
             c = nc;
             r = nr;
@@ -148,6 +181,14 @@ bool Search::fresh(Layout& l)
     }
     if (int(l.obstacles.size()) > want.max_obstacles)
         return false;
+    add_decoys(l, pieces);
+    std::shuffle(l.obstacles.begin(), l.obstacles.end(), g);
+    return fair(l);
+}
+
+// Decoys, mostly in line with a piece already there so that they catch the box.
+void Search::add_decoys(Layout& l, std::vector<SDL_Rect>& pieces)
+{
     int total = std::min(want.max_obstacles, int(l.obstacles.size()) + uniform(3, 12));
     for (int attempt = 0; int(l.obstacles.size()) < total && attempt < 200; attempt++) {
         SDL_Rect x;
@@ -157,69 +198,116 @@ bool Search::fresh(Layout& l)
         } else {
             x = square(uniform(1, columns), uniform(1, rows));
         }
-        if (taken(x))
+        if (taken(pieces, x))
             continue;
         pieces.push_back(x);
         l.obstacles.push_back(x);
     }
-    std::shuffle(l.obstacles.begin(), l.obstacles.end(), g);
-    return fair(l);
+}
+
+Change Search::pick_change()
+{
+    int d = uniform(0, 9);
+    for (const auto& w : change_weights) {
+        if (d < w.tenths)
+            return w.change;
+        d -= w.tenths;
+    }
+    return IntoBoxLine;
+}
+
+// Into line with some other piece, most of the time.
+void Search::move_obstacle(Layout& c, SDL_Rect& o)
+{
+    int k = int(c.obstacles.size());
+    SDL_Rect to = square(uniform(1, columns), uniform(1, rows));
+    if (uniform(0, 3) > 0) {
+        const SDL_Rect& p = uniform(0, k) == k ? c.iesire : c.obstacles[uniform(0, k - 1)];
+        if (uniform(0, 1))
+            to.x = p.x;
+        else
+            to.y = p.y;
+    }
+    o.x = to.x;
+    o.y = to.y;
+}
+
+void Search::nudge(const Layout& c, SDL_Rect& o)
+{
+    int by = 5 * uniform(1, 4) * (uniform(0, 1) ? 1 : -1);
+    // A trap's place can come close to the exit's line, never onto it: half the time, there.
+    bool by_exit = want.tempting > 0 && uniform(0, 1);
+    if (uniform(0, 1))
+        o.x = Sint16((by_exit ? c.iesire.x : o.x) + by);
+    else
+        o.y = Sint16((by_exit ? c.iesire.y : o.y) + by);
+}
+
+void Search::resize(SDL_Rect& o)
+{
+    if (o.w != 25 || o.h != 25) {
+        o.w = o.h = 25;
+    } else {
+        o.w = Uint16(uniform(0, 2) ? big_sides[uniform(0, 4)] : 25);
+        o.h = Uint16(uniform(0, 2) ? big_sides[uniform(0, 4)] : 25);
+    }
+}
+
+void Search::into_box_line(const Layout& c, SDL_Rect& o)
+{
+    SDL_Rect to = square(uniform(1, columns), uniform(1, rows));
+    if (uniform(0, 1))
+        to.x = c.patrat.x;
+    else
+        to.y = c.patrat.y;
+    o.x = to.x;
+    o.y = to.y;
+}
+
+// Whether the change fits this layout and what was asked; o is the obstacle drawn for it, if any.
+bool Search::applies(Change what, const Layout& c, const SDL_Rect* o) const
+{
+    int k = int(c.obstacles.size());
+    switch (what) {
+    case MoveObstacle: return o != nullptr;
+    case Nudge: return o != nullptr && (want.near > 0 || want.tempting > 0);
+    case Resize: return o != nullptr && (want.body > 0 || want.big > 0);
+    case AddObstacle: return k < want.max_obstacles;
+    case DropObstacle: return k > 1;
+    case MoveExit: return true;
+    case MoveBox: return true;
+    case IntoBoxLine: return o != nullptr;
+    }
+    return false;
+}
+
+void Search::apply(Change what, Layout& c, SDL_Rect* o)
+{
+    switch (what) {
+    case MoveObstacle: move_obstacle(c, *o); break;
+    case Nudge: nudge(c, *o); break;
+    case Resize: resize(*o); break;
+    case AddObstacle: c.obstacles.push_back(square(uniform(1, columns), uniform(1, rows))); break;
+    case DropObstacle: c.obstacles.erase(c.obstacles.begin() + uniform(0, int(c.obstacles.size()) - 1)); break;
+    case MoveExit: c.iesire = square(uniform(1, columns), uniform(1, rows)); break;
+    case MoveBox: c.patrat = square(uniform(1, columns), uniform(1, rows)); break;
+    case IntoBoxLine: into_box_line(c, *o); break;
+    }
 }
 
 // One change that keeps the layout fair; false when none was found.
 bool Search::change(Layout& l)
 {
-    bool sizes = want.body > 0 || want.big > 0;
     for (int attempt = 0; attempt < 50; attempt++) {
         Layout c = l;
         int k = int(c.obstacles.size());
-        int what = uniform(0, 9); // 8 and 9 are the box and its lines
+        Change what = pick_change();
         SDL_Rect* o = k > 0 ? &c.obstacles[uniform(0, k - 1)] : nullptr;
-        if (what <= 2 && o) {
-            // Into line with some other piece, most of the time.
-            SDL_Rect to = square(uniform(1, columns), uniform(1, rows));
-            if (uniform(0, 3) > 0) {
-                const SDL_Rect& p = uniform(0, k) == k ? c.iesire : c.obstacles[uniform(0, k - 1)];
-                if (uniform(0, 1))
-                    to.x = p.x;
-                else
-                    to.y = p.y;
-            }
-            o->x = to.x;
-            o->y = to.y;
-        } else if (what == 3 && o && want.near > 0) {
-            int by = 5 * uniform(1, 4) * (uniform(0, 1) ? 1 : -1);
-            if (uniform(0, 1))
-                o->x = Sint16(o->x + by);
-            else
-                o->y = Sint16(o->y + by);
-        } else if (what == 4 && o && sizes) {
-            if (o->w != 25 || o->h != 25) {
-                o->w = o->h = 25;
-            } else {
-                o->w = Uint16(uniform(0, 2) ? big_sides[uniform(0, 4)] : 25);
-                o->h = Uint16(uniform(0, 2) ? big_sides[uniform(0, 4)] : 25);
-            }
-        } else if (what == 5 && k < want.max_obstacles) {
-            c.obstacles.push_back(square(uniform(1, columns), uniform(1, rows)));
-        } else if (what == 6 && k > 1) {
-            c.obstacles.erase(c.obstacles.begin() + uniform(0, k - 1));
-        } else if (what == 7) {
-            c.iesire = square(uniform(1, columns), uniform(1, rows));
-        } else if (what == 8 && uniform(0, 2) == 0) {
-            c.patrat = square(uniform(1, columns), uniform(1, rows));
-        } else if (what >= 8 && o) {
-            // Into the box's row or column, where a first move may be caught: the way into traps.
-            SDL_Rect to = square(uniform(1, columns), uniform(1, rows));
-            if (uniform(0, 1))
-                to.x = c.patrat.x;
-            else
-                to.y = c.patrat.y;
-            o->x = to.x;
-            o->y = to.y;
-        } else {
+        if (what == MoveBox && uniform(0, 2) != 0)
+            what = IntoBoxLine;
+        if (!applies(what, c, o))
             continue;
-        }
+        apply(what, c, o);
         if (fair(c)) {
             l = c;
             return true;
@@ -228,12 +316,42 @@ bool Search::change(Layout& l)
     return false;
 }
 
-Search::Judged Search::judge(const Layout& l)
+// Getting there first: the length, then each quality up to what was asked; beyond that, more
+// places to wander to, more wrong turns and a first move that is a real choice.
+double score(const Judged& j, const Wants& want, const Exploration& e, const Analysis& a)
+{
+    double s = j.winnable ? -40.0 * std::abs(j.moves - want.moves) : -400.0 + double(e.places.size());
+    auto up_to = [&](int have, int asked, double weight) { s += weight * std::min(have, asked) + 0.5 * std::min(have, asked + 2); };
+    up_to(j.traps, std::max(want.traps, want.tempting), 30); // a trap comes before it can tempt
+    up_to(j.dead, want.dead, 10);
+    up_to(j.body, want.body, 30);
+    up_to(j.near, want.near, 30);
+    up_to(j.big, want.big, 10);
+    up_to(j.decoys, want.decoys, 30);
+    up_to(j.blockers, want.blockers, 30);
+    up_to(j.tempting, want.tempting, 30);
+    up_to(j.extra, want.extra, 10);
+    if (want.random_percent < 100 && j.winnable)
+        s -= 2.0 * std::max(0, j.random_percent - want.random_percent);
+    s -= 30.0 * a.unfair_near_misses;
+    int dead = a.dead, open_moves = 4 - e.first_moves_lost;
+    s += 0.1 * (2 * (int(e.places.size()) - dead) + std::min(dead, 4) + e.wrong_turns + 3 * std::min(open_moves, 3));
+    // A straight line cut into steps is length without a puzzle: the way should turn.
+    for (size_t k = 1; k < e.solution.size(); k++)
+        if (e.solution[k] == e.solution[k - 1])
+            s -= 1.0;
+    return s;
+}
+
+Judged Search::judge(const Layout& l)
 {
     Judged j;
     place_layout(l);
     Exploration e = explore();
-    Analysis a = analyse(e);
+    Measures m;
+    m.random_player = want.random_percent < 100;
+    m.reasoning = want.decoys > 0 || want.blockers > 0 || want.tempting > 0 || want.extra > 0;
+    Analysis a = analyse(e, m);
     j.winnable = e.winnable && e.start == Continue;
     j.moves = int(e.solution.size());
     j.traps = a.trap_first_moves;
@@ -243,31 +361,19 @@ Search::Judged Search::judge(const Layout& l)
     for (const SDL_Rect& o : l.obstacles)
         if (o.w > 25 || o.h > 25)
             j.big++;
-    bool asks_random = want.random_percent < 100;
-    if (j.winnable && asks_random)
-        j.random_percent = int(100 * random_player_wins(e, random_games, random_presses, random_seed) + 0.5);
-
-    // Getting there first: the length, then each quality up to what was asked; beyond that,
-    // more places to wander to, more wrong turns and a first move that is a real choice.
-    double s = j.winnable ? -40.0 * std::abs(j.moves - want.moves) : -400.0 + double(e.places.size());
-    auto up_to = [&](int have, int asked, double weight) { s += weight * std::min(have, asked) + 0.5 * std::min(have, asked + 2); };
-    up_to(j.traps, want.traps, 30);
-    up_to(j.dead, want.dead, 10);
-    up_to(j.body, want.body, 30);
-    up_to(j.near, want.near, 30);
-    up_to(j.big, want.big, 10);
-    if (asks_random && j.winnable)
-        s -= 2.0 * std::max(0, j.random_percent - want.random_percent);
-    s -= 30.0 * a.unfair_near_misses;
-    int dead = a.dead, open_moves = 4 - e.first_moves_lost;
-    s += 0.1 * (2 * (int(e.places.size()) - dead) + std::min(dead, 4) + e.wrong_turns + 3 * std::min(open_moves, 3));
-    // A straight line cut into steps is length without a puzzle: the way should turn.
-    for (size_t k = 1; k < e.solution.size(); k++)
-        if (e.solution[k] == e.solution[k - 1])
-            s -= 1.0;
-    j.score = s;
+    if (j.winnable && a.random_wins)
+        j.random_percent = int(100 * *a.random_wins + 0.5);
+    if (a.reasoning) {
+        j.decoys = a.reasoning->decoys;
+        j.blockers = int(a.reasoning->blockers.size());
+        j.tempting = int(a.reasoning->tempting.size());
+        j.extra = a.reasoning->extra;
+    }
+    j.score = score(j, want, e, a);
     j.valid = j.winnable && j.moves == want.moves && j.traps >= want.traps && j.dead >= want.dead && j.body >= want.body &&
-              j.near >= want.near && j.big >= want.big && a.unfair_near_misses == 0 && j.random_percent <= want.random_percent &&
+              j.near >= want.near && j.big >= want.big && j.decoys >= want.decoys && j.blockers >= want.blockers &&
+              j.tempting >= want.tempting && j.extra >= want.extra && a.unfair_near_misses == 0 &&
+              j.random_percent <= want.random_percent &&
               e.first_moves_lost >= 1 && e.wrong_turns >= 1;
     return j;
 }
@@ -282,86 +388,96 @@ void Search::write(const Layout& l)
     line(l.iesire);
 }
 
-std::string summary(int moves, int traps, int dead, int body, int near, int big, int random_percent, const Wants& w)
+std::string summary(const Judged& j, const Wants& w)
 {
-    std::string s = std::to_string(moves) + " moves";
-    if (w.traps)
-        s += ", " + std::to_string(traps) + " trap first moves";
-    if (w.dead)
-        s += ", " + std::to_string(dead) + " dead ends";
-    if (w.body)
-        s += ", " + std::to_string(body) + " body passes";
-    if (w.near)
-        s += ", " + std::to_string(near) + " near misses";
-    if (w.big)
-        s += ", " + std::to_string(big) + " big obstacles";
+    std::string s = std::to_string(j.moves) + " moves";
+    const struct {
+        int asked, have;
+        const char* what;
+    } parts[] = {{w.traps, j.traps, "trap first moves"},     {w.dead, j.dead, "dead ends"},
+                 {w.body, j.body, "body passes"},            {w.near, j.near, "near misses"},
+                 {w.big, j.big, "big obstacles"},            {w.decoys, j.decoys, "backward decoys"},
+                 {w.blockers, j.blockers, "blockers"},       {w.tempting, j.tempting, "tempting traps"},
+                 {w.extra, j.extra, "extra places"}};
+    for (const auto& p : parts)
+        if (p.asked)
+            s += ", " + std::to_string(p.have) + " " + p.what;
     if (w.random_percent < 100)
-        s += ", random arrows win " + std::to_string(random_percent) + "%";
+        s += ", random arrows win " + std::to_string(j.random_percent) + "%";
     return s;
+}
+
+// A fresh layout when there is none yet or the current one stopped getting better, else the
+// current one changed once or twice; false when none could be made.
+bool Search::candidate(Layout& c)
+{
+    const long patience = 150; // changes without a better score before starting afresh
+    if (current_j.score <= -1e9 || since_better >= patience) {
+        bool ok = false;
+        for (int attempt = 0; attempt < 100 && !ok; attempt++)
+            ok = fresh(c);
+        since_better = 0;
+        current_j = Judged{};
+        return ok;
+    }
+    c = current;
+    bool ok = change(c);
+    if (ok && uniform(0, 2) == 0)
+        change(c);
+    return ok;
+}
+
+// Candidate t, judged: the current layout when it scores no worse, the closest yet, the best
+// valid one yet.
+void Search::keep(const Layout& c, const Judged& j, long t)
+{
+    if (j.score >= current_j.score) {
+        if (j.score > current_j.score)
+            since_better = 0;
+        current = c;
+        current_j = j;
+    }
+    since_better++;
+    if (j.score > closest_j.score) {
+        closest = c;
+        closest_j = j;
+    }
+    if (j.valid && (!have_best || j.score > best_j.score)) {
+        best = c;
+        best_j = j;
+        if (!have_best)
+            polish_left = std::min(want.tries - t - 1, 100L); // a little more to improve on it
+        have_best = true;
+    }
 }
 
 int Search::run()
 {
     using clock = std::chrono::steady_clock;
     auto last_word = clock::now();
-    Layout best, closest, current;
-    Judged best_j, closest_j, current_j;
-    bool have_best = false;
-    long since_better = 0, polish_left = -1;
-    const long patience = 150; // changes without a better score before starting afresh
-
     for (long t = 0; t < want.tries && polish_left != 0; t++) {
         Layout c;
-        bool ok;
-        if (current_j.score <= -1e9 || since_better >= patience) {
-            ok = false;
-            for (int attempt = 0; attempt < 100 && !ok; attempt++)
-                ok = fresh(c);
-            since_better = 0;
-            current_j = Judged{};
-        } else {
-            c = current;
-            ok = change(c);
-            if (ok && uniform(0, 2) == 0)
-                change(c);
-        }
-        if (!ok)
+        if (!candidate(c))
             continue;
-        Judged j = judge(c);
-        if (j.score >= current_j.score) {
-            if (j.score > current_j.score)
-                since_better = 0;
-            current = c;
-            current_j = j;
-        }
-        since_better++;
-        if (j.score > closest_j.score) {
-            closest = c;
-            closest_j = j;
-        }
-        if (j.valid && (!have_best || j.score > best_j.score)) {
-            best = c;
-            best_j = j;
-            if (!have_best)
-                polish_left = std::min(want.tries - t - 1, 100L); // a little more to improve on it
-            have_best = true;
-        }
+        keep(c, judge(c), t);
         if (polish_left > 0)
             polish_left--;
         if (clock::now() - last_word > std::chrono::seconds(2)) {
             last_word = clock::now();
-            const Judged& b = have_best ? best_j : closest_j;
             std::fprintf(stderr, "levelgen: %ld of %ld tried, %s so far: %s\n", t + 1, want.tries, have_best ? "best" : "closest",
-                         summary(b.moves, b.traps, b.dead, b.body, b.near, b.big, b.random_percent, want).c_str());
+                         summary(have_best ? best_j : closest_j, want).c_str());
         }
     }
+    return finish();
+}
+
+// The level found, or what came closest and what to try.
+int Search::finish()
+{
     if (!have_best) {
         std::fprintf(stderr, "levelgen: no level of %d moves with all that was asked found in %ld tries", want.moves, want.tries);
         if (closest_j.score > -1e9)
-            std::fprintf(stderr, " (closest: %s)",
-                         summary(closest_j.moves, closest_j.traps, closest_j.dead, closest_j.body, closest_j.near, closest_j.big,
-                                 closest_j.random_percent, want)
-                             .c_str());
+            std::fprintf(stderr, " (closest: %s)", summary(closest_j, want).c_str());
         std::fprintf(stderr, "; try more tries (say %ld), another seed, fewer moves or fewer demands\n", want.tries * 4);
         return 1;
     }
@@ -371,22 +487,77 @@ int Search::run()
     return 0;
 }
 
-const char* usage =
-    "usage: levelgen [OPTIONS] MOVES [SEED] [TRIES] [OBSTACLES]\n"
-    "Searches for a level whose shortest win takes exactly MOVES arrows (1 to 60) and prints it as a level file.\n"
-    "  SEED        where the random search starts, 0 to 4294967295 (1); the same arguments give the same level\n"
-    "  TRIES       how many levels to judge, 1 to 10000000 (2000)\n"
-    "  OBSTACLES   at most this many obstacles, 0 to 20 (20)\n"
-    "Each option asks for at least N of something, and the search favours more of it:\n"
-    "  --traps N   first moves that lead where the exit can never be reached (0 to 4)\n"
-    "  --dead N    dead ends: reachable resting places from which the exit cannot be reached\n"
-    "  --body N    obstacles whose bodies the shortest way slides through (lets obstacles grow)\n"
-    "  --near N    obstacle corners the shortest way slides past 5 to 20 px off its line (lets obstacles move off the board)\n"
-    "  --big N     obstacles bigger than 25 x 25\n"
-    "  --random P  random arrows (never one that loses at once) win at most P% of games within 60 presses\n"
-    "  --help      this text\n"
-    "  --version   the version\n"
-    "Exit status: 0 a level was found, 1 none was, 2 bad arguments.\n";
+// Every argument, the positionals in their order and the options: a whole number from lo to hi
+// each, stored by set; help is its line in the usage.
+struct Argument {
+    const char* name; // a positional's name in the usage, or the option itself
+    const char* value; // what the usage calls an option's number; empty for a positional
+    long long lo, hi;
+    void (*set)(Wants&, long long);
+    std::string help;
+};
+
+const std::string near_range = std::to_string(fair_near_miss) + " to " + std::to_string(near_miss_limit - 1);
+
+const Argument arguments[] = {
+    {"MOVES", "", 1, 60, [](Wants& w, long long v) { w.moves = int(v); }, ""},
+    {"SEED", "", 0, UINT_MAX, [](Wants& w, long long v) { w.seed = unsigned(v); },
+     "where the random search starts, 0 to 4294967295 (1); the same arguments give the same level"},
+    {"TRIES", "", 1, 10000000, [](Wants& w, long long v) { w.tries = long(v); }, "how many levels to judge, 1 to 10000000 (2000)"},
+    {"OBSTACLES", "", 0, 20, [](Wants& w, long long v) { w.max_obstacles = int(v); }, "at most this many obstacles, 0 to 20 (20)"},
+    {"--traps", "N", 0, 4, [](Wants& w, long long v) { w.traps = int(v); },
+     "first moves that lead where the exit can never be reached (0 to 4)"},
+    {"--dead", "N", 0, 80, [](Wants& w, long long v) { w.dead = int(v); },
+     "dead ends: reachable resting places from which the exit cannot be reached"},
+    {"--body", "N", 0, 20, [](Wants& w, long long v) { w.body = int(v); },
+     "obstacles whose bodies the shortest way slides through (lets obstacles grow)"},
+    {"--near", "N", 0, 20, [](Wants& w, long long v) { w.near = int(v); },
+     "obstacle corners the shortest way slides past " + near_range + " px off its line (lets obstacles move off the board)"},
+    {"--big", "N", 0, 20, [](Wants& w, long long v) { w.big = int(v); }, "obstacles bigger than 25 x 25"},
+    {"--decoys", "N", 0, 80, [](Wants& w, long long v) { w.decoys = int(v); },
+     "backward decoys: corners the start never reaches whose slide ends on the exit"},
+    {"--blockers", "N", 0, 20, [](Wants& w, long long v) { w.blockers = int(v); },
+     "resting places in line with the exit whose slide toward it stops short"},
+    {"--tempting", "N", 0, 4, [](Wants& w, long long v) { w.tempting = int(v); },
+     "trap first moves whose region comes within " + std::to_string(tempting_limit) +
+         " px of the exit's row or column (asks for as many traps)"},
+    {"--extra", "N", 0, 80, [](Wants& w, long long v) { w.extra = int(v); },
+     "places weighed beyond the way's own, the smaller count of forward and backward"},
+    {"--random", "P", 0, 100, [](Wants& w, long long v) { w.random_percent = int(v); },
+     "random arrows (never one that loses at once) win at most P% of games within " + std::to_string(random_presses) + " presses"},
+};
+
+bool positional(const Argument& a)
+{
+    return a.name[0] != '-';
+}
+
+std::string range(const Argument& a)
+{
+    return std::to_string(a.lo) + " to " + std::to_string(a.hi);
+}
+
+std::string usage()
+{
+    std::string names, lines;
+    auto line = [&lines](const std::string& left, const std::string& help) {
+        lines += "  " + left + std::string(left.size() < 12 ? 12 - left.size() : 1, ' ') + help + "\n";
+    };
+    for (const Argument& a : arguments)
+        if (positional(a) && &a != &arguments[0]) {
+            names += std::string(" [") + a.name + "]";
+            line(a.name, a.help);
+        }
+    lines += "Each option asks for at least N of something, and the search favours more of it:\n";
+    for (const Argument& a : arguments)
+        if (!positional(a))
+            line(std::string(a.name) + " " + a.value, a.help);
+    line("--help", "this text");
+    line("--version", "the version");
+    return std::string("usage: levelgen [OPTIONS] ") + arguments[0].name + names + "\n" +
+           "Searches for a level whose shortest win takes exactly MOVES arrows (" + range(arguments[0]) +
+           ") and prints it as a level file.\n" + lines + "Exit status: 0 a level was found, 1 none was, 2 bad arguments.\n";
+}
 
 // A whole decimal number from lo to hi, or false.
 bool number(const char* s, long long lo, long long hi, long long& v)
@@ -401,8 +572,62 @@ bool number(const char* s, long long lo, long long hi, long long& v)
 
 int bad(const std::string& why)
 {
-    std::fprintf(stderr, "levelgen: %s\n%s", why.c_str(), usage);
+    std::fprintf(stderr, "levelgen: %s\n%s", why.c_str(), usage().c_str());
     return 2;
+}
+
+// The positionals given, in the table's order; -1 when they are good, else the exit status.
+int take_positionals(const std::vector<const char*>& given, Wants& w)
+{
+    size_t k = 0, most = 0;
+    for (const Argument& a : arguments)
+        most += positional(a);
+    if (given.empty() || given.size() > most)
+        return bad(given.empty() ? std::string(arguments[0].name) + " is missing" : "too many arguments");
+    for (const Argument& a : arguments) {
+        if (!positional(a) || k == given.size())
+            continue;
+        long long v;
+        if (!number(given[k], a.lo, a.hi, v))
+            return bad(std::string(a.name) + " must be a whole number from " + range(a) + ", not \"" + given[k] + "\"");
+        a.set(w, v);
+        k++;
+    }
+    return -1;
+}
+
+// The arguments into w; -1 when the search goes on, else the exit status.
+int parse(int argc, char* argv[], Wants& w)
+{
+    std::vector<const char*> given;
+    for (int k = 1; k < argc; k++) {
+        std::string s = argv[k];
+        if (s == "--help") {
+            std::printf("%s", usage().c_str());
+            return 0;
+        }
+        if (s == "--version") {
+            std::printf("levelgen %s\n", SLIDEBOX_VERSION);
+            return 0;
+        }
+        // A number with a minus sign is a positional, for its own message.
+        if (s.size() < 2 || s[0] != '-' || std::isdigit(static_cast<unsigned char>(s[1]))) {
+            given.push_back(argv[k]);
+            continue;
+        }
+        const Argument* o = nullptr;
+        for (const Argument& a : arguments)
+            if (!positional(a) && s == a.name)
+                o = &a;
+        if (o == nullptr)
+            return bad("unknown option " + s);
+        long long v;
+        if (k + 1 >= argc || !number(argv[k + 1], o->lo, o->hi, v))
+            return bad(s + " needs a number from " + range(*o));
+        o->set(w, v);
+        k++;
+    }
+    return take_positionals(given, w);
 }
 
 } // namespace
@@ -410,64 +635,9 @@ int bad(const std::string& why)
 int main(int argc, char* argv[])
 {
     Wants w;
-    std::vector<const char*> positional;
-    struct Option {
-        const char* name;
-        int* value;
-        long long hi;
-    } options[] = {{"--traps", &w.traps, 4},  {"--dead", &w.dead, 80}, {"--body", &w.body, 20},
-                   {"--near", &w.near, 20},   {"--big", &w.big, 20},   {"--random", &w.random_percent, 100}};
-    for (int a = 1; a < argc; a++) {
-        std::string s = argv[a];
-        if (s == "--help") {
-            std::printf("%s", usage);
-            return 0;
-        }
-        if (s == "--version") {
-            std::printf("levelgen %s\n", SLIDEBOX_VERSION);
-            return 0;
-        }
-        if (s.size() > 1 && s[0] == '-' && !std::isdigit(static_cast<unsigned char>(s[1]))) {
-            Option* o = nullptr;
-            for (Option& x : options)
-                if (s == x.name)
-                    o = &x;
-            if (o == nullptr)
-                return bad("unknown option " + s);
-            long long v;
-            if (a + 1 >= argc || !number(argv[a + 1], 0, o->hi, v))
-                return bad(s + " needs a number from 0 to " + std::to_string(o->hi));
-            *o->value = int(v);
-            a++;
-            continue;
-        }
-        positional.push_back(argv[a]);
-    }
-    if (positional.empty() || positional.size() > 4)
-        return bad(positional.empty() ? "MOVES is missing" : "too many arguments");
-    long long v;
-    if (!number(positional[0], 1, 60, v))
-        return bad(std::string("MOVES must be a whole number from 1 to 60, not \"") + positional[0] + "\"");
-    w.moves = int(v);
-    if (positional.size() > 1) {
-        if (!number(positional[1], 0, UINT_MAX, v))
-            return bad(std::string("SEED must be a whole number from 0 to 4294967295, not \"") + positional[1] + "\"");
-        w.seed = unsigned(v);
-    }
-    if (positional.size() > 2) {
-        if (!number(positional[2], 1, 10000000, v))
-            return bad(std::string("TRIES must be a whole number from 1 to 10000000, not \"") + positional[2] + "\"");
-        w.tries = long(v);
-    }
-    if (positional.size() > 3) {
-        if (!number(positional[3], 0, 20, v))
-            return bad(std::string("OBSTACLES must be a whole number from 0 to 20, not \"") + positional[3] + "\"");
-        w.max_obstacles = int(v);
-    }
-    if (!prepare_surface()) {
-        std::fprintf(stderr, "levelgen: cannot make an 800x600 surface to draw on: %s\n", SDL_GetError());
-        return 2;
-    }
+    int status = parse(argc, argv, w);
+    if (status >= 0)
+        return status;
     Search search(w);
     return search.run();
 }

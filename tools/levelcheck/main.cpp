@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "display.h"
 #include "explore.h"
 #include "levelcheck.h"
 #include "picture.h"
@@ -108,13 +107,8 @@ int main(int argc, char* argv[])
     int status = parse(argc, argv, got);
     if (status >= 0)
         return status;
-    if (!prepare_surface()) {
-        std::fprintf(stderr, "levelcheck: cannot make an 800x600 surface to draw on: %s\n", SDL_GetError());
-        return 2;
-    }
     status = 0;
     for (const std::string& path : got.files)
         status = std::max(status, check_file(path, got.picture));
-    close_sdl();
     return status;
 }

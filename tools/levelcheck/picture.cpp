@@ -1,5 +1,6 @@
 #include "picture.h"
 
+#include <SDL_image.h>
 #include <png.h>
 
 #include <cerrno>
@@ -216,33 +217,43 @@ std::string background_for(const std::string& level_path)
     return (slash == std::string::npos ? std::string() : level_path.substr(0, slash + 1)) + "joker.jpg";
 }
 
-bool write_picture(const std::string& out, const std::string& background, const Sketch& sketch, std::string& error)
-{
-    SavedLevel given;
-    // The exploration's own surface, if any, gives way to the game's display.
-    if (screen != nullptr && screen != SDL_GetVideoSurface())
-        SDL_FreeSurface(screen);
-    screen = nullptr;
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (!init_sdl(false)) {
-        error = std::string("cannot make the 800x600 display to draw on: ") + SDL_GetError();
-        return false;
-    }
+namespace {
 
-    // The play screen's first frame, as the game draws it.
-    SDL_Surface* joker = incarca_imaginea(background);
+// The play screen to draw the first frame on: 800 x 600 in the 32-bit format the game's display
+// has, in memory, so that no video mode is set and no driver chosen for the caller.
+SDL_Surface* play_surface(std::string& error)
+{
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    if (s == nullptr)
+        error = std::string("cannot make the 800x600 surface to draw on: ") + SDL_GetError();
+    return s;
+}
+
+// The play screen's first frame as the game draws it: no background clear, the background
+// when it loads, the level's rectangles clipped as they are filled; then the sketch over it.
+bool draw_picture(const std::string& background, const Sketch& sketch, Canvas& c, std::string& error)
+{
+    SavedLevel kept;
+    SDL_Surface* surface = play_surface(error);
+    if (surface == nullptr)
+        return false;
+    screen = surface;
+    // Loaded as the game's pictures are but for the display's format, which the blit converts to.
+    SDL_Surface* joker = IMG_Load(background.c_str());
     blacken(screen);
     show(joker);
     SDL_FreeSurface(joker);
-    Uint32 color = SDL_MapRGB(screen->format, exit_rgb.r, exit_rgb.g, exit_rgb.b);
-    Uint32 color1 = SDL_MapRGB(screen->format, obstacle_rgb.r, obstacle_rgb.g, obstacle_rgb.b);
-    Uint32 color2 = SDL_MapRGB(screen->format, box_rgb.r, box_rgb.g, box_rgb.b);
+    auto [color, color1, color2] = level_colours(screen->format);
     place_sketch(sketch);
     draw_level(color, color1, color2);
-    Canvas c = canvas_of(screen);
+    c = canvas_of(screen);
+    SDL_FreeSurface(surface);
     draw_sketch(c, sketch);
+    return true;
+}
 
+bool write_png_file(const std::string& out, const Canvas& c, std::string& error)
+{
     std::FILE* f = std::fopen(out.c_str(), "wb");
     if (f == nullptr) {
         error = std::strerror(errno);
@@ -260,4 +271,12 @@ bool write_picture(const std::string& out, const std::string& background, const 
         std::remove(out.c_str());
     }
     return written;
+}
+
+} // namespace
+
+bool write_picture(const std::string& out, const std::string& background, const Sketch& sketch, std::string& error)
+{
+    Canvas c;
+    return draw_picture(background, sketch, c, error) && write_png_file(out, c, error);
 }

@@ -19,7 +19,7 @@ std::string background_for(const std::string& level_path);
 
 // Draws the sketch's level as the play screen's first frame draws it, the sketch over it, and
 // writes it to out as an 800 x 600 PNG. The background is the picture at background when it
-// loads, else black, as the play screen is then. Sets up SDL's video on its dummy driver (the game's own display
-// set-up, never a window) and leaves it so; the level state is given back as it was found.
-// Returns false with the reason in error when the PNG cannot be written.
+// loads, else black, as the play screen is then. Draws in memory: no video mode is set, no SDL
+// driver chosen, and the game's level state and screen are handed back as found. Returns false
+// with the reason in error when the PNG cannot be written.
 bool write_picture(const std::string& out, const std::string& background, const Sketch& sketch, std::string& error);

@@ -16,6 +16,31 @@ process.on('exit', endAll);
 for (const sig of ['SIGINT', 'SIGTERM', 'SIGHUP'])
     process.on(sig, () => { endAll(); process.exit(128 + os.constants.signals[sig]); });
 
+// A browser process started in a process group of its own: kept track of, so that it ends
+// with the tests whatever happens; `exited` resolves when it has.
+export function tracked(proc) {
+    const b = { proc, exited: new Promise(resolve => proc.once('exit', resolve)), kill() {
+        try {
+            process.kill(-proc.pid, 'SIGKILL');
+        } catch {}
+    } };
+    running.add(b);
+    proc.once('exit', () => running.delete(b));
+    return b;
+}
+
+// Asks the browser to close (ask()), waits 5 s at most, then ends what is left of its group
+// (helpers may outlive the main process by a moment).
+export async function ended(b, ask) {
+    if (b.proc.exitCode === null && b.proc.signalCode === null) {
+        ask().catch(() => {});
+        if (!await Promise.race([b.exited.then(() => true), new Promise(r => setTimeout(() => r(false), 5000))]))
+            b.kill();
+    }
+    b.kill();
+    await b.exited;
+}
+
 export class Browser {
     static async launch({ log } = {}) {
         const b = new Browser();
@@ -43,9 +68,8 @@ export class Browser {
         this.proc = spawn('chromium', args, { stdio: ['ignore', err, err, 'pipe', 'pipe'], detached: true });
         if (typeof err === 'number')
             fs.closeSync(err);
-        running.add(this);
-        this.exited = new Promise(resolve => this.proc.once('exit', resolve));
-        this.proc.once('exit', () => running.delete(this));
+        this.process = tracked(this.proc);
+        this.exited = this.process.exited;
         this.out = this.proc.stdio[3];
         this.in = this.proc.stdio[4];
         this.next = 1;
@@ -111,35 +135,25 @@ export class Browser {
         return page;
     }
 
-    kill() {
-        try {
-            process.kill(-this.proc.pid, 'SIGKILL');
-        } catch {}
-    }
-
     async close() {
-        if (this.proc.exitCode === null && this.proc.signalCode === null) {
-            this.send('Browser.close').catch(() => {});
-            const ended = await Promise.race([this.exited.then(() => true), new Promise(r => setTimeout(() => r(false), 5000))]);
-            if (!ended)
-                this.kill();
-        }
-        // Helpers of the group may outlive the browser's main process by a moment.
-        this.kill();
-        await this.exited;
+        await ended(this.process, () => this.send('Browser.close'));
         fs.rmSync(this.profile, { recursive: true, force: true });
     }
 }
 
 // DOM key codes of the keys the game knows: Input.dispatchKeyEvent needs the Windows code too.
 const keys = {
-    p: ['p', 'KeyP', 80], h: ['h', 'KeyH', 72], e: ['e', 'KeyE', 69], x: ['x', 'KeyX', 88],
+    p: ['p', 'KeyP', 80], h: ['h', 'KeyH', 72], e: ['e', 'KeyE', 69], x: ['x', 'KeyX', 88], r: ['r', 'KeyR', 82],
+    Tab: ['Tab', 'Tab', 9],
     Backspace: ['Backspace', 'Backspace', 8], Escape: ['Escape', 'Escape', 27],
     Enter: ['Enter', 'Enter', 13], ' ': [' ', 'Space', 32], Shift: ['Shift', 'ShiftLeft', 16],
     ArrowUp: ['ArrowUp', 'ArrowUp', 38], ArrowDown: ['ArrowDown', 'ArrowDown', 40],
     ArrowLeft: ['ArrowLeft', 'ArrowLeft', 37], ArrowRight: ['ArrowRight', 'ArrowRight', 39],
-    PageDown: ['PageDown', 'PageDown', 34],
+    PageDown: ['PageDown', 'PageDown', 34], Delete: ['Delete', 'Delete', 46],
+    z: ['z', 'KeyZ', 90], Z: ['Z', 'KeyZ', 90],
 };
+// Input.dispatchKeyEvent's bits for the keys held with one.
+export const modifier = { alt: 1, ctrl: 2, meta: 4, shift: 8 };
 
 export class Page {
     constructor(browser, sessionId) {
@@ -187,8 +201,8 @@ export class Page {
     }
 
     // A key as a keyboard makes it: down, and later up. repeat marks a down as the keyboard's
-    // own auto-repeat.
-    async key(name, type, { repeat = false } = {}) {
+    // own auto-repeat; modifiers are the bits of `modifier` held with it.
+    async key(name, type, { repeat = false, modifiers = 0 } = {}) {
         const k = keys[name];
         if (!k)
             throw new Error(`no such key ${name}`);
@@ -197,14 +211,18 @@ export class Page {
         const text = name === 'Enter' && type === 'down' ? { text: '\r', unmodifiedText: '\r' } : {};
         await this.send('Input.dispatchKeyEvent', {
             type: type === 'down' ? (text.text ? 'keyDown' : 'rawKeyDown') : 'keyUp',
-            key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode, autoRepeat: repeat, ...text,
+            key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode, autoRepeat: repeat, modifiers, ...text,
         });
     }
     press(name, opts) { return this.key(name, 'down', opts); }
-    release(name) { return this.key(name, 'up'); }
-    async tap(name) {
-        await this.press(name);
-        await this.release(name);
+    release(name, opts) { return this.key(name, 'up', opts); }
+    async tap(name, opts) {
+        await this.press(name, opts);
+        await this.release(name, opts);
+    }
+
+    finger(type, x, y) {
+        return this.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }] });
     }
 
     async click(x, y) {
@@ -239,4 +257,74 @@ export class Page {
         const { data } = await this.send('Page.captureScreenshot', { format: 'png' });
         fs.writeFileSync(file, Buffer.from(data, 'base64'));
     }
+}
+
+// --- touch: a phone's screen, fingers on it ------------------------------------------------
+
+// The page as a phone shows it: width x height CSS pixels at `ratio` device pixels each, a
+// touch screen (the pointer coarse) and no mouse.
+export async function phone(page, { width = 390, height = 844, ratio = 2 } = {}) {
+    await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: ratio, mobile: true });
+    await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+}
+
+// One finger's event: type touchStart, touchMove or touchEnd at (x, y) in CSS pixels.
+export function finger(page, type, x, y) {
+    return page.finger(type, x, y);
+}
+
+// The middle of the element the selector finds, in CSS pixels, or an error when it is not shown.
+export async function middle(page, selector) {
+    const r = await page.eval(`(() => {
+        const e = document.querySelector(${JSON.stringify(selector)});
+        return e && e.getClientRects().length ? e.getBoundingClientRect().toJSON() : null;
+    })()`);
+    if (!r)
+        throw new Error(`${selector} is not on the page`);
+    return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+}
+
+// A finger put on the element and held (touchStart), or lifted (touchEnd).
+export async function touchDown(page, selector) {
+    const { x, y } = await middle(page, selector);
+    await finger(page, 'touchStart', x, y);
+}
+export function touchUp(page) {
+    return finger(page, 'touchEnd');
+}
+
+// --- pointer gestures, in the page's CSS pixels -------------------------------------------
+
+const between = (a, b, t) => [a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t];
+
+// The left mouse button pressed at `from`, moved to `to` in `steps` moves, released there.
+export async function mouseDrag(page, from, to, { steps = 8, modifiers = 0 } = {}) {
+    const mouse = (type, [x, y], buttons) =>
+        page.send('Input.dispatchMouseEvent', { type, x, y, modifiers, button: type === 'mouseMoved' && !buttons ? 'none' : 'left', buttons, clickCount: 1 });
+    await mouse('mouseMoved', from, 0);
+    await mouse('mousePressed', from, 1);
+    for (let i = 1; i <= steps; i++)
+        await mouse('mouseMoved', between(from, to, i / steps), 1);
+    await mouse('mouseReleased', to, 0);
+}
+
+// One finger put down at `from`, moved to `to` in `steps` moves, lifted. The page is told it
+// has a touch screen first.
+export async function touchDrag(page, from, to, { steps = 8 } = {}) {
+    if (!page.touching) {
+        await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
+        page.touching = true;
+    }
+    const touch = (type, p) => page.send('Input.dispatchTouchEvent', { type, touchPoints: p ? [{ x: p[0], y: p[1], id: 1 }] : [] });
+    await touch('touchStart', from);
+    for (let i = 1; i <= steps; i++)
+        await touch('touchMove', between(from, to, i / steps));
+    await touch('touchEnd', null);
+}
+
+// A tap of the mouse, or of a finger, without moving.
+export async function pointerTap(page, how, at) {
+    if (how === 'touch')
+        return touchDrag(page, at, at, { steps: 0 });
+    return mouseDrag(page, at, at, { steps: 0 });
 }

@@ -1,14 +1,18 @@
 // The game in a real browser for one test: a static server on 127.0.0.1 for the test file, a
 // fresh headless Chromium for each test, both ended whatever happens. On a failure the canvas,
 // the page and the expected picture are saved and the message says which pixel differed.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before } from 'node:test';
 
-import { Browser } from './browser.mjs';
+import { Browser, finger, middle, touchDown, touchUp } from './browser.mjs';
+import { Firefox } from './firefox.mjs';
 import { serve } from '../serve.mjs';
-import { fail, picture, screenshots, shows, site, sleep, solid, work } from './screens.mjs';
+import { boxSeen, fail, fingerprint, frame, picture, readLevel, rect, root, screenshots, showing, shows, site, sleep, solid, str, work }
+    from './screens.mjs';
 
 let server;
 before(async () => {
@@ -27,11 +31,13 @@ export function address(hash = '') {
     return server.url + hash;
 }
 
-// Runs body(page) in a fresh browser on a fresh page; `t` is node's test context.
-export async function inBrowser(t, body) {
+// Runs body(page) in a fresh browser on a fresh page; `t` is node's test context. With
+// firefox, in Firefox, a touch screen its pointer when coarse.
+export async function inBrowser(t, body, { firefox = false, coarse = false } = {}) {
     const name = t.name.replace(/[^\w.-]+/g, '_');
     fs.mkdirSync(path.join(work, 'logs'), { recursive: true });
-    const browser = await Browser.launch({ log: path.join(work, 'logs', `${name}.chromium.log`) });
+    const log = path.join(work, 'logs', `${name}.${firefox ? 'firefox' : 'chromium'}.log`);
+    const browser = firefox ? await Firefox.launch({ log, coarse }) : await Browser.launch({ log });
     try {
         const page = await browser.page();
         page.testName = name;
@@ -63,7 +69,9 @@ export async function reloading(page, action) {
 export async function state(page, want, seconds = 20) {
     const deadline = Date.now() + seconds * 1000;
     let now;
-    while ((now = await page.eval('document.body.dataset.state')) !== want) {
+    // A page that is reloading has no body for a moment, or no context at all: not there yet.
+    const read = () => page.eval(`document.body ? document.body.dataset.state : 'reloading'`).catch(() => 'reloading');
+    while ((now = await read()) !== want) {
         if (Date.now() > deadline)
             throw new Error(`the page is ${now}, not ${want}, after ${seconds} s`);
         await sleep(20);
@@ -114,27 +122,112 @@ export function darkenedMenu() {
     return solid('the darkened menu', 800, 600, 0x000000);
 }
 
+// The player's hands: press(key) and release(key), for the DOM's key names. byKeys types on
+// the keyboard; byTouch holds the on-screen key, and every other arrow is a swipe on the game
+// instead, the finger lifted on release.
+export function byKeys(page) {
+    return { press: k => page.press(k), release: k => page.release(k) };
+}
+const labels = { p: 'P', h: 'H', e: 'E', Backspace: 'Backspace', Escape: 'Escape',
+                 ArrowUp: 'Up', ArrowDown: 'Down', ArrowLeft: 'Left', ArrowRight: 'Right' };
+const ways = { ArrowUp: [0, -1], ArrowDown: [0, 1], ArrowLeft: [-1, 0], ArrowRight: [1, 0] };
+export function byTouch(page) {
+    let arrows = 0;
+    return {
+        async press(k) {
+            if (ways[k] && arrows++ % 2 === 1) {
+                const { x, y } = await middle(page, '#stage');
+                const [dx, dy] = ways[k];
+                await finger(page, 'touchStart', x, y);
+                for (const d of [10, 30, 60])
+                    await finger(page, 'touchMove', x + dx * d, y + dy * d);
+            } else {
+                await touchDown(page, `.pad button[aria-label="${labels[k]}"]`);
+            }
+        },
+        release: () => touchUp(page),
+    };
+}
+
 // From the menu, as a player does it: 'p' held until the menu goes dark, then released.
-export async function openPlay(page) {
-    await page.press('p');
+export async function openPlay(page, hand = byKeys(page)) {
+    await hand.press('p');
     await shows(page, darkenedMenu());
-    await page.release('p');
+    await hand.release('p');
 }
 
 // One arrow, held until the canvas leaves `before`, released; then, when `rest` is given, the
 // canvas must show it.
-export async function move(page, arrow, before, rest, seconds = 30) {
-    await page.press(arrow);
+export async function move(page, arrow, before, rest, seconds = 30, hand = byKeys(page)) {
+    await hand.press(arrow);
     const deadline = Date.now() + seconds * 1000;
-    const { showing } = await import('./screens.mjs');
     while (await showing(page, before)) {
         if (Date.now() > deadline) {
-            await page.release(arrow);
+            await hand.release(arrow);
             throw fail(await screenshots(page, before, `${arrow} did not move the box from ${before.name}`));
         }
         await sleep(10);
     }
-    await page.release(arrow);
+    await hand.release(arrow);
     if (rest)
         await shows(page, rest, { seconds });
+}
+
+export const levelcheck = process.env.SLIDEBOX_LEVELCHECK || path.join(work, 'native', 'tools', 'levelcheck', 'levelcheck');
+const arrows = { Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight' };
+
+// The shortest win levelcheck finds for a level file, as DOM key names.
+export function solution(file) {
+    const out = execFileSync(levelcheck, [file], { encoding: 'utf8' });
+    const m = /winnable in \d+ moves?: ([A-Za-z ]+);/.exec(out);
+    assert.ok(m, `levelcheck finds no win for ${file}: ${out}`);
+    return m[1].trim().split(/\s+/).map(a => arrows[a]);
+}
+
+// The nine shipped levels as the game's reader leaves them, each with levelcheck's way.
+export function shippedLevels() {
+    const levels = [];
+    for (let k = 1; k <= 9; k++) {
+        const file = path.join(root, 'data', `nivel${k}.in`);
+        const level = readLevel(file);
+        assert.ok(level, `${file} is read only in part`);
+        levels[k] = { name: `nivel${k}.in`, level, way: solution(file) };
+    }
+    return levels;
+}
+
+// Waits until the canvas stops changing: the box at rest, or a page shown.
+async function settled(page, seconds = 30) {
+    const deadline = Date.now() + seconds * 1000;
+    let last = await fingerprint(page), same = 0;
+    while (same < 4) {
+        if (Date.now() > deadline)
+            throw fail(await screenshots(page, null, `the canvas still changes after ${seconds} s`));
+        await sleep(25);
+        const now = await fingerprint(page);
+        same = now === last ? same + 1 : 0;
+        last = now;
+    }
+}
+
+// From the menu: every arrow of the way, each but the last ending with the box at rest on an
+// obstacle's corner, the last on the won page.
+export async function win(page, name, level, way, hand = byKeys(page)) {
+    let now = frame(level);
+    await openPlay(page, hand);
+    await shows(page, now);
+    for (const [i, arrow] of way.entries()) {
+        await move(page, arrow, now, null, 30, hand);
+        await settled(page);
+        if (i === way.length - 1)
+            break;
+        const seen = await boxSeen(page);
+        const on = seen && level.obstacles.find(o => o.x === seen.x && o.y === seen.y);
+        if (!on)
+            throw fail(await screenshots(page, null,
+                `${name}, arrow ${i + 1} of ${way.length} (${arrow}): the box is at ${seen ? str(seen) : 'nowhere'}, on no obstacle's corner`));
+        now = frame(level, rect(on.x, on.y, level.box.w, level.box.h));
+        await shows(page, now, { seconds: 2 });
+    }
+    await shows(page, picture('you-win.jpg'));
 }

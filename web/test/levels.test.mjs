@@ -1,70 +1,14 @@
 // Whole games: the nine shipped levels won in one game along levelcheck's shortest ways, and a
 // level of one's own played from the page's address.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import path from 'node:path';
 import { test } from 'node:test';
 
-import { choose, inBrowser, limit, move, open, openPlay } from './game.mjs';
-import { boxSeen, fail, fingerprint, frame, keeps, levelText, picture, readLevel, rect, root, screenshots, shows, sleep, str, work }
-    from './screens.mjs';
-
-const levelcheck = process.env.SLIDEBOX_LEVELCHECK || path.join(work, 'native', 'tools', 'levelcheck', 'levelcheck');
-const arrows = { Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight' };
-
-// The shortest win levelcheck finds for a level file, as DOM key names.
-function solution(file) {
-    const out = execFileSync(levelcheck, [file], { encoding: 'utf8' });
-    const m = /winnable in \d+ moves?: ([A-Za-z ]+);/.exec(out);
-    assert.ok(m, `levelcheck finds no win for ${file}: ${out}`);
-    return m[1].trim().split(/\s+/).map(a => arrows[a]);
-}
-
-// Waits until the canvas stops changing: the box at rest, or a page shown.
-async function settled(page, seconds = 30) {
-    const deadline = Date.now() + seconds * 1000;
-    let last = await fingerprint(page), same = 0;
-    while (same < 4) {
-        if (Date.now() > deadline)
-            throw fail(await screenshots(page, null, `the canvas still changes after ${seconds} s`));
-        await sleep(25);
-        const now = await fingerprint(page);
-        same = now === last ? same + 1 : 0;
-        last = now;
-    }
-}
-
-// From the menu: every arrow of the way, each but the last ending with the box at rest on an
-// obstacle's corner, the last on the won page.
-async function win(page, name, level, way) {
-    let now = frame(level);
-    await openPlay(page);
-    await shows(page, now);
-    for (const [i, arrow] of way.entries()) {
-        await move(page, arrow, now);
-        await settled(page);
-        if (i === way.length - 1)
-            break;
-        const seen = await boxSeen(page);
-        const on = seen && level.obstacles.find(o => o.x === seen.x && o.y === seen.y);
-        if (!on)
-            throw fail(await screenshots(page, null,
-                `${name}, arrow ${i + 1} of ${way.length} (${arrow}): the box is at ${seen ? str(seen) : 'nowhere'}, on no obstacle's corner`));
-        now = frame(level, rect(on.x, on.y, level.box.w, level.box.h));
-        await shows(page, now, { seconds: 2 });
-    }
-    await shows(page, picture('you-win.jpg'));
-}
+import { choose, inBrowser, limit, move, open, openPlay, shippedLevels, win } from './game.mjs';
+import { frame, keeps, levelText, picture, rect, shows } from './screens.mjs';
 
 test('the nine shipped levels won in order in one game, along the ways levelcheck finds, then level 1 again', limit, t =>
     inBrowser(t, async page => {
-        const levels = [];
-        for (let k = 1; k <= 9; k++) {
-            const file = path.join(root, 'data', `nivel${k}.in`);
-            const level = readLevel(file);
-            assert.ok(level, `${file} is read only in part`);
-            levels[k] = { name: `nivel${k}.in`, level, way: solution(file) };
-        }
+        const levels = shippedLevels();
         await open(page);
         for (let k = 1; k <= 9; k++) {
             await win(page, levels[k].name, levels[k].level, levels[k].way);
@@ -88,7 +32,7 @@ test('a level in the address is played and won, and the page links to it', limit
         await move(page, 'ArrowRight', frame(mine), rest);
         await move(page, 'ArrowDown', rest);
         await shows(page, picture('you-win.jpg'));
-        const href = await page.eval('document.querySelector("#share a").href');
+        const href = await page.eval('document.querySelector("#report .link a").href');
         assert.equal(new URL(href).hash, '#level=' + words.join(','));
     }));
 

@@ -13,16 +13,19 @@ test('the menu shows its picture and keeps it, with the keyboard on the game and
         await open(page);
         await keeps(page, picture('meniu.jpg'));
         assert.equal(await page.eval('document.activeElement && document.activeElement.id'), 'canvas');
-        // The page is taller than this window, so a key the page took would scroll it.
-        await page.send('Emulation.setDeviceMetricsOverride', { width: 1024, height: 500, deviceScaleFactor: 1, mobile: false });
+        // The page is taller than so low a window, so a key the page took would scroll it.
+        await page.send('Emulation.setDeviceMetricsOverride', { width: 1024, height: 80, deviceScaleFactor: 1, mobile: false });
+        assert.ok(await page.eval('document.scrollingElement.scrollHeight > innerHeight'), 'the page fits a window 80 px high');
         for (const k of ['ArrowDown', ' ', 'PageDown', 'ArrowRight', 'x'])
             await page.tap(k);
         assert.equal(await page.eval('window.scrollY'), 0, 'a key scrolled the page');
+        await page.send('Emulation.setDeviceMetricsOverride', { width: 1024, height: 900, deviceScaleFactor: 1, mobile: false });
         await keeps(page, picture('meniu.jpg'));
-        // A click elsewhere on the page gives the game the keyboard back.
+        // A click elsewhere on the page (on the level's name) gives the game the keyboard back.
         await page.eval('document.getElementById("keys").setAttribute("tabindex", "-1"), document.getElementById("keys").focus()');
         assert.notEqual(await page.eval('document.activeElement.id'), 'canvas');
-        await page.click(1000, 300);
+        const r = await page.eval(`document.getElementById('where').getBoundingClientRect().toJSON()`);
+        await page.click(r.x + r.width / 2, r.y + r.height / 2);
         assert.equal(await page.eval('document.activeElement.id'), 'canvas');
     }));
 

@@ -121,6 +121,39 @@ export function writePng(file, image) {
         chunk('IDAT', zlib.deflateSync(raw)), chunk('IEND', Buffer.alloc(0))]));
 }
 
+// An 8-bit RGB or RGBA PNG, as Chromium's screenshots are, read into { w, h, px }.
+export function readPng(name, buf) {
+    let w, h, channels, idat = [];
+    for (let o = 8; o < buf.length;) {
+        const len = buf.readUInt32BE(o), type = buf.toString('latin1', o + 4, o + 8), data = buf.subarray(o + 8, o + 8 + len);
+        if (type === 'IHDR') {
+            w = data.readUInt32BE(0);
+            h = data.readUInt32BE(4);
+            channels = { 2: 3, 6: 4 }[data[9]];
+            if (data[8] !== 8 || !channels || data[12] !== 0)
+                throw new Error(`${name}: not an 8-bit RGB(A) PNG without interlace`);
+        } else if (type === 'IDAT') {
+            idat.push(data);
+        }
+        o += 12 + len;
+    }
+    const raw = zlib.inflateSync(Buffer.concat(idat)), stride = w * channels;
+    const cur = Buffer.alloc(stride), prev = Buffer.alloc(stride), px = new Uint32Array(w * h);
+    for (let y = 0; y < h; y++) {
+        const f = raw[y * (stride + 1)], line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+        for (let i = 0; i < stride; i++) {
+            const a = i >= channels ? cur[i - channels] : 0, b = prev[i], c = i >= channels ? prev[i - channels] : 0;
+            const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+            const pred = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][f];
+            cur[i] = line[i] + pred;
+        }
+        for (let x = 0; x < w; x++)
+            px[y * w + x] = cur[x * channels] << 16 | cur[x * channels + 1] << 8 | cur[x * channels + 2];
+        cur.copy(prev);
+    }
+    return { name, w, h, px };
+}
+
 // --- the checks ------------------------------------------------------------------------------
 
 const sleep = ms => new Promise(r => setTimeout(r, ms));

@@ -1,0 +1,84 @@
+// The level being edited, as plain data: the box, the obstacles and the exit, each [x, y, w, h]
+// in the window's coordinates, and the level file's text written from them. Pieces are
+// numbered as the checker numbers them: 0 the box, 1..20 obstacle k, 21 the exit. A level is
+// never changed in place: every edit makes a new one, so that undo can keep the old.
+
+export const most = 20;                       // obstacles the game reads
+export const boxPiece = 0, exitPiece = 21;
+// The file's ranges: x and y signed 16-bit, w and h unsigned 16-bit.
+export const range = { x: [-32768, 32767], y: [-32768, 32767], w: [0, 65535], h: [0, 65535] };
+const fields = ['x', 'y', 'w', 'h'];
+
+export function clampField(field, v) {
+    const [lo, hi] = range[field];
+    return Math.min(hi, Math.max(lo, Math.round(Number(v) || 0)));
+}
+
+export function clampRect(r) {
+    return r.map((v, i) => clampField(fields[i], v));
+}
+
+// Level 1's layout, for a fresh page: Right, Up, Right.
+export function starter() {
+    return { box: [100, 450, 25, 25], obstacles: [[500, 450, 25, 25], [500, 200, 25, 25]], exit: [700, 200, 25, 25] };
+}
+
+// The level's file, one rectangle per line as the shipped levels are written.
+export function textOf(l) {
+    const line = r => r.join(' ') + '\n';
+    return `${l.obstacles.length}\n${line(l.box)}${l.obstacles.map(line).join('')}${line(l.exit)}`;
+}
+
+// The level the checker's read() leaves: { n, patrat, obstacol: [entry 1, ...], iesire }.
+export function fromRead(r) {
+    return { box: [...r.patrat], obstacles: r.obstacol.slice(0, r.n).map(o => [...o]), exit: [...r.iesire] };
+}
+
+export function pieces(l) {
+    return [boxPiece, ...l.obstacles.map((_, i) => i + 1), exitPiece];
+}
+
+export function rectOf(l, p) {
+    if (p === boxPiece)
+        return l.box;
+    if (p === exitPiece)
+        return l.exit;
+    return l.obstacles[p - 1];
+}
+
+export function exists(l, p) {
+    return p !== null && p !== undefined && rectOf(l, p) !== undefined;
+}
+
+export function withRect(l, p, r) {
+    r = clampRect(r);
+    if (p === boxPiece)
+        return { ...l, box: r };
+    if (p === exitPiece)
+        return { ...l, exit: r };
+    const obstacles = l.obstacles.slice();
+    obstacles[p - 1] = r;
+    return { ...l, obstacles };
+}
+
+// A new obstacle last, or why the game has no room for it.
+export function withObstacle(l, r) {
+    if (l.obstacles.length >= most)
+        return { refused: `a level holds at most ${most} obstacles: the game reads no more than ${most}` };
+    return { level: { ...l, obstacles: [...l.obstacles, clampRect(r)] }, piece: l.obstacles.length + 1 };
+}
+
+// Only obstacles can go; the box and the exit are part of every level.
+export function without(l, p) {
+    if (p === boxPiece || p === exitPiece || !exists(l, p))
+        return null;
+    return { ...l, obstacles: l.obstacles.filter((_, i) => i !== p - 1) };
+}
+
+export function pieceName(p) {
+    if (p === boxPiece)
+        return 'the box';
+    if (p === exitPiece)
+        return 'the exit';
+    return `obstacle ${p}`;
+}

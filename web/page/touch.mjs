@@ -1,0 +1,74 @@
+// The game by touch: the on-screen keys send their key's press when touched and its release
+// when let go (so holding P darkens the menu as holding the key does), and a swipe on the game
+// is an arrow, pressed when the finger has moved far enough and released when it lifts.
+import { send } from './keys.mjs';
+
+// How far a finger moves, in CSS pixels, before it is a swipe.
+const swipeStart = 24;
+
+function pad(buttons) {
+    for (const b of buttons) {
+        const key = b.dataset.key;
+        let down = null;  // the pointer holding this key
+        const release = () => {
+            if (down === null)
+                return;
+            down = null;
+            b.classList.remove('down');
+            send(key, false);
+        };
+        b.addEventListener('pointerdown', e => {
+            e.preventDefault();  // no focus, no text selection, no mouse events after it
+            if (down !== null)
+                return;
+            down = e.pointerId;
+            b.setPointerCapture(e.pointerId);
+            b.classList.add('down');
+            send(key, true);
+        });
+        b.addEventListener('pointerup', release);
+        b.addEventListener('pointercancel', release);
+        b.addEventListener('lostpointercapture', release);
+        // A long press must not open the browser's menu.
+        b.addEventListener('contextmenu', e => e.preventDefault());
+        // Enter or Space on the button, with the keyboard: one press and release.
+        b.addEventListener('click', e => {
+            if (e.detail === 0) {
+                send(key, true);
+                send(key, false);
+            }
+        });
+    }
+}
+
+function swipes(stage) {
+    let start = null;  // { id, x, y, arrow }
+    stage.addEventListener('pointerdown', e => {
+        if (e.pointerType === 'mouse' || start !== null)
+            return;
+        start = { id: e.pointerId, x: e.clientX, y: e.clientY, arrow: null };
+    });
+    stage.addEventListener('pointermove', e => {
+        if (start === null || e.pointerId !== start.id || start.arrow)
+            return;
+        const dx = e.clientX - start.x, dy = e.clientY - start.y;
+        if (Math.max(Math.abs(dx), Math.abs(dy)) < swipeStart)
+            return;
+        start.arrow = Math.abs(dx) > Math.abs(dy) ? (dx > 0 ? 'Right' : 'Left') : (dy > 0 ? 'Down' : 'Up');
+        send(start.arrow, true);
+    });
+    const lift = e => {
+        if (start === null || e.pointerId !== start.id)
+            return;
+        if (start.arrow)
+            send(start.arrow, false);
+        start = null;
+    };
+    stage.addEventListener('pointerup', lift);
+    stage.addEventListener('pointercancel', lift);
+}
+
+export function touch(stage, buttons) {
+    pad(buttons);
+    swipes(stage);
+}

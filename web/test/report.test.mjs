@@ -1,0 +1,101 @@
+// Levels the page is given, read by the checker before play: the page shows the lines the
+// desktop levelcheck prints on standard error for the same file, says what the game leaves out,
+// links a level read whole by just the numbers the game reads, and plays each as the game reads it.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { test } from 'node:test';
+
+import { choose, inBrowser, limit, levelcheck, open, openPlay } from './game.mjs';
+import { frame, levelText, picture, readLevel, rect, shows } from './screens.mjs';
+
+// What levelcheck prints on standard error for `bytes` in a file called `name`.
+function desktopSays(name, bytes) {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'slidebox-said-'));
+    try {
+        fs.writeFileSync(path.join(dir, name), bytes);
+        const { stderr } = spawnSync(levelcheck, ['--', name], { cwd: dir, stdio: ['ignore', 'ignore', 'pipe'] });
+        return { lines: stderr.toString('utf8').split('\n').filter(l => l !== ''), level: readLevel(path.join(dir, name)) };
+    } finally {
+        fs.rmSync(dir, { recursive: true, force: true });
+    }
+}
+
+// What the page's report shows for each level.
+const shown = page => page.eval(`(() => ({
+    left: [...document.querySelectorAll('#report > .said')].map(e => e.textContent),
+    levels: [...document.querySelectorAll('#report .level')].map(b => ({
+        name: b.querySelector('.name').textContent,
+        said: [...b.querySelectorAll('.said')].map(e => e.textContent),
+        link: b.querySelector('.link a')?.href ?? null })),
+    all: [...document.querySelectorAll('#report > .link a')].map(a => a.href),
+    fits: document.scrollingElement.scrollHeight <= innerHeight && document.scrollingElement.scrollWidth <= innerWidth,
+}))()`);
+
+// A level of one obstacle, won by Right then Down.
+const mine = { box: rect(150, 200), obstacles: [rect(500, 200)], exit: rect(500, 450, 40, 20) };
+const words = levelText(mine).trim().split(/\s+/);
+const crowded = { box: rect(100, 500), obstacles: Array.from({ length: 25 }, (_, i) => rect(30 + 25 * i, 100)), exit: rect(700, 500) };
+// 4 KiB of bytes as a binary file holds them, the same every run.
+const binary = Buffer.alloc(4096);
+for (let i = 0, x = 12345; i < binary.length; i++)
+    binary[i] = (x = (x * 1103515245 + 12345) >>> 0) >>> 24;
+
+const cases = [
+    { name: 'letters in the address', hash: '#level=abc', plays: 'you-win.jpg' },
+    { name: 'an empty #level=', hash: '#level=', plays: 'you-win.jpg' },
+    { name: 'a script tag in the address', hash: '#level=' + encodeURIComponent('<script>window.ran=1</script><img src=x onerror="window.ran=1">') },
+    { name: 'a 4 KiB binary file', file: binary },
+    { name: 'a file holding "# box"', file: '# box\n' },
+    { name: '25 obstacles', file: levelText(crowded), link: true },
+    { name: 'a level followed by 100,000 numbers', file: levelText(mine) + '7 '.repeat(100000) + '\n', link: true },
+];
+for (const c of cases)
+    test(`the page reports ${c.name} in levelcheck's words, and plays it as the game reads it`, limit, t =>
+        inBrowser(t, async page => {
+            let bytes, name;
+            if (c.hash !== undefined) {
+                await open(page, c.hash);
+                bytes = Buffer.from(decodeURIComponent(c.hash.slice('#level='.length)).replace(/,/g, ' ') + '\n');
+                name = 'level 1 from the address';
+            } else {
+                await choose(page, [c.file]);
+                bytes = Buffer.from(c.file);
+                name = 'mine-1.in';
+            }
+            const desktop = desktopSays(name, bytes);
+            const s = await shown(page);
+            assert.equal(s.levels.length, 1);
+            assert.equal(s.levels[0].name, name);
+            assert.ok(desktop.lines.length > 0, 'levelcheck says nothing of it');
+            assert.deepEqual(s.levels[0].said, desktop.lines);
+            assert.ok(s.fits, 'the report makes the page scroll');
+            assert.equal(await page.eval('window.ran'), undefined, 'the level ran as a script');
+            if (c.link) {
+                // Just the numbers the game reads, up to the exit, the obstacles beyond 20 left out.
+                const l = desktop.level;
+                const want = [l.obstacles.length, ...[l.box, ...l.obstacles, l.exit].flatMap(r => [r.x, r.y, r.w, r.h])].join(',');
+                assert.equal(new URL(s.levels[0].link).hash, '#level=' + want);
+                await openPlay(page);
+                await shows(page, frame(l));
+            } else {
+                assert.equal(s.levels[0].link, null, 'a level read in part has a link');
+                if (c.plays) {
+                    await openPlay(page);
+                    await shows(page, picture(c.plays));
+                }
+            }
+        }));
+
+test('of twelve levels in the address the game plays nine; the page names the three left out and links all nine', limit, t =>
+    inBrowser(t, async page => {
+        await open(page, '#' + Array(12).fill('level=' + words.join(',')).join('&'));
+        const s = await shown(page);
+        assert.deepEqual(s.left, ['The game plays nine levels: level 10 from the address, level 11 from the address, level 12 from the address were left out.']);
+        assert.equal(s.levels.length, 9);
+        for (const l of s.levels)
+            assert.deepEqual(l.said, []);
+        assert.equal(new URL(s.all[0]).hash, '#' + Array(9).fill('level=' + words.join(',')).join('&'));
+    }));
