@@ -315,11 +315,10 @@ export async function touchDrag(page, from, to, { steps = 8 } = {}) {
         await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
         page.touching = true;
     }
-    const touch = (type, p) => page.send('Input.dispatchTouchEvent', { type, touchPoints: p ? [{ x: p[0], y: p[1], id: 1 }] : [] });
-    await touch('touchStart', from);
+    await finger(page, 'touchStart', ...from);
     for (let i = 1; i <= steps; i++)
-        await touch('touchMove', between(from, to, i / steps));
-    await touch('touchEnd', null);
+        await finger(page, 'touchMove', ...between(from, to, i / steps));
+    await touchUp(page);
 }
 
 // A tap of the mouse, or of a finger, without moving.
