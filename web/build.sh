@@ -22,7 +22,7 @@ emcc -std=c++20 -O2 -Wall -Wextra -Isrc -include web/rect.h \
 emcc -std=c++20 -O2 -Wall -Wextra -Isrc -Itools/levelcheck -include web/rect.h \
     src/display.cpp src/level.cpp src/play.cpp \
     tools/levelcheck/explore.cpp tools/levelcheck/analysis.cpp tools/levelcheck/reasoning.cpp tools/levelcheck/check.cpp \
-    tools/levelcheck/sketch.cpp web/checker.cpp \
+    tools/levelcheck/sketch.cpp tools/levelcheck/marks.cpp web/checker.cpp \
     -sMODULARIZE=1 -sEXPORT_ES6=1 -sENVIRONMENT=web,worker -sALLOW_MEMORY_GROWTH=1 \
     -sEXPORTED_FUNCTIONS=_malloc,_free -sFILESYSTEM=0 \
     -o "$out/levelcheck.js"

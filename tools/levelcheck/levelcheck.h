@@ -52,6 +52,20 @@ struct Sketch {
 };
 Sketch sketch_text(const std::string& text);
 
+// What the marks are drawn in besides the game's own colours, none of them one of those three.
+struct PictureColours {
+    unsigned char way[3] = {255, 255, 255};  // the line the box's corner travels, the marks on it
+    unsigned char label[3] = {0, 0, 0};      // the plate under each number and letter
+    unsigned char trap[3] = {255, 0, 255};   // the outline round each dead end
+};
+const PictureColours picture_colours;
+
+// The sketch's marks alone, drawn as levelcheck --picture lays them over the first frame, for
+// anything to lay them over: marks_width x marks_height RGBA pixels, row by row, each a mark's
+// colour, opaque, or clear (0, 0, 0, 0) where no mark is.
+const int marks_width = 800, marks_height = 600;
+std::vector<unsigned char> draw_marks(const Sketch& sketch);
+
 // The rules README gives a level author: every piece whole on screen, no two on one corner, no
 // obstacle's corner under another obstacle, no two corners 1 to 4 px apart across or down. One
 // warning for each piece that breaks one, naming the pieces concerned.

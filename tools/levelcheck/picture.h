@@ -6,14 +6,6 @@
 
 #include "levelcheck.h"
 
-// What the picture draws in besides the game's own colours, none of them one of those three.
-struct PictureColours {
-    unsigned char way[3] = {255, 255, 255};  // the line the box's corner travels, the marks on it
-    unsigned char label[3] = {0, 0, 0};      // the plate under each number and letter
-    unsigned char trap[3] = {255, 0, 255};   // the outline round each dead end
-};
-const PictureColours picture_colours;
-
 // The background of the play screen for a level file: joker.jpg in the file's folder.
 std::string background_for(const std::string& level_path);
 
