@@ -1,11 +1,12 @@
 // The checker in the browser: levelcheck's library behind four calls, each taking a level file's
-// bytes and answering in JSON (web/checker.mjs parses it). Built by web/build.sh into
+// bytes and answering in JSON (web/checker.mjs parses it), and a fifth drawing --picture's marks. Built by web/build.sh into
 // levelcheck.js and levelcheck.wasm, with the game's 16-bit rectangle, as the game is.
 #include <emscripten.h>
 
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "display.h"
 #include "explore.h"
@@ -15,6 +16,7 @@
 namespace {
 
 std::string answer;
+std::vector<unsigned char> drawn;
 
 // The only drawing the checker makes is the clip, which needs only the window's bounds: a
 // surface of those alone, so that no canvas is made and the checker runs in a worker too.
@@ -137,5 +139,13 @@ EMSCRIPTEN_KEEPALIVE const char* level_fairness(const char* bytes, int size)
     return done(list(fairness_text(std::string(bytes, static_cast<size_t>(size))), [](const Warning& w) {
         return "{\"piece\":" + std::to_string(w.piece) + ",\"text\":" + quoted(w.text) + "}";
     }));
+}
+
+// The marks levelcheck --picture lays over the first frame, drawn alone: 800 x 600 RGBA pixels,
+// clear where no mark is, kept until the next call.
+EMSCRIPTEN_KEEPALIVE const unsigned char* level_marks(const char* bytes, int size)
+{
+    drawn = draw_marks(sketch_text(std::string(bytes, static_cast<size_t>(size))));
+    return drawn.data();
 }
 }

@@ -15,6 +15,8 @@
 //                      3 Right
 //   fairness(text)     [{ piece, text }]: the rules README gives a level author, broken; piece 0
 //                      the box, 1 to 20 obstacle k, 21 the exit
+//   marks(text)        an 800 x 600 ImageData: the marks of sketch(text) as --picture draws
+//                      them, drawn by the same code, clear where no mark is; to lay over the level
 //
 // Each call is synchronous; a page that checks on every keystroke runs it in a worker.
 const utf8 = new TextEncoder();
@@ -24,18 +26,19 @@ export async function loadChecker(base = new URL('.', import.meta.url)) {
     const { default: levelcheck } = await import(new URL('levelcheck.js', base).href);
     const m = await levelcheck({ locateFile: file => new URL(file, base).href });
 
-    // The bytes in the module's memory for the length of one call.
-    function call(fn, text, ...rest) {
+    // The bytes in the module's memory for the length of one call, which answers from there.
+    function ask(fn, text, answer, ...rest) {
         const bytes = typeof text === 'string' ? utf8.encode(text) : text;
         const at = m._malloc(bytes.length + 1);
         try {
             m.HEAPU8.set(bytes, at);
-            const answer = fn(at, bytes.length, ...rest);
-            return JSON.parse(text8.decode(m.HEAPU8.subarray(answer, answer + m._answer_size())));
+            return answer(fn(at, bytes.length, ...rest));
         } finally {
             m._free(at);
         }
     }
+    const json = at => JSON.parse(text8.decode(m.HEAPU8.subarray(at, at + m._answer_size())));
+    const call = (fn, text, ...rest) => ask(fn, text, json, ...rest);
     return {
         read: text => call(m._level_read, text),
         check: (text, name = '') => {
@@ -50,5 +53,8 @@ export async function loadChecker(base = new URL('.', import.meta.url)) {
         },
         sketch: text => call(m._level_sketch, text),
         fairness: text => call(m._level_fairness, text),
+        // Copied out, as the module's memory may move on its next call.
+        marks: text => ask(m._level_marks, text, at =>
+            new ImageData(new Uint8ClampedArray(m.HEAPU8.subarray(at, at + 800 * 600 * 4)), 800, 600)),
     };
 }

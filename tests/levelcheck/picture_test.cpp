@@ -198,6 +198,41 @@ TEST(Picture, DrawsOverJokerJpgFromTheLevelsFolder)
     keep_if_failed(d.path + "/d.png");
 }
 
+// The marks the browser lays over its frame are the program's: draw_marks, opaque in one of the
+// three colours where the PNG has them, clear elsewhere, for a level won and one that is not.
+TEST(Picture, HoldsTheMarksOfDrawMarks)
+{
+    for (const char* level : {dead_end, "3\n100 100 25 25\n100 300 25 25\n400 300 25 25\n400 100 25 25\n600 500 25 25\n"}) {
+        ScratchDir d;
+        d.write("m.in", level);
+        d.write("joker.jpg", joker());
+        RunResult r = run_levelcheck({"--picture", "m.png", "m.in"}, d.path);
+        ASSERT_LT(r.status, 2) << r.out << r.err;
+        Picture p = decode(d.path + "/m.png");
+        ASSERT_EQ(p.w, 800);
+        std::vector<unsigned char> marks = draw_marks(sketch_text(level));
+        ASSERT_EQ(marks.size(), size_t(800) * 600 * 4);
+        int drawn = 0;
+        for (int y = 0; y < 600; y++)
+            for (int x = 0; x < 800; x++) {
+                const unsigned char* m = &marks[(size_t(y) * 800 + x) * 4];
+                Rgb c{m[0], m[1], m[2]};
+                if (m[3] == 0) {
+                    ASSERT_EQ(c, black) << "a clear pixel of the marks at " << x << ", " << y;
+                    continue;
+                }
+                ASSERT_EQ(m[3], 255) << "at " << x << ", " << y;
+                ASSERT_TRUE(c == way || c == plate || c == trap) << c << " at " << x << ", " << y;
+                ASSERT_EQ(p.at(x, y), c) << "at " << x << ", " << y;
+                drawn++;
+            }
+        EXPECT_GT(drawn, 1000);
+        // Where no mark is, the frame: the exit's inside.
+        EXPECT_TRUE(inside_is(p, level == dead_end ? SDL_Rect{400, 300, 25, 25} : SDL_Rect{600, 500, 25, 25}, exit_colour));
+        keep_if_failed(d.path + "/m.png");
+    }
+}
+
 // A level that cannot be won shows its four first moves and where each ends.
 TEST(Picture, ShowsWhereTheFirstMovesOfAnUnwinnableLevelEnd)
 {

@@ -5,7 +5,6 @@ import * as L from './level.mjs';
 import * as H from './history.mjs';
 import { drawFrame, drawOverlay, backgroundReady, width } from './view.mjs';
 import { gestures, grid } from './gestures.mjs';
-import { drawMarks } from './marks.mjs';
 import { answerer } from './answer.mjs';
 import * as S from './share.mjs';
 
@@ -197,7 +196,8 @@ function answered(a, busy) {
     // The level as the checker's sketch has it, clipped as the game clips it.
     if (current)
         drawFrame(frame, { box: a.sketch.patrat, obstacles: a.sketch.obstacol, exit: a.sketch.iesire });
-    drawMarks(marks, a.sketch);
+    // The checker's own drawing of --picture's marks; clear pixels clear the layer.
+    marks.putImageData(a.marks, 0, 0);
     warnings = a.fairness;
     const list = $('warnings');
     list.replaceChildren(...warnings.map(w => {

@@ -105,11 +105,17 @@ test('the browser\'s levelcheck says what the desktop\'s says, line by line, and
         }
     }));
 
-test('the checker answers in a Web Worker as on the page: check, read, sketch and fairness', limit, t =>
+test('the checker answers in a Web Worker as on the page: check, read, sketch, fairness and marks', limit, t =>
     inBrowser(t, async page => {
         await page.goto(address());
         const text = fs.readFileSync(path.join(root, 'data', 'nivel4.in'), 'utf8');
-        const calls = `['check', 'read', 'sketch', 'fairness'].map(f => c[f](${JSON.stringify(text)}))`;
+        // The marks as the pixels they draw and the white ones among them, and whether every
+        // pixel is either drawn, opaque, or clear.
+        const calls = `[...['check', 'read', 'sketch', 'fairness'].map(f => c[f](${JSON.stringify(text)})),
+            (m => [m.width, m.height, m.data.filter((v, i) => i % 4 === 3 && v === 255).length,
+                   m.data.filter((v, i) => i % 4 === 0 && v === 255 && m.data[i + 3] === 255).length,
+                   m.data.every((v, i) => i % 4 !== 3 || v === 255 || (v === 0 && m.data[i - 1] === 0))]
+            )(c.marks(${JSON.stringify(text)}))]`;
         const [onPage, inWorker] = await page.eval(`(async () => {
             const { loadChecker } = await import('./checker.mjs');
             const c = await loadChecker();
@@ -125,7 +131,11 @@ test('the checker answers in a Web Worker as on the page: check, read, sketch an
             return [${calls}, answer];
         })()`);
         assert.deepEqual(inWorker, onPage);
-        const [check, read, sketch, fairness] = onPage;
+        const [check, read, sketch, fairness, [w, h, drawn, white, opaqueOrClear]] = onPage;
+        assert.deepEqual([w, h], [800, 600]);
+        // The way alone, three pixels wide, is more than a few hundred pixels; the rest is clear.
+        assert.ok(white > 300 && drawn >= white && drawn < 800 * 600 / 4, `${drawn} pixels drawn, ${white} white`);
+        assert.ok(opaqueOrClear, 'every pixel of the marks is a mark, opaque, or clear');
         assert.equal(check.status, 0);
         assert.match(check.out[0], /^winnable in 5 moves: Down Right Up Left Up;/);
         assert.equal(read.n, read.obstacol.length);
