@@ -43,7 +43,8 @@ EM_JS(void, next_refresh, (), {
 // What the game drew since its last frame ended, as one number (FNV-1a): every fill and blit,
 // and with each, how many times the pictures have changed (drawn on, or loaded) so far, so
 // that a picture blitted as before but changed since tells a new frame.
-static Uint64 drawing;
+const Uint64 nothing_drawn = 14695981039346656037u;
+static Uint64 drawing = nothing_drawn;
 static Uint64 pictures_changed;
 static void note(std::initializer_list<Uint64> what)
 {
@@ -87,19 +88,20 @@ extern "C" int __wrap_SDL_UpperBlit(SDL_Surface* src, const SDL_IntRect* srcrect
 
 // The play and picture loops never sleep, and the browser takes keys and shows the page only
 // while the game waits. So after each frame the game waits for the display's next refresh
-// when web/pace.h says so: when it is ahead of its steady rate, or has run too long. The
-// menu's SDL_Delay waits too (Emscripten's own, under ASYNCIFY).
+// when web/pace.h says so: when it is ahead of its steady rate, or has run too long; the page
+// gets the frame first, unless it shows it already. The menu's SDL_Delay waits too
+// (Emscripten's own, under ASYNCIFY).
 void give_way()
 {
     static pace::Pace paced;
-    static Uint64 last = 0, shown = 0;
-    last = drawing;
-    drawing = 14695981039346656037u;
+    static Uint64 shown = nothing_drawn;
+    Uint64 frame = drawing;
+    drawing = nothing_drawn;
     if (!pace::wait_now(paced, emscripten_get_now()))
         return;
-    if (last != shown) {
+    if (frame != shown) {
         show_frame();
-        shown = last;
+        shown = frame;
     }
     next_refresh();
     pace::waited(paced, emscripten_get_now());

@@ -89,6 +89,11 @@ const checked = own.levels.length ? report(own.levels, own.left, $('report')) : 
 // --- the game ----------------------------------------------------------------------------
 
 let following;
+// A reload within a poll's time of a level change keeps the level too.
+window.addEventListener('pagehide', () => {
+    if (document.body.dataset.state === 'running')
+        follow();
+});
 function end(why) {
     clearInterval(following);
     document.body.dataset.state = 'ended';
