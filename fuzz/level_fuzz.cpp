@@ -295,7 +295,9 @@ void check_entry_points(const std::string& text, const Exploration& e, const Lev
     handed_back("reason");
     check_text(text, "f.in");
     handed_back("check_text");
-    sketch_text(text);
+    // The marks of any sketch, however far off the window its points lie, stay in their pixels.
+    if (draw_marks(sketch_text(text)).size() != size_t(marks_width) * marks_height * 4)
+        fail("draw_marks drew other than the window's pixels");
     handed_back("sketch_text");
     fairness_text(text);
     handed_back("fairness_text");

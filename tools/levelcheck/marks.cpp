@@ -1,5 +1,7 @@
 // The marks of levelcheck --picture, drawn alone into plain RGBA pixels so that the program lays
 // them over the game's first frame and the browser over its own: one drawing for both.
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,10 +27,11 @@ struct Canvas {
         p[3] = 255;
     }
 
+    // Only what reaches the window: a way may run far off it.
     void block(int x, int y, int w, int h, const unsigned char c[3])
     {
-        for (int j = y; j < y + h; j++)
-            for (int i = x; i < x + w; i++)
+        for (int j = std::max(y, 0); j < std::min(y + h, height); j++)
+            for (int i = std::max(x, 0); i < std::min(x + w, width); i++)
                 put(i, j, c);
     }
 
@@ -125,15 +128,11 @@ void outline(Canvas& c, const SDL_Rect& r)
     c.block(x1 - 1, y0, 2, y1 - y0 + 1, picture_colours.trap);
 }
 
-// Every pixel of a stretch of the way, each three pixels wide.
+// Every pixel of a stretch of the way, in a row or a column, each three pixels wide.
 void draw_line(Canvas& c, const Line& l)
 {
-    int sx = l.to.x > l.from.x ? 1 : l.to.x < l.from.x ? -1 : 0, sy = l.to.y > l.from.y ? 1 : l.to.y < l.from.y ? -1 : 0;
-    for (Point p = l.from;; p.x += sx, p.y += sy) {
-        c.dot(p.x, p.y, picture_colours.way);
-        if (p.x == l.to.x && p.y == l.to.y)
-            break;
-    }
+    c.block(std::min(l.from.x, l.to.x) - 1, std::min(l.from.y, l.to.y) - 1, std::abs(l.to.x - l.from.x) + 3,
+            std::abs(l.to.y - l.from.y) + 3, picture_colours.way);
 }
 
 // The marks after the whole way, so that no later stretch of it covers them.
