@@ -1,6 +1,7 @@
 // The checker in the browser: levelcheck's library behind four calls, each taking a level file's
-// bytes and answering in JSON (web/checker.mjs parses it), and a fifth drawing --picture's marks. Built by web/build.sh into
-// levelcheck.js and levelcheck.wasm, with the game's 16-bit rectangle, as the game is.
+// bytes and answering in JSON (web/checker.mjs parses it), and a fifth drawing --picture's
+// marks. Built by web/build.sh into levelcheck.js and levelcheck.wasm, with the game's 16-bit
+// rectangle, as the game is.
 #include <emscripten.h>
 
 #include <cstdio>
