@@ -2,8 +2,7 @@
 # The web page's Lighthouse audits, accessibility and best practices, as a phone and as a
 # desktop sees it, with the shipped levels and with levels in the address. Not in ./test.sh:
 # Lighthouse is heavy (146 npm packages, installed from tools/lighthouse's lock file into
-# build-lighthouse/). Fails when an audit fails, except the one the runtime forces: its unload
-# handler ("Uses deprecated APIs", UnloadHandler in slidebox.js).
+# build-lighthouse/). Fails when an audit fails.
 set -euo pipefail
 . "$(dirname "$0")/setup.sh"
 need_packages web

@@ -111,16 +111,30 @@ void give_way()
 // second SDL_Init starts nothing. Emscripten's makes a new 64 KiB keyboard state on every call
 // (and its SDL_Quit frees nothing), so here SDL is started once (web/build.sh wraps the
 // game's call). Its handler of the page's unload only runs a main loop the game has not got,
-// and would keep the page out of the browser's back-forward cache: it goes.
+// and would keep the page out of the browser's back-forward cache; the browser counts merely
+// adding one as a deprecated use, so it is never added.
+EM_JS(void, refuse_unload, (bool refuse), {
+    if (refuse) {
+        const add = Module.addListener = window.addEventListener;
+        window.addEventListener = function(type) {
+            if (type !== 'unload')
+                add.apply(this, arguments);
+        };
+    } else {
+        window.addEventListener = Module.addListener;
+    }
+});
+
 extern "C" int __real_SDL_Init(Uint32 flags);
 extern "C" int __wrap_SDL_Init(Uint32 flags)
 {
     static bool started = false;
     if (started)
         return 0;
+    refuse_unload(true);
     int result = __real_SDL_Init(flags);
+    refuse_unload(false);
     started = result == 0;
-    EM_ASM(window.removeEventListener('unload', SDL.receiveEvent));
     return result;
 }
 

@@ -1,5 +1,5 @@
 // Runs Lighthouse's accessibility and best-practices audits on the served page and says which
-// fail; the status is 1 when one does that the runtime does not force.
+// fail; the status is 1 when one does.
 //
 //   node audit.mjs SITE LIGHTHOUSE_DIR
 import { execFile } from 'node:child_process';
@@ -11,10 +11,6 @@ import { serve } from '../../web/serve.mjs';
 
 const [site, dir] = process.argv.slice(2);
 const cli = path.join(dir, 'node_modules', 'lighthouse', 'cli', 'index.js');
-// The runtime's SDL listens for unload; nothing of the page's own does.
-const forced = (id, a) => id === 'deprecations' &&
-    a.details.items.every(i => i.value === 'UnloadHandler' && /slidebox\.js$/.test(i.source?.url ?? ''));
-
 const server = await serve(site);
 let failed = 0;
 try {
@@ -33,9 +29,8 @@ try {
             for (const [id, a] of Object.entries(r.audits)) {
                 if (a.score === null || a.score >= 1)
                     continue;
-                const ok = forced(id, a);
-                failed += ok ? 0 : 1;
-                console.log(`  ${ok ? 'forced by the runtime' : 'FAILED'}: ${id}, ${a.title}`);
+                failed++;
+                console.log(`  FAILED: ${id}, ${a.title}`);
             }
         }
 } finally {
