@@ -217,14 +217,6 @@ void check_reading(const Expected& a, const LevelRead& got)
     compare("iesire", 21, iesire, a.s.iesire, a);
 }
 
-bool same_state(const LevelState& a, const LevelState& b)
-{
-    bool same_all = a.n == b.n && same(a.patrat, b.patrat) && same(a.iesire, b.iesire);
-    for (int k = 0; k <= 20; k++)
-        same_all = same_all && same(a.obstacol[k], b.obstacol[k]);
-    return same_all;
-}
-
 // The exploration clips without painting: the clip must leave the level as a drawn frame does.
 void check_clip(const LevelState& given)
 {
@@ -234,14 +226,14 @@ void check_clip(const LevelState& given)
     draw_level(0, 0, 0);
     LevelState drawn = save_level();
     restore_level(given);
-    if (!same_state(clipped, drawn))
+    if (!same_level(clipped, drawn))
         fail("clip_level leaves the level otherwise than draw_level: box " + rect_text(clipped.patrat) + " against " +
              rect_text(drawn.patrat) + ", exit " + rect_text(clipped.iesire) + " against " + rect_text(drawn.iesire));
 }
 
 void check_exploration(const Exploration& e, const LevelState& given)
 {
-    if (!same_state(save_level(), given))
+    if (!same_level(save_level(), given))
         fail("the exploration did not give the level state back as it found it");
     // Every slide ends: a box leaving the screen wraps round its 16-bit coordinate onto a loss line.
     if (e.endless != 0)
@@ -267,7 +259,7 @@ void check_exploration(const Exploration& e, const LevelState& given)
 void check_reasoning(const Exploration& e, const LevelState& given)
 {
     Reasoning r = reason(e);
-    if (!same_state(save_level(), given))
+    if (!same_level(save_level(), given))
         fail("the reasoning did not give the level state back as it found it");
     for (const Spot& s : r.spots)
         for (int a = 0; a < 4; a++)
@@ -286,7 +278,7 @@ void check_entry_points(const std::string& text, const Exploration& e, const Lev
     auto handed_back = [&given](const char* what) {
         if (screen != nullptr)
             fail(std::string(what) + " left screen set");
-        if (!same_state(save_level(), given))
+        if (!same_level(save_level(), given))
             fail(std::string(what) + " did not give the level state back as it found it");
     };
     analyse(e);

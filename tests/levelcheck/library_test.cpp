@@ -101,14 +101,7 @@ TEST(Library, HandsTheLevelBackAsItFoundIt)
     const char* loaded = "2\n120 130 25 25\n300 130 40 40\n300 330 25 25\n500 330 25 25\n";
     load(loaded);
     LevelState before = save_level();
-    auto unchanged = [&before] {
-        LevelState now = save_level();
-        bool same = now.n == before.n && now.patrat.x == before.patrat.x && now.patrat.y == before.patrat.y &&
-                    now.iesire.x == before.iesire.x && now.iesire.y == before.iesire.y;
-        for (int i = 0; i <= 20; i++)
-            same = same && now.obstacol[i].x == before.obstacol[i].x && now.obstacol[i].w == before.obstacol[i].w;
-        return same;
-    };
+    auto unchanged = [&before] { return same_level(save_level(), before); };
     for (const TextCase& c : text_cases) {
         check_text(c.text, "f.in");
         EXPECT_TRUE(unchanged()) << "check_text of " << c.name;

@@ -88,14 +88,10 @@ TEST_P(Reason, LeavesTheLevelAsItFoundIt)
 {
     const Case& c = GetParam();
     load(c.nivel);
-    SDL_Rect p = patrat, o1 = obstacol[1], x = iesire;
+    LevelState before = save_level();
     Exploration e = explore();
     Reasoning first = reason(e);
-    EXPECT_EQ(patrat.x, p.x);
-    EXPECT_EQ(patrat.y, p.y);
-    EXPECT_EQ(obstacol[1].x, o1.x);
-    EXPECT_EQ(obstacol[1].y, o1.y);
-    EXPECT_EQ(iesire.x, x.x);
+    EXPECT_TRUE(same_level(save_level(), before));
     EXPECT_EQ(lines_of(e, reason(e)), lines_of(e, first));
 }
 

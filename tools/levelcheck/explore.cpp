@@ -32,6 +32,15 @@ void restore_level(const LevelState& s)
     iesire = s.iesire;
 }
 
+bool same_level(const LevelState& a, const LevelState& b)
+{
+    auto same = [](const SDL_Rect& p, const SDL_Rect& q) { return p.x == q.x && p.y == q.y && p.w == q.w && p.h == q.h; };
+    bool all = a.n == b.n && same(a.patrat, b.patrat) && same(a.iesire, b.iesire);
+    for (int i = 0; i <= 20; i++)
+        all = all && same(a.obstacol[i], b.obstacol[i]);
+    return all;
+}
+
 namespace {
 
 // The box's rectangle as one number; w and h too, since clipping may have shrunk them.

@@ -69,6 +69,8 @@ struct LevelState {
 };
 LevelState save_level();
 void restore_level(const LevelState& s);
+// Every field of both, all 21 obstacle entries included.
+bool same_level(const LevelState& a, const LevelState& b);
 
 // The clip is all the drawing the checker makes, and it takes only the window's bounds: the
 // checker's screen is a surface of those alone, 800 x 600 with no pixels, never drawn on, so
