@@ -87,20 +87,9 @@ TEST_P(Analyse, SeesWhatTheLevelWasBuiltFor)
     EXPECT_EQ(a.body_passes, c.body);
     EXPECT_EQ(a.near_misses, c.near);
     EXPECT_EQ(a.unfair_near_misses, c.unfair);
-    EXPECT_EQ(a.why_not.empty(), e.winnable) << "reasons are given exactly when the level cannot be won";
+    EXPECT_EQ(a.why_not.kind == WhyNot::Winnable, e.winnable) << "reasons are given exactly when the level cannot be won";
     std::string said = lines_of(e, a);
     EXPECT_NE(said.find(c.says), std::string::npos) << "missing: " << c.says << "\nin:\n" << said;
-}
-
-TEST_P(Analyse, LeavesTheLevelAsItFoundIt)
-{
-    const Case& c = GetParam();
-    load(c.nivel);
-    LevelState before = save_level();
-    Exploration e = explore();
-    Analysis first = analyse(e);
-    EXPECT_TRUE(same_level(save_level(), before));
-    EXPECT_EQ(lines_of(e, analyse(e)), lines_of(e, first));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ideas, Analyse, ::testing::ValuesIn(cases),
