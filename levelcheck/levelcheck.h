@@ -96,5 +96,8 @@ struct Warning {
     int px = 0;              // ApartAcross, ApartDown: how far apart the corners are
 };
 std::vector<Warning> fairness_text(const std::string& text);
+// The first rule, and levelgen's stricter board: r has an area and lies whole inside the window,
+// margin px in from every edge.
+bool whole_within(const SDL_Rect& r, int margin);
 // The warning in words, as the editor lists it.
 std::string warning_text(const Warning& w);

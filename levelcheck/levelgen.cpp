@@ -52,9 +52,7 @@ SDL_Rect square(int c, int r)
 // other and from the box's start by 5 pixels or more, so that each corner shows.
 bool fair(const Layout& l)
 {
-    auto inside = [](const SDL_Rect& r) {
-        return r.x >= box_size && r.y >= box_size && r.x + r.w <= loss_x && r.y + r.h <= loss_y;
-    };
+    auto inside = [](const SDL_Rect& r) { return whole_within(r, box_size); };
     auto apart = [](const SDL_Rect& a, const SDL_Rect& b) {
         const int d = fair_near_miss;
         return a.x + a.w + d <= b.x || b.x + b.w + d <= a.x || a.y + a.h + d <= b.y || b.y + b.h + d <= a.y;

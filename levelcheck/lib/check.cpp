@@ -93,11 +93,6 @@ std::vector<Piece> pieces()
     return p;
 }
 
-bool whole_on_screen(const SDL_Rect& r)
-{
-    return r.w > 0 && r.h > 0 && r.x >= 0 && r.y >= 0 && r.x + r.w <= window_width && r.y + r.h <= window_height;
-}
-
 // Within two pixels of b's body, where the one grey would hide a's corner.
 bool corner_under(const SDL_Rect& a, const SDL_Rect& b)
 {
@@ -123,7 +118,7 @@ std::vector<Warning> fairness_text(const std::string& text)
         w.push_back({kind, piece.id, other ? other->id : -1, piece.r, other ? other->r : SDL_Rect{}, px});
     };
     for (const Piece& a : p)
-        if (!whole_on_screen(a.r))
+        if (!whole_within(a.r, 0))
             warn(Warning::NotWhole, a, nullptr, 0);
     for (size_t j = 0; j < p.size(); j++)
         for (size_t i = 0; i < j; i++) {
@@ -142,6 +137,12 @@ std::vector<Warning> fairness_text(const std::string& text)
             if (obstacle(a) && obstacle(b) && a.id != b.id && corner_under(a.r, b.r))
                 warn(Warning::CornerLost, a, &b, 0);
     return w;
+}
+
+bool whole_within(const SDL_Rect& r, int margin)
+{
+    return r.w > 0 && r.h > 0 && r.x >= margin && r.y >= margin && r.x + r.w <= window_width - margin &&
+           r.y + r.h <= window_height - margin;
 }
 
 std::string warning_text(const Warning& w)
