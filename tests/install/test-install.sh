@@ -284,19 +284,17 @@ check_tree() {
 
 # --- the X server and the game -------------------------------------------------------------
 
+. "$src/tools/xvfb.sh"
+# start_x: the test's own X server, once it answers; display is its number. The test's own
+# DISPLAY is left as it was: each command is given the display it is meant to see.
 start_x() {
-    : >"$t/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$t/display" 2>"$t/xvfb.log" &
-    xvfb_pid=$!
-    local i
-    for i in $(seq 200); do
-        display=$(head -n 1 "$t/display")
-        [ -n "$display" ] && return 0
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    fail "Xvfb gave no display number; its log: $(cat "$t/xvfb.log")"
-    return 1
+    local own=${DISPLAY-} set=${DISPLAY+set}
+    if ! start_xvfb "$t" 2>"$t/xvfb.why"; then
+        fail "$(cat "$t/xvfb.why")"
+        return 1
+    fi
+    display=${DISPLAY#:}
+    if [ -n "$set" ]; then DISPLAY=$own; else unset DISPLAY; fi
 }
 
 # start_game NAME=VALUE... COMMAND: runs COMMAND in the background on the test's own X server,
