@@ -380,13 +380,8 @@ children_of() {
 
 # --- the stages ----------------------------------------------------------------------------
 
-stage_tree() {
-    local p="$t/pre fix"
-    begin "install into a prefix with a space"
-    install_to "$p" || return
-    check_tree "$p"
-
-    # The installed checker runs without the build tree and keeps the exit status its page gives.
+# The installed checker runs without the build tree and keeps the exit status its page gives.
+tree_levelcheck() {
     local name level want line out status
     local cases=(
         "winnable|1 100 100 25 25 400 100 25 25 400 300 25 25|0|winnable in 2 moves: Right Down"
@@ -410,12 +405,24 @@ stage_tree() {
             [ -s "$t/levelcheck.err" ] || fail "it said nothing on standard error"
         fi
     done
+}
 
+tree_levels() {
+    local out status
     begin "installed levelcheck on the installed levels"
     out=$(SDL_VIDEODRIVER=dummy "$p/$bindir/levelcheck" "$p/$datadir/"nivel?.in 2>&1)
     status=$?
     [ "$status" = 0 ] || fail "exit status $status: $out"
     [ "$(grep -c ': winnable in ' <<<"$out")" = 9 ] || fail "not nine winnable levels: $out"
+}
+
+stage_tree() {
+    p="$t/pre fix"
+    begin "install into a prefix with a space"
+    install_to "$p" || return
+    check_tree "$p"
+    tree_levelcheck
+    tree_levels
 }
 
 # The launcher's cases, in the order they run: each sets up its own homes; the --try ones share
