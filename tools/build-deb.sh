@@ -38,9 +38,10 @@ if git -C "$slidebox_root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
 else
     (cd "$slidebox_root" && tar --exclude='./build*' -cf - .) | tar -xf - -C "$src"
 fi
-# The entry dch would add, a day after the latest one.
+# The entry dch would add, a minute after the latest one: a date to come would put the source's
+# files in the future, and lintian would say so.
 if [ -n "${DEB_NMU:-}${DEB_BINNMU:-}" ]; then
-    when=$(($(dpkg-parsechangelog -l "$src/debian/changelog" -S Timestamp) + 86400))
+    when=$(($(dpkg-parsechangelog -l "$src/debian/changelog" -S Timestamp) + 60))
     {
         if [ -n "${DEB_BINNMU:-}" ]; then
             echo "slidebox ($version) unstable; urgency=medium, binary-only=yes"

@@ -3,13 +3,14 @@
 # on packages that must fail. As root:
 #   1. tools/build-deb.sh at a binNMU version (1.0+b1, binary packages only, as a buildd builds
 #      it) and at an NMU version (1.0+nmu1), each with its tests at build time: the log must show
-#      ctest running the plain suite, every test passed;
+#      ctest running the plain suite, every test passed, and lintian -I -E --pedantic on the
+#      .changes shows no tag;
 #   2. the binNMU's slidebox repacked broken, one way each: four of the five pictures deleted,
 #      --try turned into `exit 0`, the launcher no longer linking the levels into the player's
 #      folder, the game replaced by `true`;
 #   3. in a minimal Debian 12 root (debootstrap, from this machine's apt sources), autopkgtest
 #      (debian/tests, the null runner there) on each: both versions must pass, and each broken
-#      package must fail.
+#      package must fail its game test.
 # It downloads a whole system, so CI does not run it.
 #
 #   tools/test-autopkgtest.sh [OUT]    the packages, the root and the logs go to OUT
@@ -22,7 +23,7 @@ set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 need_root test-autopkgtest "it needs debootstrap, chroot and mounts, and installs packages in the root"
-need_packages deb fresh
+need_packages deb fresh test
 suite=bookworm
 
 out=$(mkdir -p "${1:-$slidebox_root/build-autopkgtest}" && cd "${1:-$slidebox_root/build-autopkgtest}" && pwd)
@@ -56,6 +57,13 @@ for row in "binNMU|DEB_BINNMU|$upstream+b1" "NMU|DEB_NMU|$upstream+nmu1"; do
     else
         verdict "$name $version: build" ok "$(dpkg-deb -f "$deb" Version); ctest: $line"
         debs[$name]=$deb
+    fi
+    tags=$(lintian -I -E --pedantic --fail-on none "$dir"/slidebox_*.changes 2>"$out/$name.lintian.err") ||
+        tags="lintian failed: $(cat "$out/$name.lintian.err")"
+    if [ -z "$tags" ]; then
+        verdict "$name $version: lintian" ok "no tag"
+    else
+        verdict "$name $version: lintian" FAILED "$(head -n 5 <<<"$tags" | tr '\n' ' ')"
     fi
 done
 
@@ -135,7 +143,7 @@ autopkgtest_on() {
     rm -f -- "$root/srv/debs/$name"
     if [ "$want" = pass ] && [ "$result" = 0 ]; then
         verdict "$what" ok "autopkgtest passed: $summary"
-    elif [ "$want" = fail ] && [ "$result" != 0 ] && [ -n "$summary" ] && ! grep -q ' FAIL [a-z]*installation\| FAIL badpkg' <<<"$summary$(tail -n 3 "$log")"; then
+    elif [ "$want" = fail ] && [[ ,$summary, == *",game FAIL "* ]]; then
         verdict "$what" ok "autopkgtest failed (status $result): $summary; $(grep -m 1 '^FAIL: ' "$log" || :)"
     else
         verdict "$what" FAILED "autopkgtest status $result, wanted to $want: ${summary:-see $log}"
