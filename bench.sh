@@ -48,11 +48,13 @@ run_bench() {
 # of an Xvfb started here and ended whatever happens; only the frame, whatever filter "$@" gives.
 x11_frame() {
     . "$slidebox_root/tools/xvfb.sh"
+    local own=${DISPLAY-}
     trap stop_xvfb EXIT
     trap 'exit 130' INT TERM
     start_xvfb "$dir" || exit 2
     SDL_VIDEODRIVER=x11 run_bench "$x11_json" "$x11_log" "$@" --benchmark_filter='^frame/'
     stop_xvfb
+    if [ -n "$own" ]; then DISPLAY=$own; else unset DISPLAY; fi
     trap - EXIT INT TERM
 }
 

@@ -14,7 +14,8 @@ build build-screenshots -DSLIDEBOX_TESTS=OFF
 out=${SCREENSHOTS_DIR:-$slidebox_root/docs/screenshots}
 mkdir -p "$out"
 work=$(mktemp -d "${TMPDIR:-/tmp}/slidebox-screenshots.XXXXXX")
-xvfb_pid= game_pid=
+. "$slidebox_root/tools/xvfb.sh"
+game_pid=
 cleanup() {
     [ -z "$game_pid" ] || kill "$game_pid" 2>/dev/null || :
     stop_xvfb
@@ -22,7 +23,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-. "$slidebox_root/tools/xvfb.sh"
 start_xvfb "$work" 800x600 || exit 1
 
 # A fresh copy of the build's levels and pictures: the game writes its nivele.out there.
