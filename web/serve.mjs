@@ -6,8 +6,9 @@
 // asking; every other file is asked about on each visit.
 //
 // No request can end it: what cannot be served gets its status (400, 404, 405) and the next
-// request is served. It sends only regular files whose real path lies inside the folder, and
-// drops a request whose headers or body do not arrive in time.
+// request is served. It sends only regular files whose real path lies inside the folder; a
+// request whose headers are not in within 10 s, or that is not whole within 30 s, gets 408, and
+// one that brings a body has its connection closed once answered.
 //
 //   node web/serve.mjs DIR [PORT]      prints the address, serves until interrupted
 import crypto from 'node:crypto';
@@ -37,7 +38,7 @@ const types = {
 };
 
 // JPEG and PNG are compressed already; everything else here shrinks. slidebox.data holds JPEGs
-// yet still loses a quarter.
+// yet still loses almost a third (261,351 bytes to 179,587 in brotli).
 const incompressible = new Set(['.png', '.jpg', '.jpeg']);
 const encoders = {
     br: body => zlib.brotliCompressSync(body, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 9 } }),
@@ -50,8 +51,9 @@ const preference = ['br', 'gzip'];
 const hashed = /^.+\.[0-9a-f]{8,64}\.[a-z0-9]+$/;
 const forever = 'public, max-age=31536000, immutable';
 
-// How long a request may take to arrive, and how often that is looked at.
-export const timeouts = { headers: 10_000, request: 30_000, check: 1_000 };
+// How long a request's headers and the whole of it may take to arrive, and how often that is
+// looked at (milliseconds).
+const timeouts = { headers: 10_000, request: 30_000, check: 1_000 };
 
 const methods = 'GET, HEAD';
 
@@ -80,7 +82,7 @@ function fresh(req, f) {
 
 // Accept-Encoding as a map from each coding named (lower case) to its weight; '*' stands for
 // the codings not named.
-export function weights(header) {
+function weights(header) {
     const w = new Map();
     for (const part of (header || '').split(',')) {
         const [name, ...params] = part.split(';').map(s => s.trim().toLowerCase());
@@ -98,7 +100,7 @@ export function weights(header) {
 }
 
 // The coding to send: the one the browser weighs highest, never one it weighs 0.
-export function chooseEncoding(header) {
+function chooseEncoding(header) {
     const w = weights(header);
     let best = null, bestQ = 0;
     for (const name of preference) {
