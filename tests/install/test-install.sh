@@ -555,6 +555,10 @@ stage_launcher() {
     { echo "$row"; head -c "$((limit - ${#row} - 1))" /dev/zero | tr '\0' ' '; } >"$levels/at the limit.in"
     [ "$(wc -c <"$levels/at the limit.in")" = "$limit" ] || fail "the file at the limit is $(wc -c <"$levels/at the limit.in") bytes"
     mkdir -p "$full" "$t/cwd"
+    # A namespace of mounts of the test's own, where the machine allows one.
+    local ns=(unshare --mount) can_mount=false
+    [ "$(id -u)" = 0 ] || ns=(unshare --user --map-root-user --mount)
+    "${ns[@]}" sh -c 'mount -t tmpfs -o size=16k slidebox-full "$1"' sh "$full" 2>/dev/null && can_mount=true
     rows=(
         "a byte more than the limit|plain|$levels/a byte too many.in|larger than $((limit / 1048576)) MiB"
         "/dev/zero|plain|/dev/zero|larger than $((limit / 1048576)) MiB"
@@ -575,8 +579,8 @@ stage_launcher() {
             case $how in
             fsize) ulimit -f 16 ;;
             tmpfs)
+                $can_mount || exit 97
                 export TMPDIR="$full"
-                [ "$(id -u)" = 0 ] && ns=(unshare --mount) || ns=(unshare --user --map-root-user --mount)
                 # shellcheck disable=SC2016 # expanded by the inner shell
                 run=("${ns[@]}" sh -c 'mount -t tmpfs -o size=16k slidebox-full "$TMPDIR" || exit 97; exec "$@"' sh "${run[@]}")
                 ;;
