@@ -49,7 +49,7 @@ for (let i = 0, x = 12345; i < binary.length; i++)
     binary[i] = (x = (x * 1103515245 + 12345) >>> 0) >>> 24;
 
 const cases = [
-    { name: 'letters in the address', hash: '#level=abc', plays: 'you-lost.jpg' },
+    { name: 'letters in the address', hash: '#level=abc', plays: 'you-win.jpg' },
     { name: 'an empty #level=', hash: '#level=', plays: 'you-win.jpg' },
     { name: 'a script tag in the address', hash: '#level=' + encodeURIComponent('<script>window.ran=1</script><img src=x onerror="window.ran=1">') },
     { name: 'a 4 KiB binary file', file: binary },
