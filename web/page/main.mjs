@@ -5,11 +5,11 @@
 // start_at, restart_at, level_playing, quit_request, and Module.onScreen, which the game calls.
 import { fit } from './fit.mjs';
 import { keyboard, send } from './keys.mjs';
-import { label } from './labels.mjs';
 import { forgetChosen, keepChosen, ownLevels } from './levels.mjs';
 import { first, forgetOwn, keep, kept, last } from './place.mjs';
-import { allWon, forgetProgress, progress, reached, won } from './progress.mjs';
+import { forgetProgress, progress, reached, won } from './progress.mjs';
 import { report } from './report.mjs';
+import { watchScreens } from './screens.mjs';
 import { onDropped } from './stored.mjs';
 import { touch } from './touch.mjs';
 
@@ -64,7 +64,7 @@ function playLevel(k) {
     if (!running())
         return newGame({ level: k });
     keep(own.set, k);
-    view.restarting = true;
+    screens.restarting();
     Module._restart_at(k);
     canvas.focus({ preventScroll: true });
 }
@@ -83,61 +83,25 @@ function follow() {
 
 // --- the screen the game shows -----------------------------------------------------------
 
-// restarting: the page's restart is under way; started: a menu has been shown.
-const view = { screen: 'none', restarting: false, started: false };
-const gameKeys = document.querySelectorAll('#actions button');
-// Said once in the polite live region, and shown nowhere else.
-function say(words) {
-    $('said').textContent = words;
-}
-function finished(k) {
-    const left = [];
-    for (let j = first; j <= last; j++)
-        if (!done.won.has(j))
-            left.push(j);
-    $('finished-words').textContent = left.length === 0 ? 'All nine levels won!'
-        : `Level ${k} won, the last of the nine. Not won yet: level${left.length > 1 ? 's' : ''} ${left.join(', ')}.`;
-    $('finished').hidden = false;
-    return $('finished-words').textContent;
-}
-function onScreen(screen, k) {
-    view.screen = screen;
-    document.body.dataset.screen = screen;
-    label(gameKeys, screen);
-    $('help').hidden = screen !== 'help';
-    $('finished').hidden = true;
-    if (k >= first && k <= last && k !== playing) {
-        show(k);
-        keep(own.set, k);
-    }
-    // A restart passes by the help page and the menu: only its play screen is said.
-    if (view.restarting && screen !== 'play')
-        return;
-    view.restarting = false;
-    if (screen === 'menu') {
-        // The level reached in the game's own course, not by the level choice.
-        if (view.started)
-            reached(k);
-        view.started = true;
+// The game's screens as the page follows them: the level shown, the level reached and won.
+const screens = watchScreens({
+    level(k) {
+        if (k >= first && k <= last && k !== playing) {
+            show(k);
+            keep(own.set, k);
+        }
+    },
+    reached(k) {
+        reached(k);
         marks();
-        say(`Level ${k} of ${last}, menu`);
-    }
-    else if (screen === 'help')
-        say('Help');
-    else if (screen === 'play')
-        say(`Playing level ${k}`);
-    else if (screen === 'lost')
-        say('Level lost');
-    else if (screen === 'won') {
-        // Kept at once: a reload on this page goes on to the next level.
-        const wasAll = allWon();
+    },
+    won(k) {
         won(k);
+        // Kept at once: a reload on the won page goes on to the next level.
         keep(own.set, k === last ? first : k + 1);
         marks();
-        say(k === last || (allWon() && !wasAll) ? `Level complete. ${finished(k)}` : 'Level complete');
-    }
-}
-const onward = () => view.screen === 'won' || view.screen === 'lost';
+    },
+});
 $('anew').addEventListener('click', () => {
     forgetProgress();
     marks();
@@ -246,12 +210,12 @@ $('quit').addEventListener('click', () => {
 });
 
 keyboard(canvas, { restart });
-touch($('well'), document.querySelectorAll('.pad button:not(#escape)'), onward);
+touch($('well'), document.querySelectorAll('.pad button:not(#escape)'), screens.onward);
 fit($('stage'), $('well'));
 
 window.Module = {
     canvas,
-    onScreen,
+    onScreen: screens.onScreen,
     print: text => console.log(text),
     printErr: text => console.warn(text),
     setStatus: text => { statusLine.textContent = text || ''; },

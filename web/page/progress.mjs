@@ -51,6 +51,7 @@ export function won(level) {
 }
 
 export const allWon = () => state.won.size === last - first + 1;
+export const notWon = () => Array.from({ length: last - first + 1 }, (_, i) => first + i).filter(k => !state.won.has(k));
 
 export function forgetProgress() {
     state.furthest = first;
