@@ -296,7 +296,7 @@ for (const p of phones)
                 assert.ok(k.w >= 48 && k.h >= 48 && k.right <= l.w && k.bottom <= l.h, `the key ${k.name} is ${k.w} x ${k.h}, to ${k.right}, ${k.bottom}`);
             for (const c of l.controls)
                 assert.ok(c.h >= 44 && c.w >= 44, `the control "${c.name}" is ${c.w} x ${c.h}`);
-            assert.match(l.swipe, /Swipe on the game to steer/);
+            assert.match(l.swipe, /^Swipe on the game to steer; tap to go on after a level\.$/);
             assert.ok(l.stage.w >= 120, `the game is ${l.stage.w} px wide`);
             // The help page, in words the size of the page's.
             await touchDown(page, '.pad button[data-key="H"]');
