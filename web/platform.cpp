@@ -87,6 +87,8 @@ EM_JS(void, tell_screen, (int kind, int level), {
 
 static void note_screen(const SDL_Surface* picture)
 {
+    if (picture == nullptr)
+        return;  // a picture that did not load leaves the last frame, and tells nothing
     Screen now = picture == img ? MenuScreen : picture == img2 ? HelpScreen : picture == img3 ? PlayScreen
                : picture == img4 ? WonScreen : picture == img5 ? LostScreen : NoScreen;
     if (now != NoScreen && now != showing) {
