@@ -4,16 +4,18 @@
 const effects = {
     menu: { P: 'play', H: 'help', E: 'quit' },
     help: { Backspace: 'menu, next level' },
-    play: { Backspace: 'menu, next level' },
+    play: { Backspace: 'menu, next level', Up: 'steer', Down: 'steer', Left: 'steer', Right: 'steer' },
     won: { Backspace: 'menu, next level' },
     lost: { Backspace: 'menu, same level' },
 };
 
-// buttons: the game keys' buttons, each with data-key and a <small> for its effect.
+// buttons: the game keys' buttons, each with data-key, and a <small> for its effect where it
+// has room for one (the arrows show theirs).
 export function label(buttons, screen) {
     for (const b of buttons) {
-        const key = b.dataset.key, effect = effects[screen]?.[key];
-        b.querySelector('small').textContent = effect ?? '';
+        const key = b.dataset.key, effect = effects[screen]?.[key], small = b.querySelector('small');
+        if (small)
+            small.textContent = effect ?? '';
         b.classList.toggle('idle', !effect);
         b.setAttribute('aria-label', effect ? `${key}: ${effect}` : `${key}, does nothing here`);
     }

@@ -27,7 +27,7 @@ function finished(k) {
 // on: level(k) for the level of every screen, reached(k) for a menu the game's own course
 // came to, won(k) for a win.
 export function watchScreens(on) {
-    const gameKeys = document.querySelectorAll('#actions button');
+    const gameKeys = document.querySelectorAll('.pad button:not(#escape)');
     function onScreen(screen, k) {
         view.screen = screen;
         document.body.dataset.screen = screen;

@@ -192,12 +192,14 @@ test('on a phone the keys say what they do on each screen, and the on-screen Esc
         assert.equal(menu.E, 'E: quit');
         assert.equal(menu.Backspace, 'Backspace, does nothing here');
         assert.equal(menu.Escape, 'Escape: end the game');
+        assert.equal(menu.Up, 'Up, does nothing here');
         await touchDown(page, '.pad button[data-key="P"]');
         await touchUp(page);
         await shows(page, frame(levels[1].level));
         const play = await keyWords(page);
         assert.equal(play.Backspace, 'Backspace: menu, next level');
         assert.equal(play.E, 'E, does nothing here');
+        assert.equal(play.Left, 'Left: steer');
         assert.ok(!Object.values(play).some(w => /quit/.test(w)), `a key says quit in play: ${JSON.stringify(play)}`);
         // Escape stands apart from Backspace, pressed after every level.
         const gap = await page.eval(`(() => {
