@@ -5,8 +5,8 @@
 # then the play frame once more through SDL's X11 driver, in a window of an Xvfb of its own.
 # Prints the medians, the ratios and PASS or FAIL against the targets; exits 1 when one is missed.
 # Then the web build's box speed in headless Chromium at CPU throttle x1 and x4, beside the
-# desktop game's under Xvfb, Chromium's CPU with the box at rest, and the level editor's
-# analysis in the browser beside the same natively.
+# desktop game's under Xvfb, Chromium's CPU with the box at rest, the page's Restart into play
+# at CPU x4, and the level editor's analysis in the browser beside the same natively.
 #
 #   ./bench.sh [BENCHMARK FLAGS]     e.g. --benchmark_filter=frame
 # BENCH_REPETITIONS (default 15): repetitions of each benchmark, run in random interleaved order.
@@ -158,6 +158,18 @@ w1=$(median "${web1[@]}") w4=$(median "${web4[@]}") r=$(median "${rest[@]}") d=$
         printf "%s  the web box'"'"'s speed at CPU x4 against x1: ratio %.2f, target within 0.10 of 1\n", (q >= 0.9 && q <= 1.1 ? "PASS" : "FAIL"), q
         printf "%s  Chromium'"'"'s CPU with the box at rest: %.1f %% of a core, target <= 25 %%\n", (r != "" && r <= 25 ? "PASS" : "FAIL"), r
         printf "      (information) the web box'"'"'s speed against the desktop'"'"'s: ratio %.2f\n", (d > 0) ? a / d : 0 }'
+} | tee -a "$dir/bench.txt"
+
+# The page's Restart: from the key R to the level's play screen, the box at its start, with the
+# CPU slowed four times; from the play screen, the lost page and the won page in turn.
+echo
+echo "the page's Restart into play, headless Chromium at CPU throttle x4 ..."
+restart=$(node "$slidebox_root/bench/web_restart.mjs" 5 4) || true
+{
+    read -r med most < <(sed -n 's/^restart_ms //p' <<<"$restart")
+    echo "  Restart to the play screen, CPU x4              ${med:--} ms median, ${most:--} ms the slowest of 15"
+    awk -v m="${most:-}" 'BEGIN {
+        printf "%s  the slowest Restart into play at CPU x4: %s ms, target <= 300 ms\n", (m != "" && m + 0 <= 300 ? "PASS" : "FAIL"), (m == "" ? "not measured" : m) }'
 } | tee -a "$dir/bench.txt"
 
 # The level editor's live answer: the checker on level 9 (twenty obstacles) in headless Chromium,
