@@ -336,7 +336,9 @@ icon() {
         -strip -define png:exclude-chunks=date,time "PNG32:$icons/slidebox-$s.png"
 }
 icon 48
+icon 192
 icon 256
+icon 512
 
 # --- check -----------------------------------------------------------------------
 

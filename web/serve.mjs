@@ -20,11 +20,12 @@ const types = {
     '.wasm': 'application/wasm',
     '.data': 'application/octet-stream',
     '.png': 'image/png',
+    '.webmanifest': 'application/manifest+json',
     '.ico': 'image/x-icon',
 };
 
 // The pictures inside slidebox.data are JPEGs already; the rest shrinks to a third or less.
-const compressible = new Set(['.html', '.js', '.mjs', '.css', '.wasm', '.ico']);
+const compressible = new Set(['.html', '.js', '.mjs', '.css', '.wasm', '.ico', '.data', '.json', '.webmanifest', '.svg']);
 const encoders = [
     ['br', body => zlib.brotliCompressSync(body, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 9 } })],
     ['gzip', body => zlib.gzipSync(body, { level: 9 })],
@@ -71,7 +72,7 @@ function encoded(req, file, f) {
 function reply(req, res, file, f) {
     // Every visit asks; an unchanged file costs a 304 and no body.
     const headers = {
-        'Cache-Control': 'no-cache', 'ETag': f.tag, 'Last-Modified': f.modified.toUTCString(), 'Vary': 'Accept-Encoding',
+        'Cache-Control': /\.[0-9a-f]{8,64}\.[a-z]+$/.test(file) ? 'public, max-age=31536000, immutable' : 'no-cache', 'ETag': f.tag, 'Last-Modified': f.modified.toUTCString(), 'Vary': 'Accept-Encoding',
     };
     if (fresh(req, f))
         return res.writeHead(304, headers).end();
