@@ -3,6 +3,7 @@
 // and half a build never taken; the manifest and icons a phone installs it with; and a page
 // that holds still while it loads, its bytes counted in a bar and its status said once.
 import assert from 'node:assert/strict';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -40,23 +41,26 @@ async function firstVisit(page, url) {
     }
 }
 
-// The caches the page's origin holds, each file's bytes as kept.
+// The caches the page's origin holds: for each, every file's SHA-256 as kept.
 const kept = page => page.eval(`(async () => {
     const all = {};
     for (const name of await caches.keys()) {
         const c = await caches.open(name);
         all[name] = {};
-        for (const r of await c.keys())
-            all[name][new URL(r.url).pathname] = btoa(String.fromCharCode(...new Uint8Array(await (await c.match(r)).arrayBuffer())));
+        for (const r of await c.keys()) {
+            const sum = new Uint8Array(await crypto.subtle.digest('SHA-256', await (await c.match(r)).arrayBuffer()));
+            all[name][new URL(r.url).pathname] = [...sum].map(b => b.toString(16).padStart(2, '0')).join('');
+        }
     }
     return all;
 })()`);
 
-// Every file of the folder, as the cache should hold it: its path under the server, its bytes.
+// Every file of the folder, as the cache should hold it: its path under the server, its SHA-256.
 function files(dir, under = '') {
     return Object.fromEntries(fs.readdirSync(path.join(dir, under), { withFileTypes: true }).flatMap(e => {
         const p = path.posix.join(under, e.name);
-        return e.isDirectory() ? Object.entries(files(dir, p)) : [['/' + p, fs.readFileSync(path.join(dir, p)).toString('base64')]];
+        return e.isDirectory() ? Object.entries(files(dir, p))
+            : [['/' + p, crypto.createHash('sha256').update(fs.readFileSync(path.join(dir, p))).digest('hex')]];
     }));
 }
 
@@ -183,13 +187,17 @@ const watch = `(() => {
         moved: e.sources.map(s => s.node ? (s.node.id || s.node.nodeName) : '?') })))).observe({ type: 'layout-shift', buffered: true });
     window.__said = [];
     window.__bar = [];
-    document.addEventListener('DOMContentLoaded', () => {
-        const said = document.getElementById('loading-said');
-        new MutationObserver(() => window.__said.push(said.textContent)).observe(said, { childList: true, characterData: true, subtree: true });
-        const bar = document.getElementById('progress'), bytes = document.getElementById('loaded');
-        new MutationObserver(() => window.__bar.push([bar.value, bar.max, bytes.textContent, getComputedStyle(bar).display]))
-            .observe(bytes, { childList: true, characterData: true, subtree: true });
-    });
+    // From the first byte of the document: each new text of the status, each step of the bar.
+    let said = '', bytes = '';
+    new MutationObserver(() => {
+        const s = document.getElementById('loading-said'), b = document.getElementById('loaded'), bar = document.getElementById('progress');
+        if (s && s.textContent !== said)
+            window.__said.push(said = s.textContent);
+        if (b && b.textContent !== bytes) {
+            bytes = b.textContent;
+            window.__bar.push([bar.value, bar.max, bytes, getComputedStyle(bar).display]);
+        }
+    }).observe(document, { childList: true, characterData: true, subtree: true });
 })()`;
 
 const windows = [
