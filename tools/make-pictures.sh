@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Remakes the game's five pictures (data/*.jpg) and its icon (dist/icons/*.png).
+# Remakes the game's five pictures (data/*.jpg) and its icons (dist/icons/*.png: 48 and 256 px
+# for the desktop, 192 and 512 px for the web page's manifest).
 # The outputs are committed, so playing needs neither ImageMagick nor the fonts;
 # run this only after changing the art or the wording.
 #

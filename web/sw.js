@@ -45,9 +45,7 @@ self.addEventListener('fetch', event => {
     const url = new URL(event.request.url);
     if (event.request.method !== 'GET' || url.origin !== location.origin)
         return;
-    event.respondWith((async () => {
-        const cache = await caches.open(cacheName);
-        const kept = await cache.match(url, { ignoreSearch: true, ignoreVary: true });
-        return kept || fetch(event.request);
-    })());
+    event.respondWith(caches.open(cacheName)
+        .then(cache => cache.match(url, { ignoreSearch: true, ignoreVary: true }))
+        .then(kept => kept || fetch(event.request)));
 });
