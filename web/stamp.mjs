@@ -41,9 +41,17 @@ export function stamp(dir) {
         }
     }
     const size = name => fs.statSync(path.join(dir, named[name])).size;
+    // Where each picture lies in the data, as the game's script unpacks it.
+    const packed = /loadPackage\((\{"files":\[.*?\],"remote_package_size":\d+,"package_uuid":"[^"]*"\})\)/
+        .exec(fs.readFileSync(path.join(dir, named['slidebox.js']), 'utf8'));
+    if (!packed)
+        throw new Error(`stamp: ${named['slidebox.js']} lists no data`);
+    const pictures = Object.fromEntries(JSON.parse(packed[1]).files.filter(f => /\.jpg$/.test(f.filename)).map(f => [f.filename, [f.start, f.end]]));
     fs.writeFileSync(path.join(dir, 'files.mjs'),
-        '// Made by web/stamp.mjs: the files named by their content, and their sizes in bytes.\n' +
+        '// Made by web/stamp.mjs: the files named by their content and their sizes in bytes; where\n' +
+        '// the pictures lie in the data.\n' +
         `export const files = ${JSON.stringify(Object.fromEntries(big.map(n => [n, { name: named[n], size: size(n) }])), null, 4)};\n` +
+        `export const pictures = ${JSON.stringify(pictures, null, 4)};\n` +
         'export const named = name => files[name]?.name ?? name;\n');
 
     // What the first frame waits for, asked for as soon as the page's head is read.

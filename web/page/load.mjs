@@ -2,7 +2,8 @@
 // data, the levels and pictures, counted into the bar over the game's place, the status said
 // once. The game's script starts at once, under the name the build gave it (files.mjs); its data
 // is handed over as one buffer filled as it arrives, and the game starts once that is whole.
-import { files, named } from '../files.mjs';
+// Each picture is decoded, off the page's thread, as soon as its bytes are in.
+import { files, named, pictures } from '../files.mjs';
 
 // Not toLocaleString: on a slow phone its first call alone takes a tenth of a second.
 const kB = n => String(Math.round(n / 1000)).replace(/\B(?=(\d{3})+$)/g, ',');
@@ -43,13 +44,16 @@ export function loadGame(Module) {
     }, { copy: true });
     // Compiled from the response itself, so that the browser keeps the compiled code with it.
     const compiled = wasm.then(r => WebAssembly.compileStreaming(r));
-    const data = new Uint8Array(sizes.data);
+    const data = new Uint8Array(sizes.data), decoded = new Map();
     const [, dataWhole] = fetched('slidebox.data', piece => {
         if (state.data + piece.length > data.length)
             throw new Error(`slidebox.data: more than its ${data.length} bytes`);
         data.set(piece, state.data);
         state.data += piece.length;
         show();
+        for (const [name, [start, end]] of Object.entries(pictures))
+            if (end <= state.data && !decoded.has(name))
+                decoded.set(name, createImageBitmap(new Blob([data.subarray(start, end)], { type: 'image/jpeg' })));
     });
     const dataChecked = dataWhole.then(() => {
         if (state.data !== data.length)
@@ -58,6 +62,16 @@ export function loadGame(Module) {
 
     Object.assign(Module, {
         getPreloadedPackage: () => data.buffer,
+        // Where IMG_Load finds the pictures: those decoded here, in place of decoding them again.
+        preloadPlugins: [{
+            canHandle: name => decoded.has(name),
+            handle(bytes, name, done, failed) {
+                decoded.get(name).then(picture => {
+                    Module.preloadedImages[name] = picture;
+                    done(bytes);
+                }, failed);
+            },
+        }],
         // The runtime reads the data only once the module is running, so both must be whole.
         instantiateWasm(imports, done) {
             Promise.all([compiled, wasmWhole, dataChecked])
