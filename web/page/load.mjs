@@ -65,11 +65,12 @@ export function loadGame(Module) {
         // Where IMG_Load finds the pictures: those decoded here, in place of decoding them again.
         preloadPlugins: [{
             canHandle: name => decoded.has(name),
-            handle(bytes, name, done, failed) {
+            // A picture that cannot be decoded is left out, so that IMG_Load gives null for it,
+            // as on the desktop.
+            handle(bytes, name, done) {
                 decoded.get(name).then(picture => {
                     Module.preloadedImages[name] = picture;
-                    done(bytes);
-                }, failed);
+                }, e => console.warn(`${name} cannot be decoded: ${e.message}`)).then(() => done(bytes));
             },
         }],
         // The runtime reads the data only once the module is running, so both must be whole.
