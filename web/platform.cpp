@@ -29,6 +29,14 @@ EM_JS(void, draw_off_page, (), {
 });
 static const bool off_page = (draw_off_page(), true);
 
+// Emscripten's SDL copies each picture it loads, and each it blits into, pixel by pixel into the
+// module's memory, for C code that reads a surface's pixels; the game never does, and on a slow
+// phone those copies take a tenth of a second of its start.
+EM_JS(void, leave_pixels_on_canvas, (), {
+    SDL.defaults.discardOnLock = true;
+});
+static const bool pixels_left = (leave_pixels_on_canvas(), true);
+
 EM_JS(void, show_frame, (), {
     const shown = Module.shown, ctx = shown.getContext('2d');
     ctx.imageSmoothingEnabled = false;

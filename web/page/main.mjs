@@ -6,6 +6,8 @@
 import { fit } from './fit.mjs';
 import { keyboard, send } from './keys.mjs';
 import { forgetChosen, keepChosen, ownLevels } from './levels.mjs';
+import { loadGame } from './load.mjs';
+import { keepOffline } from './offline.mjs';
 import { first, forgetOwn, keep, kept, last } from './place.mjs';
 import { forgetProgress, progress, reached, won } from './progress.mjs';
 import { report } from './report.mjs';
@@ -218,7 +220,6 @@ window.Module = {
     onScreen: screens.onScreen,
     print: text => console.log(text),
     printErr: text => console.warn(text),
-    setStatus: text => { statusLine.textContent = text || ''; },
     async onRuntimeInitialized() {
         // The levels go where the game reads them, as the files they are, before it starts.
         own.levels.forEach((l, i) => Module.FS.writeFile(`/game/nivel${first + i}.in`, l.bytes));
@@ -229,11 +230,10 @@ window.Module = {
         canvas.focus({ preventScroll: true });
         following = setInterval(follow, 200);
         Module.callMain([]);
+        keepOffline();
     },
     onExit: () => end(),
     onAbort: what => end(`The game stopped: ${what}`),
 };
-const game = document.createElement('script');
-game.src = 'slidebox.js';
-document.body.append(game);
+loadGame(window.Module);
 canvas.focus({ preventScroll: true });

@@ -16,7 +16,7 @@ import { boxSeen, fail, fingerprint, frame, picture, readLevel, rect, root, scre
 
 let server;
 before(async () => {
-    if (!fs.existsSync(path.join(site, 'slidebox.wasm')))
+    if (!fs.existsSync(path.join(site, 'files.mjs')))
         throw new Error(`no web build in ${site}: run web/build.sh`);
     server = await serve(site);
 });
