@@ -1,9 +1,9 @@
 // A second engine: the core of the game in headless Firefox over WebDriver BiDi: the menu,
-// a level won by keys, a level won by touch, a broken link's message.
+// a level won by keys, a level won by touch, a broken link's message, a new game after the end.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { byKeys, byTouch, darkenedMenu, inBrowser, limit, move, open, openPlay } from './game.mjs';
+import { byKeys, byTouch, darkenedMenu, inBrowser, limit, move, open, openPlay, reloading, state } from './game.mjs';
 import { frame, keeps, levelText, picture, rect, shows } from './screens.mjs';
 
 const firefox = { firefox: true };
@@ -44,4 +44,17 @@ test("Firefox: a broken link's message", limit, t =>
         const said = await page.eval(`[...document.querySelectorAll('#report .said')].map(e => e.textContent)`);
         assert.deepEqual(said, ['level 1 from the address: the game cannot read this file: the obstacle count is "abc" on line 1, ' +
             "not a number or out of range for its field; reading stops after 0 of 1 numbers; it would keep the previous level's values for the whole level"]);
+    }, firefox));
+
+test('Firefox: the game ended by Escape, started again by its button, a reload away', limit, t =>
+    inBrowser(t, async page => {
+        await open(page, link);
+        await page.tap('Escape');
+        await state(page, 'ended');
+        const r = await page.eval(`document.getElementById('again').getBoundingClientRect().toJSON()`);
+        await reloading(page, () => page.click(r.x + r.width / 2, r.y + r.height / 2));
+        await state(page, 'running');
+        await shows(page, picture('meniu.jpg'));
+        await openPlay(page);
+        await shows(page, frame(mine));
     }, firefox));
