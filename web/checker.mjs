@@ -13,8 +13,10 @@
 //                      dead_ends, way: [{from, to}], arrowheads: [{at, arrow}], crosses,
 //                      labels: [{at, text}] }, points as [x, y], arrows 0 Up, 1 Left, 2 Down,
 //                      3 Right
-//   fairness(text)     [{ piece, text }]: the rules README gives a level author, broken; piece 0
-//                      the box, 1 to 20 obstacle k, 21 the exit
+//   fairness(text)     [{ kind, piece, other, px, text }]: the rules README gives a level author,
+//                      broken; kind not-whole, shared-corner, apart-across, apart-down or
+//                      corner-lost; piece (and other, -1 for none) 0 the box, 1 to 20 obstacle
+//                      k, 21 the exit; px how far apart two corners are; text in words
 //   marks(text)        an 800 x 600 ImageData: the marks of sketch(text) as --picture draws
 //                      them, drawn by the same code, clear where no mark is; to lay over the level
 //
@@ -23,8 +25,9 @@ const utf8 = new TextEncoder();
 const text8 = new TextDecoder();
 
 export async function loadChecker(base = new URL('.', import.meta.url)) {
-    const { default: levelcheck } = await import(new URL('levelcheck.js', base).href);
-    const m = await levelcheck({ locateFile: file => new URL(file, base).href });
+    const { named } = await import(new URL('files.mjs', base).href);
+    const { default: levelcheck } = await import(new URL(named('levelcheck.js'), base).href);
+    const m = await levelcheck({ locateFile: file => new URL(named(file), base).href });
 
     // The bytes in the module's memory for the length of one call, which answers from there.
     function ask(fn, text, answer, ...rest) {

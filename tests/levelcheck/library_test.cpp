@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "explore.h"
 #include "fixture.h"
 #include "level.h"
 #include "levelcheck.h"
@@ -62,6 +61,10 @@ const TextCase text_cases[] = {
     {"TextAfterTheExit", "1\n100 100 25 25\n400 100 25 25\n400 200 25 25\n400 300 25 25\n"},
     {"Level4", shipped(4)},
     {"Level9", shipped(9)},
+    {"EscapeSequences", "1\n100 \033]0;PWNED\007\033[2J 25 25\n"},
+    {"ARunOfNuls", "1\n100 100 " + std::string(100000, '\0') + " 25\n"},
+    {"AtTheLimit", "0\n100 100 25 25\n100 100 25 25\n" + std::string(file_limit - 30, ' ')},
+    {"ALargerFile", "0\n100 100 25 25\n100 100 25 25\n" + std::string(file_limit - 29, ' ')},
 };
 
 class CheckText : public ::testing::TestWithParam<TextCase> {};
@@ -95,22 +98,127 @@ TEST_P(CheckText, WithoutANameDropsOnlyThePrefix)
 INSTANTIATE_TEST_SUITE_P(Texts, CheckText, ::testing::ValuesIn(text_cases),
                          [](const ::testing::TestParamInfo<TextCase>& i) { return std::string(i.param.name); });
 
-// Each function reads its own text, whatever level was loaded, and leaves that level loaded.
-TEST(Library, HandsTheLevelBackAsItFoundIt)
+// A word from a file as it is shown: nothing a terminal or a page would act on, at most
+// shown_width characters wide.
+struct ShownCase {
+    const char* name;
+    std::string word, shown;
+};
+
+std::ostream& operator<<(std::ostream& o, const ShownCase& c)
+{
+    return o << c.name;
+}
+
+const ShownCase shown_cases[] = {
+    {"Plain", "abc", "\"abc\""},
+    {"TitleAndClear", "\033]0;PWNED\007\033[2J", "\"\\x1b]0;PWNED\\x07\\x1b[2J\""},
+    {"Nuls", std::string(3, '\0'), "\"\\x00\\x00\\x00\""},
+    {"DeleteAndBell", "\x7f\a", "\"\\x7f\\x07\""},
+    {"ARawC1Byte", "\x9b" "31m", "\"\\x9b31m\""},
+    {"AC1ControlInUtf8", "\xc2\x9b" "31m", "\"\\u009b31m\""},
+    {"TextTurnedRound", "a\u202eb\u2066c", "\"a\\u202eb\\u2066c\""},
+    {"ALineSeparator", "a\u2028b", "\"a\\u2028b\""},
+    {"OtherScriptsKept", "réussi✓", "\"réussi✓\""},
+    {"AnOverlongSlash", "\xc0\xaf", "\"\\xc0\\xaf\""},
+    {"ASurrogate", "\xed\xa0\x80", "\"\\xed\\xa0\\x80\""},
+    {"BeyondUnicode", "\xf4\x90\x80\x80", "\"\\xf4\\x90\\x80\\x80\""},
+    {"ACutSequence", "\xe2\x80", "\"\\xe2\\x80\""},
+    {"QuoteAndBackslash", "a\"b\\c", "\"a\\\"b\\\\c\""},
+    {"FortyWide", std::string(40, 'a'), "\"" + std::string(40, 'a') + "\""},
+    {"FortyOneWide", std::string(41, 'a'), "\"" + std::string(39, 'a') + "…\" (a word of 41 bytes)"},
+    {"TwentyLettersOfTwoBytes", [] { std::string s; for (int k = 0; k < 20; k++) s += "é"; return s; }(),
+     [] { std::string s = "\""; for (int k = 0; k < 20; k++) s += "é"; return s + "\""; }()},
+    {"AMillionNuls", std::string(1000000, '\0'), "\"" + [] { std::string s; for (int k = 0; k < 9; k++) s += "\\x00"; return s; }() +
+                                                      "…\" (a word of 1000000 bytes)"},
+    {"AnEscapeNeverSplit", std::string(38, 'a') + "\033\033", "\"" + std::string(38, 'a') + "…\" (a word of 40 bytes)"},
+};
+
+class Shown : public ::testing::TestWithParam<ShownCase> {};
+
+TEST_P(Shown, WritesOutWhatWouldActAndCutsTheRest)
+{
+    EXPECT_EQ(shown(GetParam().word), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, Shown, ::testing::ValuesIn(shown_cases),
+                         [](const ::testing::TestParamInfo<ShownCase>& i) { return std::string(i.param.name); });
+
+TEST(CheckText, RefusesATextLargerThanTheLimit)
+{
+    std::string level = "0\n100 100 25 25\n100 100 25 25\n";
+    Report at = check_text(level + std::string(file_limit - level.size(), ' '), "f.in");
+    EXPECT_EQ(at.status, 0) << (at.err.empty() ? "" : at.err[0]);
+    Report over = check_text(level + std::string(file_limit - level.size() + 1, ' '), "f.in");
+    EXPECT_EQ(over.status, 2);
+    EXPECT_EQ(over.out, std::vector<std::string>{});
+    EXPECT_EQ(over.err, std::vector<std::string>{"f.in: larger than 1 MiB, far more than any level; not read"});
+}
+
+std::string joined(const std::vector<std::string>& l)
+{
+    std::string s;
+    for (const std::string& x : l)
+        s += x + "\n";
+    return s;
+}
+
+// Every public function of the checker, and what it says, so that a second call can be
+// compared with the first. Those that take a text read it themselves; the others work on the
+// level the reader left, as the text's own (on_text false).
+struct Entry {
+    const char* name;
+    bool on_text;
+    std::string (*call)(const std::string& text);
+};
+
+const Entry entries[] = {
+    {"explore", false, [](const std::string&) { return describe(explore()); }},
+    {"analyse", false, [](const std::string&) { Exploration e = explore(); return joined(explain(e, analyse(e))); }},
+    {"reason", false, [](const std::string&) { Exploration e = explore(); return joined(reasoning_lines(e, reason(e))); }},
+    {"check_text", true, [](const std::string& t) { Report r = check_text(t, "f.in"); return joined(r.out) + joined(r.err); }},
+    {"sketch_text", true, [](const std::string& t) {
+         Sketch s = sketch_text(t);
+         std::string said = std::to_string(s.way.size()) + " " + std::to_string(s.crosses.size());
+         for (const Label& l : s.labels)
+             said += " " + l.text;
+         return said;
+     }},
+    {"fairness_text", true, [](const std::string& t) {
+         std::string said;
+         for (const Warning& w : fairness_text(t))
+             said += warning_text(w) + "\n";
+         return said;
+     }},
+};
+
+// Each hands the game's level state and screen back as it found them, whatever it was given,
+// and so says the same again when called twice.
+TEST(Library, EveryEntryHandsTheLevelAndTheScreenBackAsItFoundThem)
 {
     const char* loaded = "2\n120 130 25 25\n300 130 40 40\n300 330 25 25\n500 330 25 25\n";
-    load(loaded);
-    LevelState before = save_level();
-    auto unchanged = [&before] { return same_level(save_level(), before); };
-    for (const TextCase& c : text_cases) {
-        check_text(c.text, "f.in");
-        EXPECT_TRUE(unchanged()) << "check_text of " << c.name;
-        sketch_text(c.text);
-        EXPECT_TRUE(unchanged()) << "sketch_text of " << c.name;
-        fairness_text(c.text);
-        EXPECT_TRUE(unchanged()) << "fairness_text of " << c.name;
-    }
-    // What was loaded does not leak into a text read in part: it is read from a zeroed level.
+    SDL_Surface* shown = screen;
+    SDL_Surface game_screen{}; // never drawn on: it only has to come back
+    for (const Entry& f : entries)
+        for (const TextCase& c : text_cases) {
+            if (f.on_text)
+                load(loaded);
+            else
+                read_level_text(c.text);
+            LevelState before = save_level();
+            screen = &game_screen;
+            std::string first = f.call(c.text);
+            EXPECT_TRUE(same_level(save_level(), before)) << f.name << " of " << c.name << " changed the level";
+            EXPECT_EQ(screen, &game_screen) << f.name << " of " << c.name << " did not give the screen back";
+            EXPECT_EQ(f.call(c.text), first) << f.name << " of " << c.name << " said otherwise the second time";
+        }
+    screen = shown;
+}
+
+// What was loaded does not leak into a text read in part: it is read from a zeroed level.
+TEST(Library, ReadsATextFromAZeroedLevel)
+{
+    load("2\n120 130 25 25\n300 130 40 40\n300 330 25 25\n500 330 25 25\n");
     Sketch s = sketch_text("0\n100 100 25 25\n");
     EXPECT_EQ(s.iesire.x, 0);
     EXPECT_EQ(s.iesire.w, 0);
@@ -194,7 +302,8 @@ struct FairCase {
     const char* name;
     std::string text;
     std::vector<int> pieces; // the pieces warned of, in order
-    const char* says;        // in the first warning
+    std::vector<Warning::Kind> kinds; // and why
+    int other = -1, px = 0;  // the first warning's other piece and distance
 };
 
 std::ostream& operator<<(std::ostream& o, const FairCase& c)
@@ -203,20 +312,17 @@ std::ostream& operator<<(std::ostream& o, const FairCase& c)
 }
 
 const FairCase fair_cases[] = {
-    {"Fair", "2\n100 100 25 25\n400 100 25 25\n400 300 25 25\n600 300 25 25\n", {}, ""},
-    {"OffTheWindow", "1\n100 100 25 25\n790 100 25 25\n400 300 25 25\n", {1}, "obstacle 1 (790, 100, 25 x 25) is not whole in the window"},
-    {"ExitAboveTheWindow", "0\n100 100 25 25\n400 -10 25 25\n", {21}, "the exit (400, -10, 25 x 25) is not whole"},
-    {"NothingToSee", "0\n100 100 0 25\n400 300 25 25\n", {0}, "the box (100, 100, 0 x 25) is not whole"},
-    {"OneCorner", "1\n100 100 25 25\n400 300 25 25\n400 300 25 25\n", {21}, "obstacle 1 and the exit share the corner (400, 300)"},
-    {"ThreePixelsAcross", "1\n100 100 25 25\n403 300 25 25\n400 500 25 25\n", {21},
-     "obstacle 1 (403, 300) and the exit (400, 500) are 3 px apart across"},
-    {"OnePixelDown", "1\n100 100 25 25\n400 101 25 25\n600 300 25 25\n", {1}, "the box (100, 100) and obstacle 1 (400, 101) are 1 px apart down"},
-    {"FivePixelsIsFair", "1\n100 100 25 25\n400 105 25 25\n600 300 25 25\n", {}, ""},
-    {"CornerUnderABlock", "2\n100 100 25 25\n300 300 200 200\n350 400 25 25\n600 100 25 25\n", {2},
-     "obstacle 2's corner (350, 400) is lost in obstacle 1 (300, 300, 200 x 200)"},
-    {"CornerAPixelOffABlock", "2\n100 100 25 25\n300 300 25 25\n326 310 25 25\n600 100 25 25\n", {2},
-     "obstacle 2's corner (326, 310) is lost in obstacle 1"},
-    {"BoxOverABlockIsSeen", "1\n350 350 25 25\n300 300 200 200\n600 100 25 25\n", {}, ""},
+    {"Fair", "2\n100 100 25 25\n400 100 25 25\n400 300 25 25\n600 300 25 25\n", {}, {}},
+    {"OffTheWindow", "1\n100 100 25 25\n790 100 25 25\n400 300 25 25\n", {1}, {Warning::NotWhole}},
+    {"ExitAboveTheWindow", "0\n100 100 25 25\n400 -10 25 25\n", {exit_piece}, {Warning::NotWhole}},
+    {"NothingToSee", "0\n100 100 0 25\n400 300 25 25\n", {0}, {Warning::NotWhole}},
+    {"OneCorner", "1\n100 100 25 25\n400 300 25 25\n400 300 25 25\n", {exit_piece}, {Warning::SharedCorner}, 1},
+    {"ThreePixelsAcross", "1\n100 100 25 25\n403 300 25 25\n400 500 25 25\n", {exit_piece}, {Warning::ApartAcross}, 1, 3},
+    {"OnePixelDown", "1\n100 100 25 25\n400 101 25 25\n600 300 25 25\n", {1}, {Warning::ApartDown}, 0, 1},
+    {"FivePixelsIsFair", "1\n100 100 25 25\n400 105 25 25\n600 300 25 25\n", {}, {}},
+    {"CornerUnderABlock", "2\n100 100 25 25\n300 300 200 200\n350 400 25 25\n600 100 25 25\n", {2}, {Warning::CornerLost}, 1},
+    {"CornerAPixelOffABlock", "2\n100 100 25 25\n300 300 25 25\n326 310 25 25\n600 100 25 25\n", {2}, {Warning::CornerLost}, 1},
+    {"BoxOverABlockIsSeen", "1\n350 350 25 25\n300 300 200 200\n600 100 25 25\n", {}, {}},
 };
 
 class FairnessText : public ::testing::TestWithParam<FairCase> {};
@@ -226,11 +332,34 @@ TEST_P(FairnessText, NamesThePiecesThatBreakARule)
     const FairCase& c = GetParam();
     std::vector<Warning> w = fairness_text(c.text);
     std::vector<int> got;
-    for (const Warning& x : w)
+    std::vector<Warning::Kind> kinds;
+    for (const Warning& x : w) {
         got.push_back(x.piece);
+        kinds.push_back(x.kind);
+    }
     EXPECT_EQ(got, c.pieces);
+    EXPECT_EQ(kinds, c.kinds);
     if (!w.empty()) {
-        EXPECT_EQ(w[0].text.rfind(c.says, 0), 0u) << w[0].text;
+        EXPECT_EQ(w[0].other, c.other);
+        EXPECT_EQ(w[0].px, c.px);
+    }
+}
+
+// The words are made from the kind and the pieces alone: one sentence of each kind.
+TEST(FairnessWords, SayEachKindWithThePiecesAndTheirPlaces)
+{
+    const std::pair<const char*, const char*> said[] = {
+        {"1\n100 100 25 25\n790 100 25 25\n400 300 25 25\n", "obstacle 1 (790, 100, 25 x 25) is not whole in the window"},
+        {"1\n100 100 25 25\n400 300 25 25\n400 300 25 25\n", "obstacle 1 and the exit share the corner (400, 300)"},
+        {"1\n100 100 25 25\n403 300 25 25\n400 500 25 25\n", "obstacle 1 (403, 300) and the exit (400, 500) are 3 px apart across"},
+        {"1\n100 100 25 25\n400 101 25 25\n600 300 25 25\n", "the box (100, 100) and obstacle 1 (400, 101) are 1 px apart down"},
+        {"2\n100 100 25 25\n300 300 200 200\n350 400 25 25\n600 100 25 25\n",
+         "obstacle 2's corner (350, 400) is lost in obstacle 1 (300, 300, 200 x 200)"},
+    };
+    for (const auto& [text, words] : said) {
+        std::vector<Warning> w = fairness_text(text);
+        ASSERT_FALSE(w.empty()) << text;
+        EXPECT_EQ(warning_text(w[0]), words);
     }
 }
 

@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "explore.h"
 #include "fixture.h"
 #include "level.h"
-#include "reasoning.h"
+#include "levelcheck.h"
 
 namespace {
 
@@ -82,17 +81,6 @@ TEST_P(Reason, SeesWhatTheLevelWasBuiltFor)
     EXPECT_EQ(r.back.size(), e.solution.size()) << "one step back for every move of the way";
     std::string said = lines_of(e, r);
     EXPECT_NE(said.find(c.says), std::string::npos) << "missing: " << c.says << "\nin:\n" << said;
-}
-
-TEST_P(Reason, LeavesTheLevelAsItFoundIt)
-{
-    const Case& c = GetParam();
-    load(c.nivel);
-    LevelState before = save_level();
-    Exploration e = explore();
-    Reasoning first = reason(e);
-    EXPECT_TRUE(same_level(save_level(), before));
-    EXPECT_EQ(lines_of(e, reason(e)), lines_of(e, first));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ideas, Reason, ::testing::ValuesIn(cases),

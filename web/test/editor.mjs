@@ -12,7 +12,7 @@ import { root, sleep, work } from './screens.mjs';
 // Small differences are the JPEG decoders' rounding, as in the game's tests.
 const tolerance = 6;
 
-export const levelcheck = process.env.SLIDEBOX_LEVELCHECK || path.join(work, 'native', 'tools', 'levelcheck', 'levelcheck');
+export const levelcheck = process.env.SLIDEBOX_LEVELCHECK || path.join(work, 'native', 'levelcheck', 'levelcheck');
 
 // Opens the editor (with a hash, if given) and waits until it has drawn its level and the
 // checker has answered for it.
@@ -53,7 +53,7 @@ export async function answer(page) {
     await until(page, `document.getElementById('answer').dataset.state === 'current'`, 'no answer for the level shown');
     return page.eval(`({
         out: document.getElementById('out').textContent, err: document.getElementById('err').textContent,
-        warnings: [...document.querySelectorAll('#warnings li')].map(li => ({ piece: Number(li.dataset.piece), text: li.textContent })),
+        warnings: [...document.querySelectorAll('#warnings li')].map(li => ({ kind: li.dataset.kind, piece: Number(li.dataset.piece), text: li.textContent })),
     })`);
 }
 

@@ -1,5 +1,6 @@
 // The page around the game: the level it says is played, the place kept over a reload and a
-// new game, the choice of level, the restart, and the keyboard's way through the controls.
+// new game, the choice of level, and the keyboard's way through the controls (the restart:
+// outcome.test.mjs).
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
@@ -38,11 +39,12 @@ test('a reload resumes at the level reached; the page says which it is', limit, 
 test('the level choice plays the level chosen; Start again resumes there, From level 1 does not', limit, t =>
     inBrowser(t, async page => {
         await open(page);
-        await reload(page, () => page.eval(`(() => {
+        await page.eval(`(() => {
             const s = document.getElementById('pick');
             s.value = '5';
             s.dispatchEvent(new Event('change'));
-        })()`));
+        })()`);
+        await shows(page, frame(levels[5].level));
         assert.equal(await where(page), 'Level 5 of 9');
         await page.tap('Escape');
         await state(page, 'ended');
@@ -57,30 +59,6 @@ test('the level choice plays the level chosen; Start again resumes there, From l
         await openPlay(page);
         await shows(page, frame(levels[1].level));
     }));
-
-// The level's first move made, then the restart: the same level from its start, free move and all.
-const restarts = [
-    { name: 'the Restart button', how: page => clickOn(page, '#restart') },
-    { name: 'the key R', how: page => page.tap('r') },
-];
-for (const r of restarts)
-    test(`${r.name} replays the level being played from its menu`, limit, t =>
-        inBrowser(t, async page => {
-            await open(page);
-            await page.tap('h');
-            await shows(page, picture('help.jpg'));
-            await page.tap('Backspace');
-            await shows(page, picture('meniu.jpg'));
-            await openPlay(page);
-            const l = levels[2];
-            await shows(page, frame(l.level));
-            await move(page, l.way[0], frame(l.level));
-            await reload(page, () => r.how(page));
-            assert.equal(await where(page), 'Level 2 of 9');
-            await openPlay(page);
-            await shows(page, frame(l.level));
-            await move(page, l.way[0], frame(l.level));
-        }));
 
 // The page's record of every focus it gets, in order, and of each time it loses the focus to the
 // browser's own window ('BODY'): when a Tab leaves the page, the browser may give the focus back
@@ -150,28 +128,30 @@ test('the place is kept and read back for the first and the last level, and a ba
         for (const c of places) {
             const hash = c.hash ?? '';
             if (c.pick) {
-                await reloading(page, () => page.eval(`(() => {
+                // Picked while the game runs: played at once, and kept.
+                await page.eval(`(() => {
                     const s = document.getElementById('pick');
                     s.value = '${c.pick}';
                     s.dispatchEvent(new Event('change'));
-                })()`));
-            } else {
-                const own = c.ownKept === undefined ? null : typeof c.ownKept === 'string' ? c.ownKept : JSON.stringify(c.ownKept);
-                await reloading(page, () => page.eval(`(() => {
-                    const set = (store, key, v) => v === null ? store.removeItem(key) : store.setItem(key, v);
-                    set(localStorage, 'slidebox-level', ${JSON.stringify(c.kept ?? null)});
-                    set(sessionStorage, 'slidebox-own-level', ${JSON.stringify(own)});
-                    history.replaceState(null, '', location.pathname + ${JSON.stringify(hash)});
-                    setTimeout(() => location.reload());
-                })()`));
+                })()`);
+                await shows(page, frame(levels[c.plays].level));
+                await until(page, `document.getElementById('where').textContent === 'Level ${c.plays} of 9'`, `${c.name}: the page does not say level ${c.plays}`);
+                assert.equal(await page.eval(`localStorage.getItem('slidebox-level')`), String(c.pick), `${c.name}: the place kept`);
+                continue;
             }
+            const own = c.ownKept === undefined ? null : typeof c.ownKept === 'string' ? c.ownKept : JSON.stringify(c.ownKept);
+            await reloading(page, () => page.eval(`(() => {
+                const set = (store, key, v) => v === null ? store.removeItem(key) : store.setItem(key, v);
+                set(localStorage, 'slidebox-level', ${JSON.stringify(c.kept ?? null)});
+                set(sessionStorage, 'slidebox-own-level', ${JSON.stringify(own)});
+                history.replaceState(null, '', location.pathname + ${JSON.stringify(hash)});
+                setTimeout(() => location.reload());
+            })()`));
             await state(page, 'running');
             await shows(page, picture('meniu.jpg'));
             const mine = c.hash && c.plays === 1;
-            assert.equal(await where(page), `Level ${c.plays} of 9${mine ? ': level 1 from the address' : ''}`, c.name);
+            assert.equal(await where(page), `Level ${c.plays} of 9${mine ? ': level 1 of the link' : ''}`, c.name);
             assert.equal(await page.eval(`document.getElementById('pick').value`), String(c.plays), c.name);
-            if (c.pick)
-                assert.equal(await page.eval(`localStorage.getItem('slidebox-level')`), String(c.pick), `${c.name}: the place kept`);
             await openPlay(page);
             await shows(page, frame(mine ? levels[3].level : levels[c.plays].level));
         }
