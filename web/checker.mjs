@@ -17,10 +17,44 @@
 //                      the box, 1 to 20 obstacle k, 21 the exit
 //   marks(text)        an 800 x 600 ImageData: the marks of sketch(text) as --picture draws
 //                      them, drawn by the same code, clear where no mark is; to lay over the level
+//   fields(text)       { spans, stop, taken, needed, count }: where each number the reader takes
+//                      lies in the text, [start, end) in UTF-16 units of the string given, and
+//                      the word reading stops at (or null)
+//   measures(text)     what the analysis weighs for a level's design (web/checker.cpp gives the
+//                      fields): first moves, tempting traps, decoys, blockers, passes, extra places
+//   tryStart(text)     the level read for a try by the game's rules, after its first frame;
+//   tryFrames(n, key)  then up to n frames, key (an SDL key symbol, or 0) taken on the first:
+//                      each { x, y, outcome (0 on, 1 won, 2 lost), moving, frames }
+//   pace               { frameRate, mostBehind }: the game page's frames a second, and the
+//                      most it makes up after a pause (ms)
 //
 // Each call is synchronous; a page that checks on every keystroke runs it in a worker.
 const utf8 = new TextEncoder();
 const text8 = new TextDecoder();
+
+// Byte offsets into a string's UTF-8 as offsets into the string itself.
+function units(text) {
+    if (typeof text !== 'string' || /^[\x00-\x7f]*$/.test(text))
+        return b => b;
+    const bytes = [];  // the byte offset at which each UTF-16 unit starts
+    let b = 0;
+    for (let i = 0; i < text.length; i++) {
+        bytes.push(b);
+        const c = text.codePointAt(i);
+        if (c >= 0x10000)
+            bytes.push(b), i++;
+        b += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    }
+    bytes.push(b);
+    return at => {
+        let lo = 0, hi = bytes.length - 1;
+        while (lo < hi) {
+            const mid = (lo + hi) >> 1;
+            if (bytes[mid] < at) lo = mid + 1; else hi = mid;
+        }
+        return lo;
+    };
+}
 
 export async function loadChecker(base = new URL('.', import.meta.url)) {
     const { default: levelcheck } = await import(new URL('levelcheck.js', base).href);
@@ -53,6 +87,16 @@ export async function loadChecker(base = new URL('.', import.meta.url)) {
         },
         sketch: text => call(m._level_sketch, text),
         fairness: text => call(m._level_fairness, text),
+        fields: text => {
+            const f = call(m._level_fields, text);
+            const at = units(text);
+            const span = ([a, b]) => [at(a), at(b)];
+            return { ...f, spans: f.spans.map(span), stop: f.stop && span(f.stop) };
+        },
+        measures: text => call(m._level_measures, text),
+        tryStart: text => call(m._try_start, text),
+        tryFrames: (frames, key = 0) => json(m._try_frames(frames, key)),
+        pace: { frameRate: m._try_frame_rate(), mostBehind: m._try_most_behind() },
         // Copied out, as the module's memory may move on its next call.
         marks: text => ask(m._level_marks, text, at =>
             new ImageData(new Uint8ClampedArray(m.HEAPU8.subarray(at, at + 800 * 600 * 4)), 800, 600)),

@@ -13,10 +13,8 @@ export function hashOf(texts) {
     return '#' + texts.map(t => 'level=' + words(t).map(encodeURIComponent).join(',')).join('&');
 }
 
-// The level texts a hash holds, at most nine.
-export function textsOf(hash) {
-    return levelTexts(hash).slice(0, most);
-}
+// Every level text a hash holds, those past nine too, so that the editor can say what it leaves out.
+export const allTexts = hash => levelTexts(hash);
 
 // The game page, beside the editor's, playing the set.
 export function playLink(texts, here = location.href) {
