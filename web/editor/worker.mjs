@@ -10,7 +10,7 @@ onmessage = async ({ data: { text } }) => {
         const c = await checker;
         const started = performance.now();
         const check = c.check(text, ''), sketch = c.sketch(text), marks = c.marks(text), fairness = c.fairness(text), measures = c.measures(text), read = c.read(text);
-        postMessage({ text, check, sketch, marks, fairness, measures, read, ms: performance.now() - started }, [marks.data.buffer]);
+        postMessage({ text, check, sketch, marks, fairness, measures, read, ms: performance.now() - started, sent: performance.timeOrigin + performance.now() }, [marks.data.buffer]);
     } catch (e) {
         postMessage({ text, error: String(e && e.message || e) });
     }

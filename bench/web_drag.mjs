@@ -1,0 +1,98 @@
+// A drag in the level editor as an author makes one, timed in headless Chromium: level 9's
+// twenty obstacles, one of them dragged to and fro by the mouse at 60 moves a second. For each
+// move, the time until the page has shown an answer asked after it (the checker's worker skips
+// the places a drag has already left); and the main thread's long tasks meanwhile.
+//
+//   node bench/web_drag.mjs [SECONDS]    prints "answer_p50_ms", "answer_p90_ms", "answer_max_ms",
+//                                        "longest_task_ms", "moves", "answers"
+import fs from 'node:fs';
+import path from 'node:path';
+
+import { Browser } from '../web/test/browser.mjs';
+import { serve } from '../web/serve.mjs';
+
+const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..');
+const seconds = Number(process.argv[2] || 5);
+const rate = 60;
+const text = fs.readFileSync(path.join(root, 'data', 'nivel9.in'), 'utf8');
+const link = '#level=' + text.trim().split(/\s+/).join(',');
+
+// Before the editor's own script: each question to the worker and each answer, once the page has
+// handled it, on the page's clock; and every long task.
+const watch = `(() => {
+    window.benchAsked = []; window.benchAnswered = []; window.benchLong = []; window.benchWorker = [];
+    const Real = Worker;
+    window.Worker = class extends Real {
+        postMessage(m, ...rest) { benchAsked.push(performance.now()); return super.postMessage(m, ...rest); }
+        set onmessage(f) { super.onmessage = e => { f(e); benchAnswered.push(performance.now()); benchWorker.push(e.data.ms); }; }
+        get onmessage() { return super.onmessage; }
+    };
+    new PerformanceObserver(l => { for (const e of l.getEntries()) benchLong.push(e.duration); }).observe({ type: 'longtask', buffered: true });
+})()`;
+
+const server = await serve(path.join(root, 'build-web'));
+const browser = await Browser.launch({ log: path.join(root, 'build-bench', 'web_drag.chromium.log') });
+let code = 0;
+try {
+    const page = await browser.page();
+    await page.send('Page.addScriptToEvaluateOnNewDocument', { source: watch });
+    await page.goto(server.url + 'editor.html' + link);
+    const settle = async () => {
+        for (const until = Date.now() + 20000; Date.now() < until;) {
+            if (await page.eval(`document.body.dataset.state === 'ready' && document.getElementById('answer').dataset.state === 'current'`))
+                return;
+            await new Promise(r => setTimeout(r, 20));
+        }
+        throw new Error('the editor did not answer');
+    };
+    // Without the grid's snap, so that every move changes the level.
+    await page.eval(`(document.getElementById('snap').click(), true)`);
+    await settle();
+    // Obstacle 1 of level 9, dragged by its middle along its row and back.
+    const b = await page.eval(`(() => { const b = document.getElementById('overlay').getBoundingClientRect(); return [b.left, b.top, b.width / 800]; })()`);
+    const o = text.trim().split(/\s+/).map(Number).slice(5, 9);
+    const at = (x, y) => [b[0] + x * b[2], b[1] + y * b[2]];
+    const start = at(o[0] + o[2] / 2, o[1] + o[3] / 2);
+    const mouse = (type, [x, y], buttons) =>
+        page.send('Input.dispatchMouseEvent', { type, x, y, button: type === 'mouseMoved' && !buttons ? 'none' : 'left', buttons, clickCount: 1 });
+    await mouse('mouseMoved', start, 0);
+    await mouse('mousePressed', start, 1);
+    await page.eval('(window.benchLong.length = 0, window.benchAsked.length = 0, window.benchAnswered.length = 0, true)');
+    const moves = [];
+    const t0 = Date.now(), count = seconds * rate;
+    for (let i = 1; i <= count; i++) {
+        const wait = t0 + (i * 1000) / rate - Date.now();
+        if (wait > 0)
+            await new Promise(r => setTimeout(r, wait));
+        // To and fro over 150 px, a pixel or more each move, so that every move changes the level.
+        const dx = 150 * Math.abs(((i / 90) % 2) - 1) - 150;
+        await mouse('mouseMoved', [start[0] + dx * b[2], start[1] + (i % 7) * b[2]], 1);
+        moves.push(await page.eval('performance.now()'));
+    }
+    await new Promise(r => setTimeout(r, 500));
+    await mouse('mouseReleased', [start[0], start[1]], 0);
+    await settle();
+    const { asked, answered, long, worker } = await page.eval('({ asked: benchAsked, answered: benchAnswered, long: benchLong, worker: benchWorker })');
+    // Answers in order: answer k is to question k.
+    const times = moves.map(t => {
+        const k = asked.findIndex(a => a >= t);
+        return k < 0 || answered[k] === undefined ? null : answered[k] - t;
+    }).filter(v => v !== null).sort((a, b) => a - b);
+    const q = f => times.length ? times[Math.min(times.length - 1, Math.floor(f * times.length))] : NaN;
+    console.log(`moves ${moves.length}`);
+    console.log(`answers ${answered.length}`);
+    console.log(`answer_p50_ms ${q(0.5).toFixed(1)}`);
+    console.log(`answer_p90_ms ${q(0.9).toFixed(1)}`);
+    console.log(`answer_max_ms ${(times.at(-1) ?? NaN).toFixed(1)}`);
+    const w = worker.filter(v => v !== undefined).sort((a, b) => a - b);
+    console.log(`worker_p50_ms ${(w[w.length >> 1] ?? NaN).toFixed(1)}`);
+    console.log(`longest_task_ms ${(long.length ? Math.max(...long) : 0).toFixed(0)}`);
+    console.log(`long_tasks ${long.length}`);
+} catch (e) {
+    console.error(`web_drag: ${e.message}`);
+    code = 2;
+} finally {
+    await browser.close();
+    await server.close();
+}
+process.exit(code);
