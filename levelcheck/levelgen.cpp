@@ -16,9 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis.h"
-#include "explore.h"
 #include "level.h"
+#include "levelcheck.h"
 
 namespace {
 
