@@ -20,11 +20,12 @@ const link = '#level=' + text.trim().split(/\s+/).join(',');
 // Before the editor's own script: each question to the worker and each answer, once the page has
 // handled it, on the page's clock; and every long task.
 const watch = `(() => {
+    window.benchMoved = 0; addEventListener('pointermove', e => { benchMoved = e.timeStamp; }, true);
     window.benchAsked = []; window.benchAnswered = []; window.benchLong = []; window.benchWorker = [];
     const Real = Worker;
     window.Worker = class extends Real {
-        postMessage(m, ...rest) { benchAsked.push(performance.now()); return super.postMessage(m, ...rest); }
-        set onmessage(f) { super.onmessage = e => { f(e); benchAnswered.push(performance.now()); benchWorker.push(e.data.ms); }; }
+        postMessage(m, ...rest) { benchAsked.push([m.text, performance.now()]); return super.postMessage(m, ...rest); }
+        set onmessage(f) { super.onmessage = e => { f(e); benchAnswered.push([e.data.text, performance.now()]); benchWorker.push(e.data.ms); }; }
         get onmessage() { return super.onmessage; }
     };
     new PerformanceObserver(l => { for (const e of l.getEntries()) benchLong.push(e.duration); }).observe({ type: 'longtask', buffered: true });
@@ -64,19 +65,24 @@ try {
         const wait = t0 + (i * 1000) / rate - Date.now();
         if (wait > 0)
             await new Promise(r => setTimeout(r, wait));
-        // To and fro over 150 px, a pixel or more each move, so that every move changes the level.
-        const dx = 150 * Math.abs(((i / 90) % 2) - 1) - 150;
-        await mouse('mouseMoved', [start[0] + dx * b[2], start[1] + (i % 7) * b[2]], 1);
-        moves.push(await page.eval('performance.now()'));
+        // A pixel or two each move, each place a new one: up and to the right, then up and
+        // back, so that every move asks about a level not asked about before.
+        const dx = i <= count / 2 ? i : count - i, dy = -i;
+        await mouse('mouseMoved', [start[0] + dx * b[2], start[1] + dy * b[2] / 2], 1);
+        moves.push(await page.eval(`[benchMoved, document.getElementById('text').value]`));
     }
     await new Promise(r => setTimeout(r, 500));
     await mouse('mouseReleased', [start[0], start[1]], 0);
     await settle();
     const { asked, answered, long, worker } = await page.eval('({ asked: benchAsked, answered: benchAnswered, long: benchLong, worker: benchWorker })');
-    // Answers in order: answer k is to question k.
-    const times = moves.map(t => {
-        const k = asked.findIndex(a => a >= t);
-        return k < 0 || answered[k] === undefined ? null : answered[k] - t;
+    // For each move, its own text's answer; or, for a place the drag left before it was asked
+    // about, the first answer to a question asked after the move.
+    const answeredAt = new Map(answered.map(([t, at]) => [t, at]));
+    const times = moves.map(([t, text]) => {
+        if (answeredAt.has(text))
+            return answeredAt.get(text) - t;
+        const later = asked.filter(([, at]) => at >= t).map(([x]) => answeredAt.get(x)).filter(v => v !== undefined);
+        return later.length ? Math.min(...later) - t : null;
     }).filter(v => v !== null).sort((a, b) => a - b);
     const q = f => times.length ? times[Math.min(times.length - 1, Math.floor(f * times.length))] : NaN;
     console.log(`moves ${moves.length}`);

@@ -117,6 +117,70 @@ std::string tried_json()
            ",\"frames\":" + std::to_string(tried.frames) + "}";
 }
 
+std::string report_json(const Report& r)
+{
+    return "{\"out\":" + lines(r.out) + ",\"err\":" + lines(r.err) + ",\"status\":" + std::to_string(r.status) + "}";
+}
+
+std::string sketch_json(const Sketch& s)
+{
+    return "{\"patrat\":" + rect(s.patrat) + ",\"iesire\":" + rect(s.iesire) + ",\"obstacol\":" + list(s.obstacol, rect) +
+        ",\"winnable\":" + (s.winnable ? "true" : "false") + ",\"dead_ends\":" + list(s.dead_ends, rect) +
+        ",\"way\":" + list(s.way, [](const Line& l) { return "{\"from\":" + point(l.from) + ",\"to\":" + point(l.to) + "}"; }) +
+        ",\"arrowheads\":" +
+        list(s.arrowheads,
+             [](const Arrowhead& a) { return "{\"at\":" + point(a.at) + ",\"arrow\":" + std::to_string(a.arrow) + "}"; }) +
+        ",\"crosses\":" + list(s.crosses, point) +
+        ",\"labels\":" + list(s.labels, [](const Label& l) { return "{\"at\":" + point(l.at) + ",\"text\":" + quoted(l.text) + "}"; }) +
+        "}";
+}
+
+std::string fairness_json(const std::vector<Warning>& w)
+{
+    return list(w, [](const Warning& w) { return "{\"piece\":" + std::to_string(w.piece) + ",\"text\":" + quoted(w.text) + "}"; });
+}
+
+// What the checklist of a level's design weighs, from the exploration and its analysis.
+std::string measures_json(const Exploration& e, const Analysis& a)
+{
+    auto at = [](const SDL_Rect& r) { return "[" + std::to_string(r.x) + "," + std::to_string(r.y) + "]"; };
+    std::string first = list(a.first, [](const FirstMoveView& m) {
+        return "{\"end\":" + std::to_string(m.end) + ",\"obstacle\":" + std::to_string(m.obstacle) +
+               ",\"trap\":" + (m.trap ? "true" : "false") + "}";
+    });
+    std::string passes = list(a.passes, [&e](const Pass& p) {
+        return "{\"kind\":" + std::to_string(p.kind) + ",\"move\":" + std::to_string(p.move) +
+               ",\"arrow\":" + std::to_string(e.solution[p.move - 1]) +
+               ",\"obstacle\":" + std::to_string(p.obstacle) + ",\"offset\":" + std::to_string(p.offset) + "}";
+    });
+    std::string tempting = "[]", decoys = "[]", blockers = "[]";
+    int extra_forward = 0, extra_backward = 0;
+    if (a.reasoning) {
+        const Reasoning& r = *a.reasoning;
+        tempting = list(r.tempting, [&](const Tempting& t) {
+            return "{\"arrow\":" + std::to_string(t.arrow) + ",\"at\":" + at(r.spots[t.spot].at) +
+                   ",\"offset\":" + std::to_string(t.offset) + ",\"row\":" + (t.row ? "true" : "false") + "}";
+        });
+        std::vector<SDL_Rect> d;
+        for (const BackStep& b : r.back)
+            for (int s : b.from)
+                if (r.spots[s].place < 0)
+                    d.push_back(r.spots[s].at);
+        decoys = list(d, at);
+        blockers = list(r.blockers, [&](const Blocker& b) {
+            return "{\"at\":" + at(r.spots[b.spot].at) + ",\"end\":" + std::to_string(b.end) +
+                   ",\"stop\":" + (b.stop >= 0 ? at(r.spots[b.stop].at) : std::string("null")) + "}";
+        });
+        extra_forward = r.extra_forward;
+        extra_backward = r.extra_backward;
+    }
+    return ("{\"read\":true,\"winnable\":" + std::string(e.winnable ? "true" : "false") +
+                ",\"moves\":" + std::to_string(e.solution.size()) + ",\"first\":" + first + ",\"tempting\":" + tempting +
+                ",\"decoys\":" + decoys + ",\"blockers\":" + blockers + ",\"passes\":" + passes +
+                ",\"extra_forward\":" + std::to_string(extra_forward) +
+                ",\"extra_backward\":" + std::to_string(extra_backward) + "}");
+}
+
 const char* done(std::string json)
 {
     answer = std::move(json);
@@ -152,32 +216,19 @@ EMSCRIPTEN_KEEPALIVE const char* level_read(const char* bytes, int size)
 // What levelcheck prints for the file: {out, err, status}.
 EMSCRIPTEN_KEEPALIVE const char* level_check(const char* bytes, int size, const char* name)
 {
-    Report r = check_text(std::string(bytes, static_cast<size_t>(size)), name);
-    return done("{\"out\":" + lines(r.out) + ",\"err\":" + lines(r.err) + ",\"status\":" + std::to_string(r.status) + "}");
+    return done(report_json(check_text(std::string(bytes, static_cast<size_t>(size)), name)));
 }
 
 // What levelcheck --picture draws over the first frame.
 EMSCRIPTEN_KEEPALIVE const char* level_sketch(const char* bytes, int size)
 {
-    Sketch s = sketch_text(std::string(bytes, static_cast<size_t>(size)));
-    return done(
-        "{\"patrat\":" + rect(s.patrat) + ",\"iesire\":" + rect(s.iesire) + ",\"obstacol\":" + list(s.obstacol, rect) +
-        ",\"winnable\":" + (s.winnable ? "true" : "false") + ",\"dead_ends\":" + list(s.dead_ends, rect) +
-        ",\"way\":" + list(s.way, [](const Line& l) { return "{\"from\":" + point(l.from) + ",\"to\":" + point(l.to) + "}"; }) +
-        ",\"arrowheads\":" +
-        list(s.arrowheads,
-             [](const Arrowhead& a) { return "{\"at\":" + point(a.at) + ",\"arrow\":" + std::to_string(a.arrow) + "}"; }) +
-        ",\"crosses\":" + list(s.crosses, point) +
-        ",\"labels\":" + list(s.labels, [](const Label& l) { return "{\"at\":" + point(l.at) + ",\"text\":" + quoted(l.text) + "}"; }) +
-        "}");
+    return done(sketch_json(sketch_text(std::string(bytes, static_cast<size_t>(size)))));
 }
 
 // The fairness rules' warnings: [{piece, text}].
 EMSCRIPTEN_KEEPALIVE const char* level_fairness(const char* bytes, int size)
 {
-    return done(list(fairness_text(std::string(bytes, static_cast<size_t>(size))), [](const Warning& w) {
-        return "{\"piece\":" + std::to_string(w.piece) + ",\"text\":" + quoted(w.text) + "}";
-    }));
+    return done(fairness_json(fairness_text(std::string(bytes, static_cast<size_t>(size)))));
 }
 
 // The marks levelcheck --picture lays over the first frame, drawn alone: 800 x 600 RGBA pixels,
@@ -228,43 +279,26 @@ EMSCRIPTEN_KEEPALIVE const char* level_measures(const char* bytes, int size)
         return done("{\"read\":false}");
     prepare_surface();
     Exploration e = explore();
-    Analysis a = analyse(e, Measures{false, true});
-    auto at = [](const SDL_Rect& r) { return "[" + std::to_string(r.x) + "," + std::to_string(r.y) + "]"; };
-    std::string first = list(a.first, [](const FirstMoveView& m) {
-        return "{\"end\":" + std::to_string(m.end) + ",\"obstacle\":" + std::to_string(m.obstacle) +
-               ",\"trap\":" + (m.trap ? "true" : "false") + "}";
-    });
-    std::string passes = list(a.passes, [&e](const Pass& p) {
-        return "{\"kind\":" + std::to_string(p.kind) + ",\"move\":" + std::to_string(p.move) +
-               ",\"arrow\":" + std::to_string(e.solution[p.move - 1]) +
-               ",\"obstacle\":" + std::to_string(p.obstacle) + ",\"offset\":" + std::to_string(p.offset) + "}";
-    });
-    std::string tempting = "[]", decoys = "[]", blockers = "[]";
-    int extra_forward = 0, extra_backward = 0;
-    if (a.reasoning) {
-        const Reasoning& r = *a.reasoning;
-        tempting = list(r.tempting, [&](const Tempting& t) {
-            return "{\"arrow\":" + std::to_string(t.arrow) + ",\"at\":" + at(r.spots[t.spot].at) +
-                   ",\"offset\":" + std::to_string(t.offset) + ",\"row\":" + (t.row ? "true" : "false") + "}";
-        });
-        std::vector<SDL_Rect> d;
-        for (const BackStep& b : r.back)
-            for (int s : b.from)
-                if (r.spots[s].place < 0)
-                    d.push_back(r.spots[s].at);
-        decoys = list(d, at);
-        blockers = list(r.blockers, [&](const Blocker& b) {
-            return "{\"at\":" + at(r.spots[b.spot].at) + ",\"end\":" + std::to_string(b.end) +
-                   ",\"stop\":" + (b.stop >= 0 ? at(r.spots[b.stop].at) : std::string("null")) + "}";
-        });
-        extra_forward = r.extra_forward;
-        extra_backward = r.extra_backward;
-    }
-    return done("{\"read\":true,\"winnable\":" + std::string(e.winnable ? "true" : "false") +
-                ",\"moves\":" + std::to_string(e.solution.size()) + ",\"first\":" + first + ",\"tempting\":" + tempting +
-                ",\"decoys\":" + decoys + ",\"blockers\":" + blockers + ",\"passes\":" + passes +
-                ",\"extra_forward\":" + std::to_string(extra_forward) +
-                ",\"extra_backward\":" + std::to_string(extra_backward) + "}");
+    return done(measures_json(e, analyse(e, Measures{false, true})));
+}
+
+// All the editor shows of a text, from one reading and one exploration: {check, sketch,
+// fairness, measures, read} as the calls above give them, and its marks drawn, kept until the
+// next call (level_drawn).
+EMSCRIPTEN_KEEPALIVE const char* level_answer(const char* bytes, int size)
+{
+    std::string text(bytes, static_cast<size_t>(size));
+    Answer a = answer_text(text, "");
+    drawn = draw_marks(a.sketch);
+    std::string measures = a.analysis ? measures_json(a.exploration, *a.analysis) : "{\"read\":false}";
+    std::string read = level_read(bytes, size);
+    return done("{\"check\":" + report_json(a.report) + ",\"sketch\":" + sketch_json(a.sketch) +
+                ",\"fairness\":" + fairness_json(fairness_text(text)) + ",\"measures\":" + measures + ",\"read\":" + read + "}");
+}
+
+EMSCRIPTEN_KEEPALIVE const unsigned char* level_drawn()
+{
+    return drawn.data();
 }
 
 // The game's pace in the browser, in frames a second and the most it makes up (ms), so that

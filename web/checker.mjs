@@ -25,6 +25,8 @@
 //   tryStart(text)     the level read for a try by the game's rules, after its first frame;
 //   tryFrames(n, key)  then up to n frames, key (an SDL key symbol, or 0) taken on the first:
 //                      each { x, y, outcome (0 on, 1 won, 2 lost), moving, frames }
+//   answer(text)       { check, sketch, fairness, measures, read, marks }: all of the above the
+//                      editor shows, from one reading and one search of the level
 //   pace               { frameRate, mostBehind }: the game page's frames a second, and the
 //                      most it makes up after a pause (ms)
 //
@@ -71,6 +73,8 @@ export async function loadChecker(base = new URL('.', import.meta.url)) {
             m._free(at);
         }
     }
+    // Copied out, as the module's memory may move on its next call.
+    const drawn = at => new ImageData(new Uint8ClampedArray(m.HEAPU8.subarray(at, at + 800 * 600 * 4)), 800, 600);
     const json = at => JSON.parse(text8.decode(m.HEAPU8.subarray(at, at + m._answer_size())));
     const call = (fn, text, ...rest) => ask(fn, text, json, ...rest);
     return {
@@ -94,11 +98,10 @@ export async function loadChecker(base = new URL('.', import.meta.url)) {
             return { ...f, spans: f.spans.map(span), stop: f.stop && span(f.stop) };
         },
         measures: text => call(m._level_measures, text),
+        answer: text => ({ ...call(m._level_answer, text), marks: drawn(m._level_drawn()) }),
         tryStart: text => call(m._try_start, text),
         tryFrames: (frames, key = 0) => json(m._try_frames(frames, key)),
         pace: { frameRate: m._try_frame_rate(), mostBehind: m._try_most_behind() },
-        // Copied out, as the module's memory may move on its next call.
-        marks: text => ask(m._level_marks, text, at =>
-            new ImageData(new Uint8ClampedArray(m.HEAPU8.subarray(at, at + 800 * 600 * 4)), 800, 600)),
+        marks: text => ask(m._level_marks, text, drawn),
     };
 }

@@ -46,12 +46,13 @@ std::vector<std::string> warnings(const FileRead& f)
 
 } // namespace
 
-Report check_text(const std::string& text, const std::string& name)
+namespace {
+
+// The report on a text just read; for one read whole, from its exploration and analysis.
+Report reported(const FileRead& f, const std::string& name, const Exploration* e, const Analysis* a)
 {
-    SavedLevel kept;
     Report r;
     std::string prefix = name.empty() ? "" : name + ": ";
-    FileRead f = read_level_text(text);
     if (f.taken < f.needed) {
         r.err.push_back(prefix + part_read(f));
         r.status = 2;
@@ -59,12 +60,42 @@ Report check_text(const std::string& text, const std::string& name)
     }
     for (const std::string& w : warnings(f))
         r.err.push_back(prefix + w);
+    r.out.push_back(prefix + describe(*e));
+    for (const std::string& l : explain(*e, *a))
+        r.out.push_back(l);
+    r.status = e->winnable ? 0 : 1;
+    return r;
+}
+
+} // namespace
+
+Report check_text(const std::string& text, const std::string& name)
+{
+    SavedLevel kept;
+    FileRead f = read_level_text(text);
+    if (f.taken < f.needed)
+        return reported(f, name, nullptr, nullptr);
     prepare_surface();
     Exploration e = explore();
-    r.out.push_back(prefix + describe(e));
-    for (const std::string& l : explain(e, analyse(e)))
-        r.out.push_back(l);
-    r.status = e.winnable ? 0 : 1;
+    Analysis a = analyse(e);
+    return reported(f, name, &e, &a);
+}
+
+Answer answer_text(const std::string& text, const std::string& name)
+{
+    SavedLevel kept;
+    Answer r;
+    r.read = read_level_text(text);
+    if (r.read.taken < r.read.needed) {
+        r.report = reported(r.read, name, nullptr, nullptr);
+        r.sketch = sketch_text(text);
+        return r;
+    }
+    prepare_surface();
+    r.exploration = explore();
+    r.analysis = analyse(r.exploration);
+    r.report = reported(r.read, name, &r.exploration, &*r.analysis);
+    r.sketch = sketch_of(r.exploration);
     return r;
 }
 

@@ -263,6 +263,8 @@ function renderShare() {
 }
 
 function keep() {
+    clearTimeout(ed.keeping);
+    ed.keeping = 0;
     const all = texts();
     const hash = S.hashOf(all);
     $('play').href = S.playLink([ed.shown.text]);
@@ -293,7 +295,8 @@ function render({ typed = false, live = false } = {}) {
     drawFrame(frame, ed.shown.level);
     renderOverlay();
     renderFields();
-    renderThumb();
+    if (!live)
+        renderThumb();
     if (!typed && text.value !== ed.shown.text)
         text.value = ed.shown.text;
     $('undo').disabled = h().past.length === 0;
@@ -323,10 +326,13 @@ function answered(a, busy) {
     }
     ed.answer = a;
     // The level as the checker's sketch has it, clipped as the game clips it.
-    if (current && !tried.on())
-        drawFrame(frame, { box: a.sketch.patrat, obstacles: a.sketch.obstacol, exit: a.sketch.iesire });
+    const clipped = { box: a.sketch.patrat, obstacles: a.sketch.obstacol, exit: a.sketch.iesire };
+    if (current && !tried.on() && JSON.stringify(clipped) !== JSON.stringify(ed.shown.level))
+        drawFrame(frame, clipped);
     // The checker's own drawing of --picture's marks; clear pixels clear the layer.
-    marks.putImageData(a.marks, 0, 0);
+    marks.clearRect(0, 0, width, 600);
+    marks.drawImage(a.marks, 0, 0);
+    a.marks.close();
     showAnswer(a, {
         select: p => {
             if (!L.exists(ed.shown.level, p))
@@ -579,7 +585,8 @@ window.addEventListener('hashchange', () => {
     if (location.hash && location.hash !== ed.wrote && ed.checker)
         fromLink(location.hash) || say(`The address holds no level (${location.hash.slice(0, 40)}): the set is as it was.`);
 });
-window.addEventListener('pagehide', () => ed.shown && keep());
+// A change not yet kept when the page goes.
+window.addEventListener('pagehide', () => ed.keeping && keep());
 for (const m of [matchMedia('(pointer: coarse)')]) {
     const hint = () => { document.body.dataset.pointer = m.matches ? 'touch' : 'mouse'; };
     hint();

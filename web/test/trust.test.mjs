@@ -9,7 +9,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { address, inBrowser, limit } from './game.mjs';
+import { inBrowser, limit } from './game.mjs';
 import { answer, drag, navigated, openEditor, setText, textShown, until } from './editor.mjs';
 
 const click = (page, id) => page.eval(`(document.getElementById(${JSON.stringify(id)}).click(), true)`);
@@ -103,15 +103,15 @@ const both = [
         assert.equal(await textShown(page), twentyFive);
     }],
     ['Back to the editor and Forward to it give the exact text back', async page => {
-        await page.goto(address('index.html'));
+        await page.goto('about:blank');
         await openEditor(page);
         await setText(page, laidOut);
         await answer(page);
-        await navigated(page, -1, 'location.pathname.endsWith("index.html")');
+        await navigated(page, -1, 'location.href === "about:blank"');
         await navigated(page, 1);
         await ready(page);
         assert.equal(await textShown(page), laidOut);
-        await page.goto(address('index.html'));
+        await page.goto('about:blank');
         await navigated(page, -1);
         await ready(page);
         assert.equal(await textShown(page), laidOut);
@@ -123,6 +123,7 @@ const both = [
         await openEditor(page, '#' + Array.from({ length: 12 }, (_, k) => level(k)).join('&'));
         assert.equal(await thumbs(page), 9);
         assert.match(await status(page), /The link holds 12 levels; a set holds 9: levels 10 to 12 are left out\./);
+        await page.goto('about:blank');
         await openEditor(page, '#foo=bar');
         assert.match(await status(page), /The address holds no level \(#foo=bar\): the editor starts from level 1's layout\./);
     }],
@@ -150,7 +151,10 @@ const both = [
         await navigated(page, 'reload');
         await ready(page);
         assert.match(await status(page), /What this tab kept of the editor was left out: it is not a set the editor keeps\./);
-        assert.equal(await textShown(page), '2\n100 450 25 25\n500 450 25 25\n500 200 25 25\n700 200 25 25\n');
+        // The level comes from the address instead, as its link carries it.
+        assert.equal(await textShown(page), '2 100 450 25 25 500 450 25 25 500 200 25 25 700 200 25 25\n');
+        await drag(page, 'mouse', [112, 462], [112, 412]);
+        assert.equal(await textShown(page), '2 100 400 25 25 500 450 25 25 500 200 25 25 700 200 25 25\n');
     }],
 ];
 
