@@ -164,7 +164,7 @@ std::string measures_json(const Exploration& e, const Analysis& a)
         std::vector<SDL_Rect> d;
         for (const BackStep& b : r.back)
             for (int s : b.from)
-                if (r.spots[s].place < 0)
+                if (s != 0 && r.spots[s].place < 0)
                     d.push_back(r.spots[s].at);
         decoys = list(d, at);
         blockers = list(r.blockers, [&](const Blocker& b) {
@@ -327,9 +327,11 @@ EMSCRIPTEN_KEEPALIVE const char* try_start(const char* bytes, int size)
 }
 
 // Up to `frames` of the play screen's frames: each clips the level as drawing does, takes the
-// key (an SDL key symbol, 0 for none) on the first, and steps the box; until it wins or loses.
-EMSCRIPTEN_KEEPALIVE const char* try_frames(int frames, int key)
+// arrow (0 Up, 1 Left, 2 Down, 3 Right; -1 none) on the first, and steps the box; until it wins
+// or loses.
+EMSCRIPTEN_KEEPALIVE const char* try_frames(int frames, int arrow)
 {
+    int key = arrow >= 0 && arrow < 4 ? arrow_key(arrow) : 0;
     SavedLevel kept;
     prepare_surface();
     restore_level(tried.level);

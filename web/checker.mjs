@@ -23,7 +23,8 @@
 //   measures(text)     what the analysis weighs for a level's design (web/checker.cpp gives the
 //                      fields): first moves, tempting traps, decoys, blockers, passes, extra places
 //   tryStart(text)     the level read for a try by the game's rules, after its first frame;
-//   tryFrames(n, key)  then up to n frames, key (an SDL key symbol, or 0) taken on the first:
+//   tryFrames(n, arrow) then up to n frames, the arrow (0 Up, 1 Left, 2 Down, 3 Right, or -1
+//                      for none) taken on the first:
 //                      each { x, y, outcome (0 on, 1 won, 2 lost), moving, frames }
 //   answer(text)       { check, sketch, fairness, measures, read, marks }: all of the above the
 //                      editor shows, from one reading and one search of the level
@@ -100,7 +101,7 @@ export async function loadChecker(base = new URL('.', import.meta.url)) {
         measures: text => call(m._level_measures, text),
         answer: text => ({ ...call(m._level_answer, text), marks: drawn(m._level_drawn()) }),
         tryStart: text => call(m._try_start, text),
-        tryFrames: (frames, key = 0) => json(m._try_frames(frames, key)),
+        tryFrames: (frames, arrow = -1) => json(m._try_frames(frames, arrow)),
         pace: { frameRate: m._try_frame_rate(), mostBehind: m._try_most_behind() },
         marks: text => ask(m._level_marks, text, drawn),
     };

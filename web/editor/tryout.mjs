@@ -1,7 +1,7 @@
 // "Try it": the level played on the editor's picture by the game's own rules, the checker's
 // steer and step compiled with the game, at the game page's pace (frames a second from the
 // same header); arrow keys or swipes, until "Won in N moves" or "Lost"; Escape goes back.
-const keys = { ArrowUp: 273, ArrowDown: 274, ArrowRight: 275, ArrowLeft: 276 };
+const keys = { ArrowUp: 0, ArrowLeft: 1, ArrowDown: 2, ArrowRight: 3 };  // the checker's arrows
 const swipeFrom = 24;   // screen pixels a finger must travel to be a swipe
 
 // io: { checker(), text(), draw(box), overlay(), say(why), begin(), back(), el, button }
@@ -14,7 +14,12 @@ export function tryout(io) {
         else if (st.r.outcome === 2)
             io.say('Lost. Escape goes back to editing.');
     };
-    const show = () => io.draw([st.r.x, st.r.y, st.box[2], st.box[3]]);
+    // Drawn, and told on the picture's element for whoever reads the page: on, resting, won, lost.
+    const show = () => {
+        io.draw([st.r.x, st.r.y, st.box[2], st.box[3]]);
+        io.el.dataset.tried = ['', 'won', 'lost'][st.r.outcome] || (st.r.moving ? 'moving' : 'resting');
+        io.el.dataset.moves = st.moves;
+    };
 
     function start() {
         const c = io.checker();
@@ -43,6 +48,7 @@ export function tryout(io) {
         io.button.textContent = 'Try it';
         io.button.setAttribute('aria-pressed', 'false');
         delete document.body.dataset.trying;
+        delete io.el.dataset.tried;
         io.say();
         io.back();
     }
@@ -64,7 +70,7 @@ export function tryout(io) {
         }
         const frames = Math.floor(st.owed);
         if (frames > 0 && st.r.outcome === 0 && st.r.moving) {
-            st.r = c.tryFrames(frames, 0);
+            st.r = c.tryFrames(frames);
             st.owed -= frames;
         }
         if (!st.r.moving)
@@ -83,7 +89,7 @@ export function tryout(io) {
         if (e.key === 'Escape') {
             e.preventDefault();
             stop();
-        } else if (keys[e.key]) {
+        } else if (e.key in keys) {
             e.preventDefault();
             st.keys.push(keys[e.key]);
         }
