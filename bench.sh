@@ -5,8 +5,8 @@
 # then the play frame once more through SDL's X11 driver, in a window of an Xvfb of its own.
 # Prints the medians, the ratios and PASS or FAIL against the targets; exits 1 when one is missed.
 # Then the web build's box speed in headless Chromium at CPU throttle x1 and x4, beside the
-# desktop game's under Xvfb, Chromium's CPU with the box at rest, and the level editor's
-# analysis in the browser beside the same natively.
+# desktop game's under Xvfb, Chromium's CPU with the box at rest, the level editor's analysis
+# in the browser beside the same natively, and the editor's answers to a drag at 60 moves a second.
 #
 #   ./bench.sh [BENCHMARK FLAGS]     e.g. --benchmark_filter=frame
 # BENCH_REPETITIONS (default 15): repetitions of each benchmark, run in random interleaved order.
@@ -187,6 +187,19 @@ inweb=$(sed -n 's/^analysis_ms //p' <<<"$browser")
         printf "%s  the editor'"'"'s analysis in the browser: %s ms, target <= 16 ms (native %s ms, ratio %s)\n",
             (ok ? "PASS" : "FAIL"), (w == "" ? "not measured" : w), (n == "" ? "-" : sprintf("%.2f", n)),
             (w == "" || n == "" || n == 0 ? "-" : sprintf("%.2f", w / n)) }'
+} | tee -a "$dir/bench.txt"
+
+# A drag in the level editor at 60 moves a second across level 9's twenty obstacles: how soon
+# each move's answer is on the page, and the main thread's longest task; then typing into a text
+# of a mebibyte.
+echo
+echo "the level editor: a drag at 60 moves a second across level 9 (20 obstacles), then typing into 1 MiB ..."
+drag=$(node "$slidebox_root/bench/web_drag.mjs" 5) || true
+{
+    sed 's/^/  /' <<<"$drag"
+    awk -v p="$(sed -n 's/^answer_p90_ms //p' <<<"$drag")" -v l="$(sed -n 's/^longest_task_ms //p' <<<"$drag")" 'BEGIN {
+        printf "%s  the editor'"'"'s answer to a drag: p90 %s ms, target <= 16 ms\n", (p != "" && p + 0 <= 16 ? "PASS" : "FAIL"), (p == "" ? "not measured" : p)
+        printf "%s  the editor'"'"'s longest main-thread task while dragging: %s ms, target <= 50 ms\n", (l != "" && l + 0 <= 50 ? "PASS" : "FAIL"), (l == "" ? "not measured" : l) }'
 } | tee -a "$dir/bench.txt"
 
 ! grep -q '^FAIL' "$dir/bench.txt"

@@ -4,7 +4,8 @@
 // the places a drag has already left); and the main thread's long tasks meanwhile.
 //
 //   node bench/web_drag.mjs [SECONDS]    prints "answer_p50_ms", "answer_p90_ms", "answer_max_ms",
-//                                        "longest_task_ms", "moves", "answers"
+//                                        "longest_task_ms", "moves", "answers", and for typing into
+//                                        a text of 1 MiB "typing_1mib_p90_ms", "typing_longest_task_ms"
 import fs from 'node:fs';
 import path from 'node:path';
 
@@ -94,6 +95,28 @@ try {
     console.log(`worker_p50_ms ${(w[w.length >> 1] ?? NaN).toFixed(1)}`);
     console.log(`longest_task_ms ${(long.length ? Math.max(...long) : 0).toFixed(0)}`);
     console.log(`long_tasks ${long.length}`);
+    // Typing at the end of a text of a mebibyte (the most a level file opened may be), key by
+    // key as a keyboard types: the page's own work for each character, and its long tasks.
+    await page.eval(`(async () => {
+        const t = document.getElementById('text');
+        t.value = ${JSON.stringify(text)} + 'notes on the level '.repeat(Math.floor((1024 * 1024 - ${text.length}) / 19));
+        t.dispatchEvent(new Event('input', { bubbles: true }));
+        t.focus();
+        t.setSelectionRange(t.value.length, t.value.length);
+        window.benchTyped = [];
+        addEventListener('input', () => { window.benchInput = performance.now(); }, true);
+        addEventListener('input', () => benchTyped.push(performance.now() - benchInput));
+        await new Promise(r => setTimeout(r, 1500));
+        benchLong.length = 0;
+    })()`);
+    for (let i = 0; i < 30; i++) {
+        await page.send('Input.insertText', { text: 'n' });
+        await new Promise(r => setTimeout(r, 100));
+    }
+    await new Promise(r => setTimeout(r, 1000));
+    const typing = await page.eval('({ times: benchTyped.sort((a, b) => a - b), long: benchLong })');
+    console.log(`typing_1mib_p90_ms ${typing.times[Math.floor(typing.times.length * 0.9)].toFixed(1)}`);
+    console.log(`typing_longest_task_ms ${(typing.long.length ? Math.max(...typing.long) : 0).toFixed(0)}`);
 } catch (e) {
     console.error(`web_drag: ${e.message}`);
     code = 2;

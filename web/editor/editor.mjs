@@ -40,12 +40,13 @@ const h = () => ed.set[ed.cur].h;
 
 // A level text as the game reads it, kept exactly as it is written.
 function stateOf(t) {
-    return { text: t, level: L.fromRead(ed.checker.read(t)) };
+    const r = ed.checker.read(t);
+    return { text: t, level: L.fromRead(r), whole: r.taken >= r.needed };
 }
 
-// The word reading stops at, when the game would read the text only in part.
-function unread(t) {
-    return T.unreadable(ed.checker.fields(t));
+// The word reading stops at, when the game would read the text shown only in part.
+function unread() {
+    return ed.shown.whole === false ? T.unreadable(ed.checker.fields(ed.shown.text)) : null;
 }
 
 // --- changes -------------------------------------------------------------------------------
@@ -168,7 +169,7 @@ function refuseUnread() {
 }
 
 function showUnread(asked = false) {
-    const u = unread(ed.shown.text);
+    const u = unread();
     const box = $('unread');
     box.hidden = !u;
     if (!u)
@@ -182,7 +183,7 @@ function showUnread(asked = false) {
 }
 
 function showWord() {
-    const u = unread(ed.shown.text);
+    const u = unread();
     if (!u)
         return;
     const [a, b] = u.stop || [ed.shown.text.length, ed.shown.text.length];
@@ -195,7 +196,7 @@ function showWord() {
 function rewrite() {
     if (!confirm('Write the file afresh from the picture? Everything from the word the game stops at on is replaced by the values the game would keep. Undo gives the text back.'))
         return;
-    commit({ text: L.textOf(ed.shown.level), level: ed.shown.level });
+    commit(stateOf(L.textOf(ed.shown.level)));
 }
 
 // --- drawing --------------------------------------------------------------------------------
@@ -524,7 +525,7 @@ gestures($('overlay'), {
     level: () => ed.shown.level,
     selected: () => ed.selected,
     snap: () => $('snap').checked,
-    editable: () => !unread(ed.shown.text) || (refuseUnread(), false),
+    editable: () => !unread() || (refuseUnread(), false),
     select: p => {
         ed.selected = p;
         ed.place = null;

@@ -54,10 +54,29 @@ export function read(id) {
     return ok ? { kept: v } : { dropped: 'it is not a set the editor keeps' };
 }
 
-// Keeps the set; when the tab's storage is full, the oldest undo steps go first. Returns how
-// many steps were left out, or -1 when not even the texts fit.
+const budget = 3 * 1024 * 1024;  // characters kept for a set: the tab's storage holds some five million
+
+// Keeps the set; past the budget, or when the tab's storage is full, the oldest undo steps go
+// first. Returns how many steps were left out, or -1 when not even the texts fit.
 export function write(id, v) {
-    let left = 0;
+    let left = 0, room = budget - v.set.reduce((n, l) => n + l.now.length, 0);
+    for (const l of v.set) {
+        const keep = (list, newestLast) => {
+            const order = newestLast ? [...list].reverse() : list;
+            const kept = [];
+            for (const t of order) {
+                if (t.length > room) {
+                    left += order.length - kept.length;
+                    break;
+                }
+                room -= t.length;
+                kept.push(t);
+            }
+            return newestLast ? kept.reverse() : kept;
+        };
+        l.past = keep(l.past, true);
+        l.future = keep(l.future, true);
+    }
     for (;;) {
         try {
             sessionStorage.setItem(prefix + id, JSON.stringify(v));

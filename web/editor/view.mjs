@@ -129,7 +129,8 @@ function measured(ctx, level, m, px) {
         const across = p.arrow === 1 || p.arrow === 3;
         const to = across ? [o[0], o[1] - p.offset] : [o[0] - p.offset, o[1]];
         segment(ctx, [o[0], o[1]], to, colours.near, px);
-        label(ctx, `${Math.abs(p.offset)} px`, o[0] + 3 * px, o[1] + 3 * px, colours.near, px);
+        // Beside the box's line, away from the obstacle's own number.
+        label(ctx, `${Math.abs(p.offset)} px`, Math.min(o[0], to[0]) - 3 * px, Math.min(o[1], to[1]) - 16 * px, colours.near, px, 'right');
     }
     for (const t of m.tempting) {
         const [x, y] = t.at;

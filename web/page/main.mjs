@@ -7,12 +7,15 @@ import { keyboard } from './keys.mjs';
 import { forgetChosen, keepChosen, ownLevels } from './levels.mjs';
 import { first, forgetOwn, keep, kept, last } from './place.mjs';
 import { report } from './report.mjs';
+import { hashOf } from '../editor/share.mjs';
 import { touch } from './touch.mjs';
 
 const $ = id => document.getElementById(id);
 const canvas = $('canvas'), statusLine = $('status');
 const own = ownLevels();
 const start = kept(own.set);
+// The editor opens the set being played.
+$('editor').href = 'editor.html' + (own.levels.length ? hashOf(own.levels.map(l => new TextDecoder().decode(l.bytes))) : '');
 
 // Every new game goes through here: the page again, from `level` when given, else from the
 // place kept; with address false, without the levels of the address.

@@ -124,3 +124,17 @@ test('Download saves the level as its file; level files opened follow the set\'s
             fs.rmSync(dir, { recursive: true, force: true });
         }
     }));
+
+test('the game page\'s "Level editor" link opens the set being played in the editor', limit, t =>
+    inBrowser(t, async page => {
+        const texts = [startingAt(400), startingAt(350)];
+        await open(page, '#' + texts.map(x => 'level=' + x.trim().split(/\s+/).join(',')).join('&'));
+        const href = await page.eval('document.getElementById("editor").href');
+        await page.goto('about:blank');
+        await openEditor(page, new URL(href).hash);
+        assert.equal(new URL(href).pathname, '/editor.html');
+        assert.equal(await thumbs(page), 2);
+        assert.equal(await textShown(page), texts[0].trim().split(/\s+/).join(' ') + '\n');
+        await page.eval('document.querySelectorAll("#set .thumb")[1].click()');
+        assert.equal(await textShown(page), texts[1].trim().split(/\s+/).join(' ') + '\n');
+    }));
