@@ -135,9 +135,15 @@ std::string sketch_json(const Sketch& s)
         "}";
 }
 
-std::string fairness_json(const std::vector<Warning>& w)
+std::string fairness_json(const std::vector<Warning>& all)
 {
-    return list(w, [](const Warning& w) { return "{\"piece\":" + std::to_string(w.piece) + ",\"text\":" + quoted(w.text) + "}"; });
+    // In Warning::Kind's order.
+    static const char* kinds[] = {"not-whole", "shared-corner", "apart-across", "apart-down", "corner-lost"};
+    return list(all, [](const Warning& w) {
+        return std::string("{\"kind\":\"") + kinds[w.kind] + "\",\"piece\":" + std::to_string(w.piece) +
+               ",\"other\":" + std::to_string(w.other) + ",\"px\":" + std::to_string(w.px) +
+               ",\"text\":" + quoted(warning_text(w)) + "}";
+    });
 }
 
 // What the checklist of a level's design weighs, from the exploration and its analysis.
@@ -225,7 +231,7 @@ EMSCRIPTEN_KEEPALIVE const char* level_sketch(const char* bytes, int size)
     return done(sketch_json(sketch_text(std::string(bytes, static_cast<size_t>(size)))));
 }
 
-// The fairness rules' warnings: [{piece, text}].
+// The fairness rules' warnings: [{kind, piece, other, px, text}], kind one of fairness_json's.
 EMSCRIPTEN_KEEPALIVE const char* level_fairness(const char* bytes, int size)
 {
     return done(fairness_json(fairness_text(std::string(bytes, static_cast<size_t>(size)))));
@@ -277,7 +283,6 @@ EMSCRIPTEN_KEEPALIVE const char* level_measures(const char* bytes, int size)
     FileRead f = read_level_text(std::string(bytes, static_cast<size_t>(size)));
     if (f.taken < f.needed)
         return done("{\"read\":false}");
-    prepare_surface();
     Exploration e = explore();
     return done(measures_json(e, analyse(e, Measures{false, true})));
 }
@@ -318,7 +323,6 @@ EMSCRIPTEN_KEEPALIVE const char* try_start(const char* bytes, int size)
 {
     SavedLevel kept;
     read_level_text(std::string(bytes, static_cast<size_t>(size)));
-    prepare_surface();
     tried = Tried{};
     tried.outcome = first_frame();
     tried.frames = 1;
@@ -333,7 +337,6 @@ EMSCRIPTEN_KEEPALIVE const char* try_frames(int frames, int arrow)
 {
     int key = arrow >= 0 && arrow < 4 ? arrow_key(arrow) : 0;
     SavedLevel kept;
-    prepare_surface();
     restore_level(tried.level);
     for (int f = 0; f < frames && tried.outcome == Continue; f++) {
         clip_level();

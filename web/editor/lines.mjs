@@ -54,6 +54,7 @@ function warnings(all, to) {
         const li = document.createElement('li');
         li.textContent = w.text;
         li.dataset.piece = w.piece;
+        li.dataset.kind = w.kind;
         li.addEventListener('click', () => to.select(w.piece));
         return li;
     };
@@ -75,8 +76,6 @@ function warnings(all, to) {
     }));
 }
 
-const same = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
-
 // Each rule of Designing a level: [name, met, what the checker found].
 export function checklist(a) {
     const m = a.measures;
@@ -84,11 +83,7 @@ export function checklist(a) {
         return [];
     const traps = m.first.map((f, i) => f.trap ? arrows[i] : null).filter(Boolean);
     const near = m.passes.filter(p => p.kind === 1 && Math.abs(p.offset) >= 5);
-    // Whole on screen: the game's clip, which the sketch has been through, left it as read.
-    const read = [a.read.patrat, ...a.read.obstacol.slice(0, Math.max(0, a.read.n)), a.read.iesire];
-    const drawn = [a.sketch.patrat, ...a.sketch.obstacol, a.sketch.iesire];
-    const cut = read.map((r, i) => (!same(r, drawn[i] || []) || r[2] <= 0 || r[3] <= 0) ? (i === read.length - 1 ? exitPiece : i) : null)
-        .filter(p => p !== null);
+    const cut = [...new Set(a.fairness.filter(w => w.kind === 'not-whole').map(w => w.piece))];
     return [
         ['a trap first move', traps.length > 0, traps.length ? `first move ${traps.join(', ')}` : 'every first move that rests can still win'],
         ['a tempting trap', m.tempting.length > 0, m.tempting.map(t => `${arrows[t.arrow]}: ${t.offset} px off the exit's ${t.row ? 'row' : 'column'}`).join('; ') || 'no trap comes within 25 px of the exit\'s row or column'],

@@ -2,7 +2,7 @@
 // written, where they stand, so that the layout, notes after the exit and obstacles past the
 // 20 the game keeps stay as typed. Where each number lies comes from the game's own reader
 // (the checker's fields()); a text it reads only in part is not changed here at all.
-import { boxPiece, exitPiece, most, rectOf } from './level.mjs';
+import { boxPiece, exitPiece, obstacleLimit, rectOf } from './level.mjs';
 
 // The reader's numbers in the file's order: the count, the box's four, four for each obstacle
 // the count gives, then the exit's four.
@@ -40,9 +40,9 @@ export function moved(text, f, before, piece, r) {
 // A new obstacle after the last one the count gives, its line before the exit's; the count one
 // more. Refused when the count already gives the game's most.
 export function added(text, f, r) {
-    if (f.count >= most)
-        return { refused: `a level holds at most ${most} obstacles: the game reads no more than ${most}` +
-                 (f.count > most ? ` (the count is ${f.count})` : '') };
+    if (f.count >= obstacleLimit)
+        return { refused: `a level holds at most ${obstacleLimit} obstacles: the game reads no more than ${obstacleLimit}` +
+                 (f.count > obstacleLimit ? ` (the count is ${f.count})` : '') };
     const exit = f.spans[firstNumber(exitPiece, f.count)][0];
     const lineStart = text.lastIndexOf('\n', exit - 1) + 1;
     const indent = text.slice(lineStart, exit);

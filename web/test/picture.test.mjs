@@ -50,7 +50,7 @@ function measured(out, warnings) {
         num(/blockers: (\d+) resting place/) > 0,
         near.some(n => n >= 5),
         Number(extra[1]) + Number(extra[2]) > 0,
-        !warnings.some(w => /is not whole in the window/.test(w.text)),
+        !warnings.some(w => w.kind === 'not-whole'),
     ];
 }
 
