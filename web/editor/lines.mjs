@@ -39,8 +39,13 @@ function lines(el, all, to) {
     el.replaceChildren(...all.flatMap((l, i) => [...(i ? [document.createTextNode('\n')] : []), ...linked(l, to)]));
 }
 
-// A warning's kind: the checker's, or its words with the pieces and numbers left out.
-const kindOf = w => w.kind !== undefined ? String(w.kind) : w.text.replace(/obstacle \d+|the box|the exit/g, 'P').replace(/-?\d+/g, '#');
+// Each kind of the checker's warnings, as a group's line names it.
+const kinds = {
+    'not-whole': 'not whole in the window', 'shared-corner': 'sharing a corner with another piece',
+    'apart-across': '1 to 4 px across from another corner', 'apart-down': '1 to 4 px down from another corner',
+    'corner-lost': 'a corner lost in another obstacle',
+};
+const kindOf = w => w.kind;
 
 function warnings(all, to) {
     const groups = new Map();
@@ -66,8 +71,10 @@ function warnings(all, to) {
         const d = document.createElement('details');
         const s = document.createElement('summary');
         const pieces = [...new Set(g.map(w => w.piece))];
-        s.textContent = `${g.length} like this: ${g[0].text}; ${pieces.slice(0, shownFirst).map(pieceName).join(', ')}` +
+        s.textContent = `${g.length} warnings, ${kinds[g[0].kind] || g[0].kind}: ${pieces.slice(0, shownFirst).map(pieceName).join(', ')}` +
             (pieces.length > shownFirst ? ` and ${pieces.length - shownFirst} more` : '');
+        s.dataset.kind = g[0].kind;
+        s.dataset.count = g.length;
         const ul = document.createElement('ul');
         ul.append(...g.map(item));
         d.append(s, ul);

@@ -176,3 +176,24 @@ test('on a phone, a drag that makes the level unwinnable shows the verdict and t
         assert.ok(s.top >= 0 && s.bottom <= 844, `the verdict is out of view: ${JSON.stringify(s)}`);
         assert.match(s.text, /^Cannot be won · checklist \d of 7/);
     }));
+
+test('the warnings are grouped, one line for each kind with its count and first pieces, opened for the rest', limit, t =>
+    inBrowser(t, async page => {
+        await openEditor(page);
+        // A count of 25 with four rectangles: the rest of the level zeroed, warned of many times.
+        await setText(page, '25\n100 100 25 25\n200 100 25 25\n300 100 25 25\n400 100 25 25\n');
+        const got = await answer(page);
+        assert.ok(got.warnings.length > 20, `only ${got.warnings.length} warnings`);
+        const groups = await page.eval(`[...document.querySelectorAll('#warnings > li')].map(li => {
+            const s = li.querySelector('summary');
+            return s ? { kind: s.dataset.kind, count: Number(s.dataset.count), text: s.textContent, open: li.querySelector('details').open } : { kind: li.dataset.kind, count: 1 };
+        })`);
+        const kinds = groups.map(g => g.kind);
+        assert.equal(new Set(kinds).size, kinds.length, `a kind on two lines: ${kinds}`);
+        assert.ok(groups.length <= 5, `${groups.length} lines`);
+        assert.equal(groups.reduce((n, g) => n + g.count, 0), got.warnings.length);
+        for (const g of groups.filter(g => g.count > 1)) {
+            assert.match(g.text, new RegExp(`^${g.count} warnings, .*: (the box|obstacle \\d+|the exit)(, (the box|obstacle \\d+|the exit)){0,2}( and \\d+ more)?$`));
+            assert.equal(g.open, false);
+        }
+    }));
