@@ -22,11 +22,11 @@ const link = '#level=' + text.trim().split(/\s+/).join(',');
 // handled it, on the page's clock; and every long task.
 const watch = `(() => {
     window.benchMoved = 0; addEventListener('pointermove', e => { benchMoved = e.timeStamp; }, true);
-    window.benchAsked = []; window.benchAnswered = []; window.benchLong = []; window.benchWorker = [];
+    window.benchAsked = []; window.benchAnswered = []; window.benchLong = []; window.benchWorker = []; window.benchShown = [];
     const Real = Worker;
     window.Worker = class extends Real {
         postMessage(m, ...rest) { benchAsked.push([m.text, performance.now()]); return super.postMessage(m, ...rest); }
-        set onmessage(f) { super.onmessage = e => { f(e); benchAnswered.push([e.data.text, performance.now()]); benchWorker.push(e.data.ms); }; }
+        set onmessage(f) { super.onmessage = e => { const t = performance.now(); f(e); benchAnswered.push([e.data.text, performance.now()]); benchWorker.push(e.data.ms); benchShown.push(performance.now() - t); }; }
         get onmessage() { return super.onmessage; }
     };
     new PerformanceObserver(l => { for (const e of l.getEntries()) benchLong.push(e.duration); }).observe({ type: 'longtask', buffered: true });
@@ -75,7 +75,7 @@ try {
     await new Promise(r => setTimeout(r, 500));
     await mouse('mouseReleased', [start[0], start[1]], 0);
     await settle();
-    const { asked, answered, long, worker } = await page.eval('({ asked: benchAsked, answered: benchAnswered, long: benchLong, worker: benchWorker })');
+    const { asked, answered, long, worker, shown } = await page.eval('({ asked: benchAsked, answered: benchAnswered, long: benchLong, worker: benchWorker, shown: benchShown })');
     // For each move, its own text's answer; or, for a place the drag left before it was asked
     // about, the first answer to a question asked after the move.
     const answeredAt = new Map(answered.map(([t, at]) => [t, at]));
@@ -93,6 +93,8 @@ try {
     console.log(`answer_max_ms ${(times.at(-1) ?? NaN).toFixed(1)}`);
     const w = worker.filter(v => v !== undefined).sort((a, b) => a - b);
     console.log(`worker_p50_ms ${(w[w.length >> 1] ?? NaN).toFixed(1)}`);
+    const sh = shown.sort((a, b) => a - b);
+    console.log(`page_handling_p50_ms ${(sh[sh.length >> 1] ?? NaN).toFixed(1)}`);
     console.log(`longest_task_ms ${(long.length ? Math.max(...long) : 0).toFixed(0)}`);
     console.log(`long_tasks ${long.length}`);
     // Typing at the end of a text of a mebibyte (the most a level file opened may be), key by

@@ -79,10 +79,6 @@ export function piecesAt(level, p, reach) {
     });
 }
 
-export function pieceAt(level, p, reach) {
-    return piecesAt(level, p, reach)[0] ?? null;
-}
-
 function outline(ctx, r, colour, px, dash = []) {
     ctx.save();
     ctx.strokeStyle = colour;
