@@ -23,7 +23,7 @@ std::string part_read(const FileRead& f)
         what = field + " is missing: the file ends after " + std::to_string(f.taken) + " of " + std::to_string(f.needed) +
                " numbers";
     else
-        what = field + " is \"" + f.stopped_at + "\" on line " + std::to_string(f.line) +
+        what = field + " is " + shown(f.stopped_at) + " on line " + std::to_string(f.line) +
                ", not a number or out of range for its field; reading stops after " + std::to_string(f.taken) + " of " +
                std::to_string(f.needed) + " numbers";
     if (f.taken == 0)
@@ -67,11 +67,25 @@ Report reported(const FileRead& f, const std::string& name, const Exploration* e
     return r;
 }
 
+// A text far larger than any level is not read at all.
+bool too_large(const std::string& text, const std::string& name, Report& r)
+{
+    if (text.size() <= file_limit)
+        return false;
+    r.err.push_back((name.empty() ? "" : name + ": ") + "larger than " + std::to_string(file_limit >> 20) +
+                    " MiB, far more than any level; not read");
+    r.status = 2;
+    return true;
+}
+
 } // namespace
 
 Report check_text(const std::string& text, const std::string& name)
 {
     SavedLevel kept;
+    Report r;
+    if (too_large(text, name, r))
+        return r;
     FileRead f = read_level_text(text);
     if (f.taken < f.needed)
         return reported(f, name, nullptr, nullptr);
@@ -84,6 +98,8 @@ Answer answer_text(const std::string& text, const std::string& name)
 {
     SavedLevel kept;
     Answer r;
+    if (too_large(text, name, r.report))
+        return r;
     r.read = read_level_text(text);
     if (r.read.taken < r.read.needed) {
         r.report = reported(r.read, name, nullptr, nullptr);
