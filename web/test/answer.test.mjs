@@ -208,5 +208,7 @@ test('while the checker works, a drag asks only about where the piece is now, an
         const got = await answer(page), want = desktop(await textShown(page));
         assert.equal(got.out, want.out);
         const shown = await page.eval('window.__answers');
-        assert.ok(shown < moves / 2, `${shown} answers shown for ${moves} places of the piece`);
+        // Each of the two workers takes the newest place when it is free: the places left while
+        // both were busy are never asked about, nor answered.
+        assert.ok(shown < moves, `${shown} answers shown for ${moves} places of the piece`);
     }));
