@@ -197,3 +197,29 @@ test('the warnings are grouped, one line for each kind with its count and first 
             assert.equal(g.open, false);
         }
     }));
+
+test('while a piece is dragged, the nearest row and column are drawn and their offset said', limit, t =>
+    inBrowser(t, async page => {
+        await openEditor(page);
+        await page.eval(`(document.getElementById('snap').click(), true)`);
+        // Obstacle 1 (500, 450) held and moved to (500, 210): 10 px off obstacle 2's row (500, 200),
+        // on its column.
+        const mouse = async (type, at, buttons) => {
+            const [x, y] = await onPage(page, at);
+            await page.send('Input.dispatchMouseEvent', { type, x, y, button: type === 'mouseMoved' && !buttons ? 'none' : 'left', buttons, clickCount: 1 });
+        };
+        await mouse('mouseMoved', [512, 462], 0);
+        await mouse('mousePressed', [512, 462], 1);
+        for (const y of [400, 300, 222])
+            await mouse('mouseMoved', [512, y], 1);
+        assert.equal(await page.eval('document.getElementById("status").textContent'), "10 px off obstacle 2's row; on obstacle 2's column");
+        // The row's guide across the window, dashed, far from any piece.
+        const along = [];
+        for (let x = 40; x < 60; x++)
+            along.push((await overlayAt(page, [x, 200]))[3]);
+        assert.ok(along.some(a => a > 0), 'no guide along the row');
+        await mouse('mouseReleased', [512, 222], 0);
+        assert.equal(await page.eval('document.getElementById("status").textContent'), '');
+        for (let x = 40; x < 60; x++)
+            assert.equal((await overlayAt(page, [x, 200]))[3], 0, 'the guide stays after the drag');
+    }));
