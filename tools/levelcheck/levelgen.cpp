@@ -142,6 +142,7 @@ private:
     long since_better = 0, polish_left = -1;
 
     int uniform(int a, int b);
+    SDL_Rect any_square();
     template <class T>
     void shuffle(std::vector<T>& v);
     bool fresh(Layout& l);
@@ -173,6 +174,14 @@ int Search::uniform(int a, int b)
         v = uint32_t(g());
     while (v < low);
     return a + int(v % span);
+}
+
+// A square on the board, its column drawn first: never two draws in one call's arguments, whose
+// order compilers choose.
+SDL_Rect Search::any_square()
+{
+    int c = uniform(1, columns);
+    return square(c, uniform(1, rows));
 }
 
 // Fisher and Yates's shuffle, on our own draws for the same reason.
@@ -245,7 +254,7 @@ void Search::add_decoys(Layout& l, std::vector<SDL_Rect>& pieces)
             const SDL_Rect& p = pieces[uniform(0, int(pieces.size()) - 1)];
             x = uniform(0, 1) ? square(p.x / cell_size, uniform(1, rows)) : square(uniform(1, columns), p.y / cell_size);
         } else {
-            x = square(uniform(1, columns), uniform(1, rows));
+            x = any_square();
         }
         if (taken(pieces, x))
             continue;
@@ -269,7 +278,7 @@ Change Search::pick_change()
 void Search::move_obstacle(Layout& c, SDL_Rect& o)
 {
     int k = int(c.obstacles.size());
-    SDL_Rect to = square(uniform(1, columns), uniform(1, rows));
+    SDL_Rect to = any_square();
     if (uniform(0, 3) > 0) {
         const SDL_Rect& p = uniform(0, k) == k ? c.iesire : c.obstacles[uniform(0, k - 1)];
         if (uniform(0, 1))
@@ -283,7 +292,9 @@ void Search::move_obstacle(Layout& c, SDL_Rect& o)
 
 void Search::nudge(const Layout& c, SDL_Rect& o)
 {
-    int by = 5 * uniform(1, 4) * (uniform(0, 1) ? 1 : -1);
+    int by = 5 * uniform(1, 4);
+    if (uniform(0, 1) == 0)
+        by = -by;
     // A trap's place can come close to the exit's line, never onto it: half the time, there.
     bool by_exit = want.tempting > 0 && uniform(0, 1);
     if (uniform(0, 1))
@@ -304,7 +315,7 @@ void Search::resize(SDL_Rect& o)
 
 void Search::into_box_line(const Layout& c, SDL_Rect& o)
 {
-    SDL_Rect to = square(uniform(1, columns), uniform(1, rows));
+    SDL_Rect to = any_square();
     if (uniform(0, 1))
         to.x = c.patrat.x;
     else
@@ -342,7 +353,7 @@ bool Search::apply(Change what, Layout& c, SDL_Rect* o)
     case Nudge: nudge(c, *o); break;
     case Resize: resize(*o); break;
     case AddObstacle:
-        c.obstacles.push_back(square(uniform(1, columns), uniform(1, rows)));
+        c.obstacles.push_back(any_square());
         if (!c.pinned.empty())
             c.pinned.push_back(false);
         break;
@@ -355,8 +366,8 @@ bool Search::apply(Change what, Layout& c, SDL_Rect* o)
             c.pinned.erase(c.pinned.begin() + k);
         break;
     }
-    case MoveExit: c.iesire = square(uniform(1, columns), uniform(1, rows)); break;
-    case MoveBox: c.patrat = square(uniform(1, columns), uniform(1, rows)); break;
+    case MoveExit: c.iesire = any_square(); break;
+    case MoveBox: c.patrat = any_square(); break;
     case IntoBoxLine: into_box_line(c, *o); break;
     }
     return true;
