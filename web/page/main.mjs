@@ -2,6 +2,7 @@
 // played, offers a choice of level and a restart, checks the player's own levels before play,
 // and says when the game has ended. It talks to the game only through the keyboard's events and
 // a few exported functions: start_at, level_playing, quit_request.
+import './newlevel.mjs';
 import { fit } from './fit.mjs';
 import { keyboard } from './keys.mjs';
 import { forgetChosen, keepChosen, ownLevels } from './levels.mjs';

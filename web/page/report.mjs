@@ -15,7 +15,7 @@ function address(reads) {
     return location.origin + location.pathname + '#level=' + parts.join('&level=');
 }
 
-function linkLine(label, href) {
+export function linkLine(label, href) {
     const a = document.createElement('a');
     a.href = href;
     a.textContent = href;

@@ -174,6 +174,7 @@ export async function move(page, arrow, before, rest, seconds = 30, hand = byKey
 }
 
 export const levelcheck = process.env.SLIDEBOX_LEVELCHECK || path.join(work, 'native', 'tools', 'levelcheck', 'levelcheck');
+export const levelgen = process.env.SLIDEBOX_LEVELGEN || path.join(work, 'native', 'tools', 'levelcheck', 'levelgen');
 const arrows = { Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight' };
 
 // The shortest win levelcheck finds for a level file, as DOM key names.

@@ -9,10 +9,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { address, inBrowser, limit } from './game.mjs';
-import { work } from './screens.mjs';
-
-export const levelgen = process.env.SLIDEBOX_LEVELGEN || path.join(work, 'native', 'tools', 'levelcheck', 'levelgen');
+import { address, inBrowser, levelgen, limit } from './game.mjs';
 
 // A level to start from, for --from: 5 moves, as levelgen writes them.
 const start = '10\n400 550 25 25\n400 50 25 25\n750 550 25 25\n100 550 25 25\n750 200 25 25\n700 550 25 25\n' +
