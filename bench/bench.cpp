@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "display.h"
-#include "explore.h"
 #include "level.h"
 #include "levelcheck.h"
 #include "play.h"

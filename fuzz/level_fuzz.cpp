@@ -20,13 +20,10 @@
 #include <sstream>
 #include <string>
 
-#include "analysis.h"
 #include "display.h"
-#include "explore.h"
 #include "level.h"
 #include "levelcheck.h"
 #include "play.h"
-#include "reasoning.h"
 
 namespace {
 

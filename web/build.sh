@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the web version into build-web/: the page, its script, the level editor, the game
 # compiled to WebAssembly from src/ with web/platform.cpp, the levels and pictures preloaded
-# beside it, and the checker and levelgen compiled from tools/levelcheck/.
+# beside it, and the checker and levelgen compiled from levelcheck/.
 # Any static web server can serve the folder. Sourced helpers install what is missing.
 set -euo pipefail
 . "$(dirname "$0")/../tools/setup.sh"
@@ -11,27 +11,26 @@ mkdir -p "$out"
 # Debian's emcc finds its optimizer's JavaScript parser only through NODE_PATH.
 export NODE_PATH=/usr/share/nodejs
 cd "$slidebox_root"
+# The libraries' sources as CMake builds them.
+game_sources=$(cmake -DLIST=slidebox_core -P cmake/sources.cmake)
+checker_sources=$(cmake -DLIST=levelcheck_core -P cmake/sources.cmake)
 # web/rect.h gives every file SDL 1.2's 16-bit rectangle in place of Emscripten's int one.
 emcc -std=c++20 -O2 -Wall -Wextra -Isrc -include web/rect.h \
-    src/main.cpp src/display.cpp src/level.cpp src/play.cpp web/platform.cpp \
+    src/main.cpp $game_sources web/platform.cpp \
     -sASYNCIFY -sASYNCIFY_IMPORTS=next_refresh -sEXIT_RUNTIME=1 -sEXPORTED_RUNTIME_METHODS=FS,callMain \
     -sINVOKE_RUN=0 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -Wl,--wrap=SDL_Init,--wrap=SDL_FillRect,--wrap=SDL_UpperBlit \
     --preload-file data@/game --use-preload-plugins \
     -o "$out/slidebox.js"
 # The checker, for the page's reading report and the editor: an ES module usable in a worker.
-emcc -std=c++20 -O2 -Wall -Wextra -Isrc -Itools/levelcheck -include web/rect.h \
-    src/display.cpp src/level.cpp src/play.cpp \
-    tools/levelcheck/explore.cpp tools/levelcheck/analysis.cpp tools/levelcheck/reasoning.cpp tools/levelcheck/check.cpp \
-    tools/levelcheck/sketch.cpp tools/levelcheck/marks.cpp web/checker.cpp \
+emcc -std=c++20 -O2 -Wall -Wextra -Isrc -Ilevelcheck -include web/rect.h \
+    $game_sources $checker_sources web/checker.cpp \
     -sMODULARIZE=1 -sEXPORT_ES6=1 -sENVIRONMENT=web,worker -sALLOW_MEMORY_GROWTH=1 \
     -sEXPORTED_FUNCTIONS=_malloc,_free -sFILESYSTEM=0 \
     -o "$out/levelcheck.js"
 # levelgen's search, for the generator's worker: its own main, the same arguments and words.
 version=$(sed -n 's/^project([a-z]* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-emcc -std=c++20 -O2 -Wall -Wextra -Isrc -Itools/levelcheck -include web/rect.h -DSLIDEBOX_VERSION="\"$version\"" \
-    src/display.cpp src/level.cpp src/play.cpp \
-    tools/levelcheck/explore.cpp tools/levelcheck/analysis.cpp tools/levelcheck/reasoning.cpp \
-    tools/levelcheck/levelgen.cpp web/generator.cpp \
+emcc -std=c++20 -O2 -Wall -Wextra -Isrc -Ilevelcheck -include web/rect.h -DSLIDEBOX_VERSION="\"$version\"" \
+    $game_sources $checker_sources levelcheck/levelgen.cpp web/generator.cpp \
     -sMODULARIZE=1 -sEXPORT_ES6=1 -sENVIRONMENT=web,worker -sALLOW_MEMORY_GROWTH=1 \
     -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sEXPORTED_RUNTIME_METHODS=callMain,FS \
     -o "$out/levelgen.js"

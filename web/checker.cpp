@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "display.h"
-#include "explore.h"
 #include "level.h"
 #include "levelcheck.h"
 
@@ -18,19 +16,6 @@ namespace {
 
 std::string answer;
 std::vector<unsigned char> drawn;
-
-// The only drawing the checker makes is the clip, which needs only the window's bounds: a
-// surface of those alone, so that no canvas is made and the checker runs in a worker too.
-struct Bounds {
-    SDL_Surface surface{};
-    Bounds()
-    {
-        surface.w = 800;
-        surface.h = 600;
-        surface.clip_rect = {0, 0, 800, 600};
-        screen = &surface;
-    }
-} bounds;
 
 // JSON's string: the bytes as they are (the page decodes them as UTF-8), quotes, backslashes
 // and control characters escaped.
@@ -100,6 +85,7 @@ EMSCRIPTEN_KEEPALIVE int answer_size()
 // obstacol[1..n], iesire as [x, y, w, h], with taken, needed and count.
 EMSCRIPTEN_KEEPALIVE const char* level_read(const char* bytes, int size)
 {
+    SavedLevel kept;
     clear_level();
     std::istringstream in(std::string(bytes, static_cast<size_t>(size)));
     LevelRead got = read_level(in);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <sstream>
 
-#include "explore.h"
 #include "level.h"
+#include "levelcheck.h"
 
 // Last: Xlib's macros must not reach any header after it.
 #include <X11/Xlib.h>

@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis.h"
-#include "explore.h"
 #include "fixture.h"
 #include "level.h"
+#include "levelcheck.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "explore.h"
 #include "fixture.h"
 #include "level.h"
+#include "levelcheck.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "explore.h"
 #include "level.h"
+#include "levelcheck.h"
 
 inline void load(const std::string& text)
 {

@@ -159,12 +159,12 @@ const AskCase ask_cases[] = {
     {"Traps", {"5", "2", "400", "10"}, "--traps", 2, traps},
     {"DeadEnds", {"5", "1", "400", "10"}, "--dead", 4, dead_ends},
     {"Bodies", {"5", "1", "400", "10"}, "--body", 2, bodies},
-    {"NearMisses", {"3", "7", "600", "10"}, "--near", 2, near_misses},
+    {"NearMisses", {"3", "1", "600", "10"}, "--near", 2, near_misses},
     {"BigObstacles", {"5", "1", "400", "10"}, "--big", 3, big_obstacles},
-    {"RandomArrows", {"3", "2", "400", "10"}, "--random", 40, random_percent, true},
-    {"Decoys", {"5", "3", "400", "10"}, "--decoys", 3, decoys},
+    {"RandomArrows", {"3", "1", "400", "10"}, "--random", 40, random_percent, true},
+    {"Decoys", {"5", "10", "400", "10"}, "--decoys", 3, decoys},
     {"Blockers", {"5", "2", "400", "10"}, "--blockers", 3, blockers},
-    {"TemptingTraps", {"5", "1", "400", "10"}, "--tempting", 2, tempting},
+    {"TemptingTraps", {"5", "2", "400", "10"}, "--tempting", 2, tempting},
     {"ExtraPlaces", {"5", "1", "400", "10"}, "--extra", 6, extra_places},
 };
 

@@ -12,13 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "analysis.h"
-#include "explore.h"
 #include "level.h"
 #include "levelcheck.h"
 #include "play.h"
 #include "process.h"
-#include "reasoning.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "explore.h"
 #include "fixture.h"
 #include "level.h"
 #include "levelcheck.h"

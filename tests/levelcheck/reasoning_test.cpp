@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "explore.h"
 #include "fixture.h"
 #include "level.h"
-#include "reasoning.h"
+#include "levelcheck.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "explore.h"
+#include "levelcheck.h"
 
 namespace {
 

@@ -11,7 +11,7 @@ import { test } from 'node:test';
 import { address, inBrowser, limit } from './game.mjs';
 import { root, work } from './screens.mjs';
 
-const levelcheck = process.env.SLIDEBOX_LEVELCHECK || path.join(work, 'native', 'tools', 'levelcheck', 'levelcheck');
+const levelcheck = process.env.SLIDEBOX_LEVELCHECK || path.join(work, 'native', 'levelcheck', 'levelcheck');
 const reference = path.join(work, 'reference');
 
 const twentyFive = Array.from({ length: 25 }, (_, i) => `${100 + 25 * i} 100 25 25`).join('\n');

@@ -12,7 +12,7 @@ import { root, sleep, work } from './screens.mjs';
 // Small differences are the JPEG decoders' rounding, as in the game's tests.
 const tolerance = 6;
 
-export const levelcheck = process.env.SLIDEBOX_LEVELCHECK || path.join(work, 'native', 'tools', 'levelcheck', 'levelcheck');
+export const levelcheck = process.env.SLIDEBOX_LEVELCHECK || path.join(work, 'native', 'levelcheck', 'levelcheck');
 
 // Opens the editor (with a hash, if given) and waits until it has drawn its level and the
 // checker has answered for it.

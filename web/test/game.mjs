@@ -173,8 +173,8 @@ export async function move(page, arrow, before, rest, seconds = 30, hand = byKey
         await shows(page, rest, { seconds });
 }
 
-export const levelcheck = process.env.SLIDEBOX_LEVELCHECK || path.join(work, 'native', 'tools', 'levelcheck', 'levelcheck');
-export const levelgen = process.env.SLIDEBOX_LEVELGEN || path.join(work, 'native', 'tools', 'levelcheck', 'levelgen');
+export const levelcheck = process.env.SLIDEBOX_LEVELCHECK || path.join(work, 'native', 'levelcheck', 'levelcheck');
+export const levelgen = process.env.SLIDEBOX_LEVELGEN || path.join(work, 'native', 'levelcheck', 'levelgen');
 const arrows = { Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight' };
 
 // The shortest win levelcheck finds for a level file, as DOM key names.

@@ -18,9 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis.h"
-#include "explore.h"
 #include "level.h"
+#include "levelcheck.h"
 #include "levelgen.h"
 
 void (*search_watch)(const SearchStep&) = nullptr;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "explore.h"
+#include "search.h"
 #include "reasoning.h"
 
 // An obstacle's corner passed closer than this to the box's line is a near miss: the box

@@ -1,11 +1,22 @@
 #pragma once
-// The checker's one face: what levelcheck says of a level file's text, what its picture draws,
-// and the rules a level author is asked to keep. Each reads the text as the game does, from a
-// zeroed level state, and hands the game's level state back as it found it.
+// The checker's one face, the only header its clients include: what levelcheck says of a level
+// file's text, what its picture draws, and the rules a level author is asked to keep. Each reads
+// the text as the game does, from a zeroed level state, and hands the game's level state back
+// as it found it. Beneath them, the library's parts (lib/) for the programs that search and
+// measure: the level state borrowed and given back, the file reader, the slide, the search, the
+// analysis and the reasoning.
 #include <SDL.h>
 
 #include <string>
 #include <vector>
+
+#include "lib/analysis.h"
+#include "lib/files.h"
+#include "lib/reasoning.h"
+#include "lib/search.h"
+#include "lib/slide.h"
+#include "lib/state.h"
+#include "lib/text.h"
 
 // What levelcheck prints for one level file's text, line by line without the newline: `out` its
 // standard output (the verdict line, then the analysis lines), `err` its standard error (the

@@ -8,6 +8,7 @@
 
 #include "level.h"
 #include "play.h"
+#include "state.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "display.h"
-#include "explore.h"
 #include "level.h"
 #include "play.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "explore.h"
+#include "search.h"
 
 // A trap whose region comes this close to the exit's row or column looks like a way there.
 const int tempting_limit = 25;

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "explore.h"
 #include "levelcheck.h"
 #include "picture.h"
 

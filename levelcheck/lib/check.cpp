@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "analysis.h"
-#include "explore.h"
+#include "files.h"
 #include "level.h"
 #include "levelcheck.h"
 #include "play.h"
+#include "state.h"
+#include "text.h"
 
 namespace {
 

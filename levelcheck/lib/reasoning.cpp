@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "level.h"
+#include "state.h"
 
 namespace {
 

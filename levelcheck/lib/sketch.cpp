@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "explore.h"
+#include "files.h"
 #include "level.h"
 #include "levelcheck.h"
 #include "play.h"
+#include "search.h"
+#include "state.h"
 
 namespace {
 

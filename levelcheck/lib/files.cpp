@@ -1,0 +1,121 @@
+#include "files.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+
+#include "level.h"
+#include "state.h"
+
+namespace {
+
+// The line of the text at offset pos (1-based).
+int line_at(const std::string& text, size_t pos)
+{
+    int l = 1;
+    for (size_t i = 0; i < pos && i < text.size(); i++)
+        if (text[i] == '\n')
+            l++;
+    return l;
+}
+
+bool is_space(char c)
+{
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+} // namespace
+
+bool read_file(const std::string& path, std::string& text, int& error)
+{
+    // A directory opens like a file on some systems and then reads as empty.
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        error = EISDIR;
+        return false;
+    }
+    errno = 0;
+    std::ifstream fin(path);
+    if (!fin) {
+        error = errno ? errno : EIO;
+        return false;
+    }
+    std::ostringstream whole;
+    whole << fin.rdbuf();
+    text = whole.str();
+    return true;
+}
+
+FileRead read_level_text(const std::string& whole)
+{
+    FileRead f;
+    clear_level();
+    f.opened = true;
+    // A blank after the last number changes nothing the reader takes, and tells a number that
+    // ends the file from the field missing after it: the stream stops at the end in both.
+    std::string text = whole + "\n";
+    std::istringstream in(text);
+
+    LevelRead got = read_level(in);
+    f.taken = got.taken;
+    f.needed = got.needed;
+    if (got.taken >= 1)
+        f.written = got.count > 0 ? got.count : 0;
+    f.count = got.count;
+    in.clear();
+    std::streamoff p = in.tellg();
+    size_t pos = p < 0 ? text.size() : size_t(p);
+    if (f.taken < f.needed) {
+        // The word holding the place where the stream gave up, if any.
+        size_t word_start = pos, word_end = pos;
+        while (word_start > 0 && !is_space(text[word_start - 1]))
+            word_start--;
+        while (word_end < text.size() && !is_space(text[word_end]))
+            word_end++;
+        if (word_start == word_end) {
+            while (word_end < text.size() && is_space(text[word_end]))
+                word_end++;
+            word_start = word_end;
+            while (word_end < text.size() && !is_space(text[word_end]))
+                word_end++;
+        }
+        f.stopped_at = text.substr(word_start, word_end - word_start);
+        f.line = line_at(text, word_start);
+    } else {
+        while (pos < text.size() && is_space(text[pos]))
+            pos++;
+        if (pos < text.size())
+            f.trailing_line = line_at(text, pos);
+    }
+    return f;
+}
+
+FileRead read_level_file(const std::string& path)
+{
+    std::string text;
+    int error = 0;
+    if (read_file(path, text, error))
+        return read_level_text(text);
+    clear_level();
+    FileRead f;
+    f.error_number = error;
+    return f;
+}
+
+std::string field_name(long long index, long long count)
+{
+    static const char* xywh[4] = {"x", "y", "w", "h"};
+    if (index <= 0)
+        return "the obstacle count";
+    long long obstacles = count > 0 ? count : 0;
+    long long r = (index - 1) / 4; // 0 the box, 1 .. obstacles, then the exit
+    std::string field = xywh[(index - 1) % 4];
+    if (r == 0)
+        return "the box's " + field;
+    if (r <= obstacles)
+        return "obstacle " + std::to_string(r) + "'s " + field;
+    return "the exit's " + field;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Level files read as the game reads them, with where and why reading stopped.
+#include <string>
+
+// What reading one level file came to.
+struct FileRead {
+    bool opened = false;  // false: the OS refused the file; error_number holds errno
+    int error_number = 0;
+    int taken = 0;        // numbers the game's reader took
+    long long needed = 1;  // numbers the level needs
+    long long written = -1; // the obstacle count the file gives, 0 for none or fewer (-1: unread)
+    int count = 0;        // that count as written, negative ones too (0: unread)
+    int line = 0;         // where reading stopped, when taken < needed
+    std::string stopped_at;     // the word reading stopped at; empty when the file ended there
+    int trailing_line = 0;    // line of the first text after the exit, which the game never reads; 0: none
+};
+
+// The whole of a file, or false with errno's reason in error (a directory is EISDIR).
+bool read_file(const std::string& path, std::string& text, int& error);
+// Zeroes the level state, then reads a level file's text with the game's reader.
+FileRead read_level_text(const std::string& text);
+// Zeroes the level state, then reads the file with the game's reader.
+FileRead read_level_file(const std::string& path);
+// The field the game's reading of a level stops at, by its place in the file from 0 (the count)
+// and the count as written: "the obstacle count", "the box's x", "obstacle 3's w", "the exit's y".
+std::string field_name(long long index, long long count);

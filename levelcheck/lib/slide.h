@@ -1,0 +1,34 @@
+#pragma once
+// One slide of the box, run frame by frame with the game's own rules, the way the play screen
+// runs them: draw (of which only the clip of the level's rectangles reaches the rules, so only
+// the clip is made), keys, step.
+#include <functional>
+
+#include "play.h"
+
+// Longer than any slide can last: a box that leaves the screen wraps round its 16-bit
+// coordinate and meets a loss line again within 65,536 frames.
+const long max_frames = 70000;
+
+// How one slide ends.
+enum SlideEnd { Rests, Wins, Loses, Endless };
+
+// One arrow pressed from one place of rest.
+struct Move {
+    SlideEnd end = Endless;
+    int place = -1;   // the resting place it ends on (index into places), when end is Rests
+    long frames = 0; // frames from the press to the end of the slide
+};
+
+// The first frame of a level, before the player can press anything: the drawing's clip, then
+// a step of the box at rest. Won or Lost ends the level there. Needs a screen, as slide.
+PlayOutcome first_frame();
+// One arrow pressed from the level state as it stands, with the box at rest, on the frame
+// after it came to rest (primul as the play state has it then), and frames until the slide
+// ends: each frame clips the level as drawing does, takes the key on the first, and steps.
+// each_frame, when given, is called after every step with the level state as the game has it
+// then. Leaves the level state where the slide ended. Needs a screen (prepare_surface).
+Move slide(int arrow, int primul, const std::function<void()>& each_frame = {});
+
+const char* arrow_name(int arrow); // "Up", "Left", "Down", "Right"
+int arrow_key(int arrow);        // the SDL key symbol of that arrow
