@@ -7,6 +7,7 @@ import { drawFrame, drawOverlay, backgroundReady, width } from './view.mjs';
 import { gestures, grid } from './gestures.mjs';
 import { answerer } from './answer.mjs';
 import * as S from './share.mjs';
+import { generator } from './generate.mjs';
 
 const $ = id => document.getElementById(id);
 const frame = $('canvas').getContext('2d'), marks = $('marks').getContext('2d'), overlay = $('overlay').getContext('2d');
@@ -21,6 +22,7 @@ let warnings = [];       // the fairness warnings of the last answer
 let burst = null;        // { what, at }: the last change typed, so that a burst is one undo step
 let asked = null;        // the text the checker was last asked about
 let wrote = '';          // the hash this page last put in its own address
+let gen = null;          // Generate and Improve, once the checker has loaded
 
 const say = (why = '') => { $('status').textContent = why; };
 const capital = s => s[0].toUpperCase() + s.slice(1);
@@ -116,6 +118,7 @@ function renderFields() {
             input.value = r ? r[i] : '';
     });
     $('delete').disabled = selected === null || selected === L.boxPiece || selected === L.exitPiece;
+    gen?.changed();
 }
 
 function renderSet() {
@@ -241,12 +244,13 @@ function place(texts) {
     open(cur);
 }
 
-$('add-level').addEventListener('click', () => {
+function addLevel(state) {
     if (set.length >= S.most)
         return say(`A set holds at most ${S.most} levels: the game plays nine, then starts again.`);
-    set.splice(cur + 1, 0, { h: H.history(stateFrom(L.starter())) });
+    set.splice(cur + 1, 0, { h: H.history(state) });
     open(cur + 1);
-});
+}
+$('add-level').addEventListener('click', () => addLevel(stateFrom(L.starter())));
 $('remove-level').addEventListener('click', () => {
     if (set.length < 2)
         return;
@@ -357,6 +361,10 @@ try {
     const { loadChecker } = await import('../checker.mjs');
     checker = await loadChecker();
     ask = answerer(answered);
+    gen = generator($('generator'), {
+        text: () => shown.text, level: () => shown.level, selected: () => selected,
+        replace: t => commit(stateOf(t)), add: t => addLevel(stateOf(t)),
+    });
 } catch (e) {
     $('verdict').textContent = `The checker did not load (${e.message}); the pieces can still be edited.`;
     text.readOnly = true;

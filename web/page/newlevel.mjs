@@ -177,7 +177,7 @@ async function fromAddress() {
         say(`A level levelgen found: levelgen ${args.join(' ')}.`);
         const gen = document.createElement('div');
         gen.id = 'new-link';
-        gen.append(linkLine('its link, the same level for everyone', location.origin + here() + genHash(args)));
+        gen.append(linkLine('Its link, the same level for everyone', location.origin + here() + genHash(args)));
         state.box.append(gen);
     }
 }

@@ -9,7 +9,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { address, inBrowser, levelgen, limit } from './game.mjs';
+import { address, inBrowser, levelcheck, levelgen, limit } from './game.mjs';
 
 // A level to start from, for --from: 5 moves, as levelgen writes them.
 const start = '10\n400 550 25 25\n400 50 25 25\n750 550 25 25\n100 550 25 25\n750 200 25 25\n700 550 25 25\n' +
@@ -94,4 +94,46 @@ test('levelgen in the browser prints the desktop\'s level for every argument set
     });
     t.diagnostic('levelgen, desktop and browser:');
     lines.forEach(l => t.diagnostic(l));
+}));
+
+// Stopped once a level with all asked is found, while the search goes on to improve on it: the
+// promise gives that level, and nothing the worker might still have said changes it.
+test('a search stopped keeps the best level found so far; stopped before one, it says so', limit, t => inBrowser(t, async page => {
+    await page.goto(address());
+    const args = ['8', '2', '--decoys', '2', '--blockers', '1', '--tempting', '1'];
+    const got = await page.eval(`(async () => {
+        const { generate } = await import('./generator.mjs');
+        const control = new AbortController();
+        let best = null, after = 0;
+        const text = await generate(${JSON.stringify(args)}, step => {
+            if (control.signal.aborted)
+                after++;
+            else if (step.better && step.valid) {
+                best = step.level;
+                control.abort();
+            }
+        }, { signal: control.signal });
+        const early = new AbortController();
+        let stopped;
+        const none = generate(['12', '1', '1000000', '--decoys', '9', '--blockers', '6'], () => early.abort(), { signal: early.signal });
+        try {
+            await none;
+        } catch (e) {
+            stopped = { stopped: e.stopped, status: e.status, message: e.message };
+        }
+        return { text, best, after, stopped };
+    })()`);
+    assert.ok(got.best, 'no level with all asked was reported');
+    assert.equal(got.text, got.best);
+    assert.equal(got.after, 0, 'progress came after the stop');
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'slidebox-stop-'));
+    try {
+        fs.writeFileSync(path.join(dir, 'best.in'), got.text);
+        const r = spawnSync(levelcheck, [path.join(dir, 'best.in')], { encoding: 'utf8' });
+        assert.match(r.stdout, /winnable in 8 moves/);
+        assert.match(r.stdout, /tempting trap: first move/);
+    } finally {
+        fs.rmSync(dir, { recursive: true, force: true });
+    }
+    assert.deepEqual(got.stopped, { stopped: true, status: 1, message: 'levelgen: stopped before a level with all that was asked was found' });
 }));
