@@ -29,7 +29,7 @@ emcc -std=c++20 -O2 -Wall -Wextra -Isrc -Ilevelcheck -include web/rect.h \
     -o "$out/levelcheck.js"
 # levelgen's search, for the generator's worker: its own main, the same arguments and words.
 version=$(sed -n 's/^project([a-z]* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-emcc -std=c++20 -O2 -Wall -Wextra -Isrc -Ilevelcheck -include web/rect.h -DSLIDEBOX_VERSION="\"$version\"" \
+emcc -std=c++20 -O3 -DNDEBUG -Wall -Wextra -Isrc -Ilevelcheck -include web/rect.h -DSLIDEBOX_VERSION="\"$version\"" \
     $game_sources $checker_sources levelcheck/levelgen.cpp web/generator.cpp \
     -sMODULARIZE=1 -sEXPORT_ES6=1 -sENVIRONMENT=web,worker -sALLOW_MEMORY_GROWTH=1 \
     -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sEXPORTED_RUNTIME_METHODS=callMain,FS \
