@@ -75,7 +75,7 @@ test('"New level" plays a fair level of the kind chosen, the one levelgen finds 
         await plays(page, want.level);
     }));
 
-test('the level of the day is the same on two loads, from the UTC date as the seed', limit, t =>
+test('the level of the day is the same on two loads, from the UTC date as the seed, and #day opens it', limit, t =>
     inBrowser(t, async page => {
         const seen = [];
         for (let load = 1; load <= 2; load++) {
@@ -96,6 +96,9 @@ test('the level of the day is the same on two loads, from the UTC date as the se
             await page.goto('about:blank');
         }
         assert.equal(seen[1], seen[0]);
+        // The day's own link finds it too.
+        await open(page, '#day');
+        assert.equal(await hashOf(page), seen[0]);
     }));
 
 test('a #gen= link with bad arguments shows levelgen\'s usage words, and the shipped levels are played', limit, t =>
