@@ -362,7 +362,7 @@ try {
     checker = await loadChecker();
     ask = answerer(answered);
     gen = generator($('generator'), {
-        text: () => shown.text, level: () => shown.level, selected: () => selected,
+        text: () => shown.text, level: () => shown?.level, selected: () => selected,
         replace: t => commit(stateOf(t)), add: t => addLevel(stateOf(t)),
     });
 } catch (e) {

@@ -78,6 +78,8 @@ export function generator(box, editor) {
     };
     const showPins = () => {
         const level = editor.level();
+        if (!level)
+            return; // no level opened yet
         const pieces = pinned(level).sort((a, b) => a - b);
         $('gen-pins').textContent = pieces.length ? `Pinned for Improve: ${pieces.map(L.pieceName).join(', ')}.` : 'Nothing pinned.';
         const s = editor.selected();

@@ -19,7 +19,7 @@ const seedsTried = 5; // seeds, one after another, until a level is found and fa
 const seedRange = 4e9; // drawn seeds stay clear of levelgen's largest, 4294967295
 
 const $ = id => document.getElementById(id);
-const state = { search: null, box: null, said: null, stop: null };
+const state = { search: null, checker: null, box: null, notes: null, said: null, stop: null };
 
 export const argsOf = (kind, seed) => [kind.moves, seed, kind.tries, kind.obstacles, ...kind.options].map(String);
 // The date as a number, 20261219 for 19 December 2026 in UTC.
@@ -57,14 +57,13 @@ function failed(e) {
     const pre = document.createElement('pre');
     pre.className = 'said';
     pre.textContent = e.message;
-    state.box.append(pre);
+    state.notes.append(pre);
 }
 
 function progress(started) {
     return step => {
         const s = ((performance.now() - started) / 1000).toFixed(1);
-        say(`Searching: ${step.tried} of ${step.tries} tried, ${s} s; best so far ${step.valid ? 'has all asked' : 'not yet'} (score ${step.score.toFixed(1)}).`,
-            { stoppable: true });
+        say(`Searching: ${step.tried} of ${step.tries} tried, ${s} s`, { stoppable: true });
     };
 }
 
@@ -87,8 +86,11 @@ async function search(args) {
 
 // A level of this kind from seed on that has all asked and keeps the fairness rules.
 async function findFair(kind, seed) {
-    const { loadChecker } = await import('../checker.mjs');
-    const checker = await loadChecker();
+    if (!state.checker) {
+        const { loadChecker } = await import('../checker.mjs');
+        state.checker = loadChecker();
+    }
+    const checker = await state.checker;
     for (let k = 0; k < seedsTried; k++) {
         const args = argsOf(kind, seed + k);
         try {
@@ -141,9 +143,13 @@ function controls() {
     state.stop.hidden = true;
     const seed = () => crypto.getRandomValues(new Uint32Array(1))[0] % seedRange;
     box.append(
-        button('new-level', 'New level', () => choose(() => findFair(kinds.find(k => k.name === pick.value), seed()))), ' ', pick, ' ',
-        button('day-level', 'Level of the day', () => choose(() => findFair(dayKind, daySeed()))), ' ', state.stop, ' ', state.said);
+        button('new-level', 'New level', () => choose(() => findFair(kinds.find(k => k.name === pick.value), seed()))), pick,
+        button('day-level', 'Level of the day', () => choose(() => findFair(dayKind, daySeed()))), state.stop, state.said);
     state.box = box;
+    // What a search said, and a found level's link, go above the player's own levels.
+    state.notes = document.createElement('div');
+    state.notes.id = 'new-notes';
+    $('own').prepend(state.notes);
 }
 
 // A link still to be searched: its level found before the game starts, the address then holding
@@ -178,7 +184,7 @@ async function fromAddress() {
         const gen = document.createElement('div');
         gen.id = 'new-link';
         gen.append(linkLine('Its link, the same level for everyone', location.origin + here() + genHash(args)));
-        state.box.append(gen);
+        state.notes.append(gen);
     }
 }
 

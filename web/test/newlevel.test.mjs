@@ -104,7 +104,7 @@ test('the level of the day is the same on two loads, from the UTC date as the se
 test('a #gen= link with bad arguments shows levelgen\'s usage words, and the shipped levels are played', limit, t =>
     inBrowser(t, async page => {
         await open(page, '#gen=5,--traps');
-        const said = await page.eval('document.querySelector("#new .said").textContent');
+        const said = await page.eval('document.querySelector("#new-notes .said").textContent');
         const r = spawnSync(levelgen, ['5', '--traps'], { encoding: 'utf8' });
         assert.equal(said, r.stderr);
         assert.match(said, /^levelgen: --traps needs a number from 0 to 4\nusage: levelgen /);
