@@ -48,26 +48,14 @@ run_bench() {
 # The play frame through the X11 driver a player's frames go through, presenting into a window
 # of an Xvfb started here and ended whatever happens; only the frame, whatever filter "$@" gives.
 x11_frame() {
-    local number_file=$dir/xvfb.display
-    : >"$number_file"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >"$dir/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null' EXIT
+    . "$slidebox_root/tools/xvfb.sh"
+    local own=${DISPLAY-}
+    trap stop_xvfb EXIT
     trap 'exit 130' INT TERM
-    local k
-    for ((k = 0; k < 300; k++)); do
-        grep -q . "$number_file" && break
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if ! grep -q . "$number_file"; then
-        echo "bench: Xvfb gave no display number; its log: $dir/xvfb.log" >&2
-        exit 2
-    fi
-    SDL_VIDEODRIVER=x11 DISPLAY=":$(head -1 "$number_file")" \
-        run_bench "$x11_json" "$x11_log" "$@" --benchmark_filter='^frame/'
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null || true
+    start_xvfb "$dir" || exit 2
+    SDL_VIDEODRIVER=x11 run_bench "$x11_json" "$x11_log" "$@" --benchmark_filter='^frame/'
+    stop_xvfb
+    if [ -n "$own" ]; then DISPLAY=$own; else unset DISPLAY; fi
     trap - EXIT INT TERM
 }
 

@@ -84,8 +84,8 @@ struct Interleaved {
 void frame(benchmark::State& state)
 {
     load_full_level();
-    const LevelColours c = level_colours(screen->format);
-    const Uint32 color = c.color, color1 = c.color1, color2 = c.color2;
+    const Uint32 color = map_colour(screen->format, exit_rgb), color1 = map_colour(screen->format, obstacle_rgb),
+                 color2 = map_colour(screen->format, box_rgb);
     auto frame_job = [&] {
         show(img3);
         draw_level(color, color1, color2);
@@ -130,8 +130,8 @@ void prepare_pass()
     init_sdl(false);
     load_pictures();
     citire();
-    const LevelColours c = level_colours(screen->format);
-    const Uint32 color = c.color, color1 = c.color1, color2 = c.color2;
+    const Uint32 color = map_colour(screen->format, exit_rgb), color1 = map_colour(screen->format, obstacle_rgb),
+                 color2 = map_colour(screen->format, box_rgb);
     benchmark::DoNotOptimize(color);
     benchmark::DoNotOptimize(color1);
     benchmark::DoNotOptimize(color2);

@@ -21,6 +21,7 @@
 
 #include "child.h"
 #include "image.h"
+#include "xserver.h"
 
 // Last: Xlib's macros must not reach any header after it.
 #include <X11/Xlib.h>
@@ -127,28 +128,11 @@ int main(int argc, char** argv)
             fs::copy_file(f.path(), dir / f.path().filename());
     fs::copy_file(level, dir / "nivel1.in", fs::copy_options::overwrite_existing);
 
-    int fds[2];
-    if (pipe(fds) != 0)
-        die("pipe failed");
-    pid_t xvfb = start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-                       dir, "", fds[1]);
-    close(fds[1]);
-    std::string number;
-    for (double until = now_ms() + 30000; number.find('\n') == std::string::npos && now_ms() < until;) {
-        pollfd p{fds[0], POLLIN, 0};
-        char buf[32];
-        ssize_t got;
-        if (poll(&p, 1, 100) > 0 && (got = read(fds[0], buf, sizeof buf)) > 0)
-            number.append(buf, static_cast<size_t>(got));
-    }
-    close(fds[0]);
-    std::string display(":");
-    display += number.substr(0, number.find('\n'));
-    Display* dpy = number.empty() ? nullptr : XOpenDisplay(display.c_str());
-    if (!dpy) {
-        end(xvfb);
-        die("no Xvfb");
-    }
+    XServer server = start_xvfb(environment_with({{"DISPLAY", ""}}), dir.string());
+    if (!server.error.empty())
+        die(server.error);
+    Display* dpy = server.dpy;
+    std::string display = server.name;
     XSetErrorHandler(x_error);
     XAutoRepeatOff(dpy);
     pid_t slidebox = start({game}, dir, display, -1);
@@ -191,8 +175,7 @@ int main(int argc, char** argv)
         }
     }
     end(slidebox);
-    XCloseDisplay(dpy);
-    end(xvfb);
+    stop_xvfb(server);
     fs::remove_all(dir);
     if (rates.empty())
         die("the box was never seen sliding");

@@ -52,7 +52,7 @@ bool same(const SDL_Rect& a, const SDL_Rect& b)
     std::abort();
 }
 
-std::string rect_text(const SDL_Rect& r)
+std::string fields_text(const SDL_Rect& r)
 {
     return "{" + std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.w) + " " +
            std::to_string(r.h) + "}";
@@ -182,12 +182,12 @@ void compare(const char* name, int which, const SDL_Rect& got, const SDL_Rect& w
         SDL_Rect x = got;
         set_field(x, a.broken_field, field_of(want, a.broken_field));
         if (!same(x, want))
-            fail(std::string(name) + " is " + rect_text(got) + ", the file says " + rect_text(want) +
+            fail(std::string(name) + " is " + fields_text(got) + ", the file says " + fields_text(want) +
                      " up to field " + std::to_string(a.broken_field));
         return;
     }
     if (!same(got, want))
-        fail(std::string(name) + " is " + rect_text(got) + ", the file and the state before say " + rect_text(want));
+        fail(std::string(name) + " is " + fields_text(got) + ", the file and the state before say " + fields_text(want));
 }
 
 void check_reading(const Expected& a, const LevelRead& got)
@@ -224,8 +224,8 @@ void check_clip(const LevelState& given)
     LevelState drawn = save_level();
     restore_level(given);
     if (!same_level(clipped, drawn))
-        fail("clip_level leaves the level otherwise than draw_level: box " + rect_text(clipped.patrat) + " against " +
-             rect_text(drawn.patrat) + ", exit " + rect_text(clipped.iesire) + " against " + rect_text(drawn.iesire));
+        fail("clip_level leaves the level otherwise than draw_level: box " + fields_text(clipped.patrat) + " against " +
+             fields_text(drawn.patrat) + ", exit " + fields_text(clipped.iesire) + " against " + fields_text(drawn.iesire));
 }
 
 void check_exploration(const Exploration& e, const LevelState& given)
@@ -311,7 +311,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fail("reading the level changed nivel or screen");
 
     LevelState given = save_level();
-    prepare_surface();
+    // The drawing check_clip compares the clip with paints pixels: a surface to paint them on.
+    if (screen == nullptr)
+        screen = SDL_CreateRGBSurface(SDL_SWSURFACE, window_width, window_height, 8, 0, 0, 0, 0);
     check_clip(given);
     Exploration e = explore();
     check_exploration(e, given);

@@ -74,14 +74,30 @@ const PictureColours picture_colours;
 // The sketch's marks alone, drawn as levelcheck --picture lays them over the first frame, for
 // anything to lay them over: marks_width x marks_height RGBA pixels, row by row, each a mark's
 // colour, opaque, or clear (0, 0, 0, 0) where no mark is.
-const int marks_width = 800, marks_height = 600;
+const int marks_width = window_width, marks_height = window_height;
 std::vector<unsigned char> draw_marks(const Sketch& sketch);
 
 // The rules README gives a level author: every piece whole on screen, no two on one corner, no
-// obstacle's corner under another obstacle, no two corners 1 to 4 px apart across or down. One
-// warning for each piece that breaks one, naming the pieces concerned.
+// obstacle's corner under another obstacle, no two corners 1 to fair_near_miss - 1 px apart
+// across or down. One warning for each piece that breaks one, naming the pieces concerned.
+// Pieces: 0 the box, 1 to obstacle_limit obstacle k, exit_piece the exit.
+const int exit_piece = obstacle_limit + 1;
 struct Warning {
-    int piece; // 0 the box, 1 to 20 obstacle k, 21 the exit
-    std::string text;
+    enum Kind {
+        NotWhole,     // piece is not whole in the window
+        SharedCorner, // other and piece share a corner
+        ApartAcross,  // other's and piece's corners are px apart across
+        ApartDown,    // and down
+        CornerLost,   // piece's corner is lost in obstacle other
+    } kind = NotWhole;
+    int piece = 0;           // the piece warned of
+    int other = -1;          // the other piece concerned; -1 for NotWhole
+    SDL_Rect piece_at{}, other_at{}; // both as the reader left them
+    int px = 0;              // ApartAcross, ApartDown: how far apart the corners are
 };
 std::vector<Warning> fairness_text(const std::string& text);
+// The first rule, and levelgen's stricter board: r has an area and lies whole inside the window,
+// margin px in from every edge.
+bool whole_within(const SDL_Rect& r, int margin);
+// The warning in words, as the editor lists it.
+std::string warning_text(const Warning& w);

@@ -36,15 +36,15 @@ struct Wants {
     int moves = 0;
     unsigned seed = 1;
     long tries = 2000;
-    int max_obstacles = 20;
+    int max_obstacles = obstacle_limit;
     int traps = 0, dead = 0, body = 0, near = 0, big = 0;
     int decoys = 0, blockers = 0, tempting = 0, extra = 0; // what a reasoning player meets
     int random_percent = 100; // random arrows may win at most this share of games
     std::string from;         // a level file to start from, or none
-    unsigned pinned = 0;      // pieces of that level kept in place: bit 0 the box, k obstacle k, 21 the exit
+    unsigned pinned = 0;      // pieces of that level kept in place: bit 0 the box, k obstacle k, exit_piece the exit
 };
 
-const int box_piece = 0, exit_piece = 21;
+const int box_piece = 0; // and the library's exit_piece
 
 struct Layout {
     SDL_Rect patrat;
@@ -60,7 +60,7 @@ bool pinned_obstacle(const Layout& l, size_t k)
 
 SDL_Rect square(int c, int r)
 {
-    return SDL_Rect{Sint16(cell_size * c), Sint16(cell_size * r), 25, 25};
+    return SDL_Rect{Sint16(cell_size * c), Sint16(cell_size * r), box_size, box_size};
 }
 
 // Every piece whole inside the window and off the loss lines; the obstacles apart from each
@@ -68,9 +68,10 @@ SDL_Rect square(int c, int r)
 // these the layout breaks: a level started from may break some, and is not let break more.
 int unfair(const Layout& l)
 {
-    auto inside = [](const SDL_Rect& r) { return r.x >= 25 && r.y >= 25 && r.x + r.w <= 775 && r.y + r.h <= 575; };
+    auto inside = [](const SDL_Rect& r) { return whole_within(r, box_size); };
     auto apart = [](const SDL_Rect& a, const SDL_Rect& b) {
-        return a.x + a.w + 5 <= b.x || b.x + b.w + 5 <= a.x || a.y + a.h + 5 <= b.y || b.y + b.h + 5 <= a.y;
+        const int d = fair_near_miss;
+        return a.x + a.w + d <= b.x || b.x + b.w + d <= a.x || a.y + a.h + d <= b.y || b.y + b.h + d <= a.y;
     };
     int broken = !inside(l.patrat) + !inside(l.iesire) + same_corner(l.patrat, l.iesire);
     for (size_t i = 0; i < l.obstacles.size(); i++) {
@@ -304,11 +305,11 @@ void Search::nudge(const Layout& c, SDL_Rect& o)
 
 void Search::resize(SDL_Rect& o)
 {
-    if (o.w != 25 || o.h != 25) {
-        o.w = o.h = 25;
+    if (o.w != box_size || o.h != box_size) {
+        o.w = o.h = box_size;
     } else {
-        o.w = Uint16(uniform(0, 2) ? big_sides[uniform(0, 4)] : 25);
-        o.h = Uint16(uniform(0, 2) ? big_sides[uniform(0, 4)] : 25);
+        o.w = Uint16(uniform(0, 2) ? big_sides[uniform(0, 4)] : box_size);
+        o.h = Uint16(uniform(0, 2) ? big_sides[uniform(0, 4)] : box_size);
     }
 }
 
@@ -436,7 +437,7 @@ Judged Search::judge(const Layout& l)
     j.body = a.body_passes;
     j.near = a.near_misses - a.unfair_near_misses;
     for (const SDL_Rect& o : l.obstacles)
-        if (o.w > 25 || o.h > 25)
+        if (o.w > box_size || o.h > box_size)
             j.big++;
     if (j.winnable && a.random_wins)
         j.random_percent = int(100 * *a.random_wins + 0.5);
@@ -604,25 +605,28 @@ struct Argument {
 };
 
 const std::string near_range = std::to_string(fair_near_miss) + " to " + std::to_string(near_miss_limit - 1);
+const std::string obstacles_most = std::to_string(obstacle_limit);
 
 const Argument arguments[] = {
     {"MOVES", "", 1, 60, [](Wants& w, long long v) { w.moves = int(v); }, ""},
     {"SEED", "", 0, UINT_MAX, [](Wants& w, long long v) { w.seed = unsigned(v); },
      "where the random search starts, 0 to 4294967295 (1); the same arguments give the same level"},
     {"TRIES", "", 1, 10000000, [](Wants& w, long long v) { w.tries = long(v); }, "how many levels to judge, 1 to 10000000 (2000)"},
-    {"OBSTACLES", "", 0, 20, [](Wants& w, long long v) { w.max_obstacles = int(v); }, "at most this many obstacles, 0 to 20 (20)"},
+    {"OBSTACLES", "", 0, obstacle_limit, [](Wants& w, long long v) { w.max_obstacles = int(v); },
+     "at most this many obstacles, 0 to " + obstacles_most + " (" + obstacles_most + ")"},
     {"--traps", "N", 0, 4, [](Wants& w, long long v) { w.traps = int(v); },
      "first moves that lead where the exit can never be reached (0 to 4)"},
     {"--dead", "N", 0, 80, [](Wants& w, long long v) { w.dead = int(v); },
      "dead ends: reachable resting places from which the exit cannot be reached"},
-    {"--body", "N", 0, 20, [](Wants& w, long long v) { w.body = int(v); },
+    {"--body", "N", 0, obstacle_limit, [](Wants& w, long long v) { w.body = int(v); },
      "obstacles whose bodies the shortest way slides through (lets obstacles grow)"},
-    {"--near", "N", 0, 20, [](Wants& w, long long v) { w.near = int(v); },
+    {"--near", "N", 0, obstacle_limit, [](Wants& w, long long v) { w.near = int(v); },
      "obstacle corners the shortest way slides past " + near_range + " px off its line (lets obstacles move off the board)"},
-    {"--big", "N", 0, 20, [](Wants& w, long long v) { w.big = int(v); }, "obstacles bigger than 25 x 25"},
+    {"--big", "N", 0, obstacle_limit, [](Wants& w, long long v) { w.big = int(v); },
+     "obstacles bigger than " + std::to_string(box_size) + " x " + std::to_string(box_size)},
     {"--decoys", "N", 0, 80, [](Wants& w, long long v) { w.decoys = int(v); },
      "backward decoys: corners the start never reaches whose slide ends on the exit"},
-    {"--blockers", "N", 0, 20, [](Wants& w, long long v) { w.blockers = int(v); },
+    {"--blockers", "N", 0, obstacle_limit, [](Wants& w, long long v) { w.blockers = int(v); },
      "resting places in line with the exit whose slide toward it stops short"},
     {"--tempting", "N", 0, 4, [](Wants& w, long long v) { w.tempting = int(v); },
      "trap first moves whose region comes within " + std::to_string(tempting_limit) +
@@ -634,7 +638,8 @@ const Argument arguments[] = {
     {"--from", "FILE", 0, 0, nullptr, "start from this level file rather than a random layout, and from it again on each fresh start",
      [](Wants& w, const char* s) { w.from = s; }},
     {"--pin", "K", box_piece, exit_piece, [](Wants& w, long long v) { w.pinned |= 1u << v; },
-     "keep piece K of the --from level where it is: 0 the box, 1 to 20 obstacle K, 21 the exit (again for more)"},
+     "keep piece K of the --from level where it is: 0 the box, 1 to " + std::to_string(obstacle_limit) + " obstacle K, " +
+         std::to_string(exit_piece) + " the exit (again for more)"},
 };
 
 bool positional(const Argument& a)

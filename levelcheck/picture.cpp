@@ -115,9 +115,8 @@ bool draw_picture(const std::string& background, const Sketch& sketch, Canvas& c
     blacken(screen);
     show(joker);
     SDL_FreeSurface(joker);
-    auto [color, color1, color2] = level_colours(screen->format);
     place_sketch(sketch);
-    draw_level(color, color1, color2);
+    draw_level(map_colour(screen->format, exit_rgb), map_colour(screen->format, obstacle_rgb), map_colour(screen->format, box_rgb));
     c = canvas_of(screen);
     SDL_FreeSurface(surface);
     lay_marks(c, draw_marks(sketch));

@@ -8,14 +8,13 @@ SDL_Surface *img = nullptr, *img2 = nullptr, *img3 = nullptr, *img4 = nullptr, *
 bool init_sdl(bool is_fullscreen)
 {
     SDL_Init(0xFFFF);
-    screen = SDL_SetVideoMode(800, 600, 32, is_fullscreen ? SDL_FULLSCREEN : 0);
+    screen = SDL_SetVideoMode(window_width, window_height, 32, is_fullscreen ? SDL_FULLSCREEN : 0);
     return screen != nullptr;
 }
 
-LevelColours level_colours(const SDL_PixelFormat* format)
+Uint32 map_colour(const SDL_PixelFormat* format, Rgb c)
 {
-    return {SDL_MapRGB(format, exit_rgb.r, exit_rgb.g, exit_rgb.b), SDL_MapRGB(format, obstacle_rgb.r, obstacle_rgb.g, obstacle_rgb.b),
-            SDL_MapRGB(format, box_rgb.r, box_rgb.g, box_rgb.b)};
+    return SDL_MapRGB(format, c.r, c.g, c.b);
 }
 
 void close_sdl()

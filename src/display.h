@@ -3,21 +3,21 @@
 #include <SDL.h>
 #include <string>
 
+// The window every screen fills, and every level's coordinates are in.
+const int window_width = 800, window_height = 600;
+
 extern SDL_Surface* screen;
 extern SDL_Surface *img, *img2, *img3, *img4, *img5;
 
 // What the level's rectangles are filled with; each pass maps them for its own screen with
-// level_colours: color the exit, color1 the obstacles, color2 the box.
+// map_colour: color the exit, color1 the obstacles, color2 the box.
 struct Rgb {
     Uint8 r, g, b;
 };
 constexpr Rgb exit_rgb{224, 81, 70};
 constexpr Rgb obstacle_rgb{156, 131, 139};
 constexpr Rgb box_rgb{233, 242, 48};
-struct LevelColours {
-    Uint32 color, color1, color2;
-};
-LevelColours level_colours(const SDL_PixelFormat* format);
+Uint32 map_colour(const SDL_PixelFormat* format, Rgb c);
 
 // Returns false when no video mode could be set; SDL_GetError() says why.
 bool init_sdl(bool is_fullscreen);

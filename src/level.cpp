@@ -5,7 +5,7 @@
 int nivel = 0;
 int n = 0;
 SDL_Rect patrat;
-SDL_Rect obstacol[21];
+SDL_Rect obstacol[obstacle_limit + 1];
 SDL_Rect iesire;
 
 static bool read_rect(std::istream& fin, SDL_Rect& r, int& taken)
@@ -23,11 +23,11 @@ LevelRead read_level(std::istream& fin)
 {
     LevelRead got;
     bool ok = static_cast<bool>(fin >> n);
-    // A count the file gives beyond the table is cut to the first 20; a failed read can
+    // A count the file gives beyond the table is cut to the table's; a failed read can
     // leave INT_MAX here, which must not reach the loops over the obstacles either.
     int written = n;
-    if (n > 20)
-        n = 20;
+    if (n > obstacle_limit)
+        n = obstacle_limit;
     if (!ok)
         return got;
     got.taken = 1;
@@ -37,7 +37,7 @@ LevelRead read_level(std::istream& fin)
         return got;
     for (int nro = 1; nro <= written; nro++) {
         SDL_Rect skipped;
-        if (!read_rect(fin, nro <= 20 ? obstacol[nro] : skipped, got.taken))
+        if (!read_rect(fin, nro <= obstacle_limit ? obstacol[nro] : skipped, got.taken))
             return got;
     }
     read_rect(fin, iesire, got.taken);

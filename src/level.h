@@ -3,17 +3,20 @@
 #include <SDL.h>
 #include <istream>
 
+// The most obstacles a level holds: obstacol's entries 1 to obstacle_limit (entry 0 is never used).
+const int obstacle_limit = 20;
+
 extern int nivel;
 extern int n;
 extern SDL_Rect patrat;
-extern SDL_Rect obstacol[21];
+extern SDL_Rect obstacol[obstacle_limit + 1];
 extern SDL_Rect iesire;
 
 // What reading one level came to.
 struct LevelRead {
     int taken = 0;         // numbers the reader took
     long long needed = 1;  // numbers the whole level needs; 1 until the count is read
-    int count = 0;         // the obstacle count as the file writes it, before the cut to 20; 0 unread
+    int count = 0;         // the obstacle count as the file writes it, before the cut to obstacle_limit; 0 unread
 };
 
 // Reads one level from fin into the level state and stops at the first number it cannot

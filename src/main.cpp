@@ -53,7 +53,7 @@ meniu:
     if (nivel == 10)
         nivel = 1;
     if (!init_sdl(false)) {
-        std::fprintf(stderr, "slidebox: cannot open the 800x600 window: %s\n", SDL_GetError());
+        std::fprintf(stderr, "slidebox: cannot open the %dx%d window: %s\n", window_width, window_height, SDL_GetError());
         close_sdl();
         return 1;
     }
@@ -63,7 +63,9 @@ meniu:
     SDL_Event evenim;
     bool directie[4] = {false, false, false, false};
     int primul = 0;
-    auto [color, color1, color2] = level_colours(screen->format);
+    Uint32 color = map_colour(screen->format, exit_rgb);
+    Uint32 color1 = map_colour(screen->format, obstacle_rgb);
+    Uint32 color2 = map_colour(screen->format, box_rgb);
 
     for (;;) {
         show(img);

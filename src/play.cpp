@@ -8,6 +8,11 @@ bool same_corner(const SDL_Rect& a, const SDL_Rect& b)
     return a.x == b.x && a.y == b.y;
 }
 
+bool on_loss_line(const SDL_Rect& r)
+{
+    return r.x == 0 || r.x == loss_x || r.y == 0 || r.y == loss_y;
+}
+
 static void stop_box(bool directie[4])
 {
     directie[0] = directie[1] = directie[2] = directie[3] = false;
@@ -53,7 +58,7 @@ PlayOutcome step(bool directie[4])
         stop_box(directie);
         return Won;
     }
-    if (patrat.x == 775 || patrat.y == 575 || patrat.x == 0 || patrat.y == 0) {
+    if (on_loss_line(patrat)) {
         stop_box(directie);
         return Lost;
     }

@@ -2,7 +2,15 @@
 // The rules of the slide, and the screen a level is played on.
 #include <SDL.h>
 
+#include "display.h"
+
 enum PlayOutcome { Continue, Won, Lost };
+
+// The loss lines are x = 0, x = loss_x, y = 0, y = loss_y, whatever the box's size: where the
+// far edges of the levels' 25-pixel box would touch the window's.
+const int box_size = 25;
+const int loss_x = window_width - box_size, loss_y = window_height - box_size;
+bool on_loss_line(const SDL_Rect& r);
 
 // Where leaving a screen leads: the restart cycle, the end of the game, or an outcome page.
 enum Next { Restart, Quit, WonPage, LostPage };

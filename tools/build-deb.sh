@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
 # Builds the Debian source package, slidebox and slidebox-dbgsym as a buildd does:
 # dpkg-buildpackage -us -uc in a clean copy of the tree (the files git knows, as they stand in the
-# working tree), after installing the build dependencies (tools/packages-deb.txt).
+# working tree), after installing the build dependencies (tools/packages-deb.txt). The copy is
+# what the source package holds, made the same whoever builds it, whenever and wherever: in a
+# folder named as dpkg-source -x names it (slidebox-VERSION), its files of modes 0644 and 0755
+# whatever the umask, and all of the date of the changelog's latest entry.
 #
-#   tools/build-deb.sh [OUT]     the packages land in OUT (default: build-deb/), the copy in OUT/slidebox
+#   tools/build-deb.sh [OUT]     the packages land in OUT (default: build-deb/), the copy in
+#                                OUT/slidebox-VERSION
 #
 #   DEB_BUILD_OPTIONS=nocheck    skips the tests that run at build time (the plain suite)
+#   DEB_NMU=VERSION              first adds to the copy's changelog an entry of VERSION, as
+#                                dch --nmu adds one (1.0+nmu1 for this native package)
+#   DEB_BINNMU=VERSION           or as dch --bin-nmu does (1.0+b1), and builds only the binary
+#                                packages, as a buildd builds a binNMU (dpkg-buildpackage -B)
 #   DEB_JOBS=N                   builds and tests on N processors (default: TEST_JOBS, else all)
 # The last line printed is the .changes file's path. The copy goes when the build succeeds.
 set -euo pipefail
@@ -13,8 +21,14 @@ set -euo pipefail
 need_packages deb
 
 out=$(mkdir -p "${1:-$slidebox_root/build-deb}" && cd "${1:-$slidebox_root/build-deb}" && pwd)
-src=$out/slidebox
-rm -rf -- "$src" "$out"/slidebox[_-]*
+version=$(dpkg-parsechangelog -l "$slidebox_root/debian/changelog" -S Version)
+only=()
+if [ -n "${DEB_NMU:-}${DEB_BINNMU:-}" ]; then
+    version=${DEB_BINNMU:-$DEB_NMU}
+    [ -z "${DEB_BINNMU:-}" ] || only=(-B)
+fi
+src=$out/slidebox-${version#*:}
+rm -rf -- "$out"/slidebox[_-]*
 mkdir -p "$src"
 # What a clone would hold, with the changes not yet committed; no build folder comes along.
 if git -C "$slidebox_root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
@@ -24,10 +38,35 @@ if git -C "$slidebox_root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
 else
     (cd "$slidebox_root" && tar --exclude='./build*' -cf - .) | tar -xf - -C "$src"
 fi
+# The entry dch would add, a minute after the latest one: a date to come would put the source's
+# files in the future, and lintian would say so.
+if [ -n "${DEB_NMU:-}${DEB_BINNMU:-}" ]; then
+    when=$(($(dpkg-parsechangelog -l "$src/debian/changelog" -S Timestamp) + 60))
+    {
+        if [ -n "${DEB_BINNMU:-}" ]; then
+            echo "slidebox ($version) unstable; urgency=medium, binary-only=yes"
+            echo
+            echo "  * Binary-only non-maintainer upload for $(dpkg --print-architecture); no source changes."
+        else
+            echo "slidebox ($version) unstable; urgency=medium"
+            echo
+            echo "  * Non-maintainer upload."
+        fi
+        echo "  * Rebuild."
+        echo
+        echo " -- Slidebox builder <builder@example.org>  $(LC_ALL=C date -R -u -d "@$when")"
+        echo
+        cat "$src/debian/changelog"
+    } >"$src/debian/changelog.new"
+    mv -- "$src/debian/changelog.new" "$src/debian/changelog"
+fi
+# tar -x gave the files the modes of the builder's umask, and git the dates of the checkout.
+chmod -R u=rwX,go=rX -- "$src"
+find "$src" -exec touch --no-dereference --date="@$(dpkg-parsechangelog -l "$src/debian/changelog" -S Timestamp)" -- {} +
 
 log=$out/build.log
-echo "build-deb: dpkg-buildpackage -us -uc in $src (log: $log)"
-if ! (cd "$src" && dpkg-buildpackage -us -uc -J"${DEB_JOBS:-${TEST_JOBS:-auto}}") >"$log" 2>&1; then
+echo "build-deb: dpkg-buildpackage -us -uc ${only[*]} in $src (log: $log)"
+if ! (cd "$src" && dpkg-buildpackage -us -uc "${only[@]}" -J"${DEB_JOBS:-${TEST_JOBS:-auto}}") >"$log" 2>&1; then
     echo "build-deb: dpkg-buildpackage FAILED; the last lines of $log:" >&2
     tail -n 30 "$log" | sed 's/^/    /' >&2
     exit 1

@@ -14,23 +14,16 @@ build build-screenshots -DSLIDEBOX_TESTS=OFF
 out=${SCREENSHOTS_DIR:-$slidebox_root/docs/screenshots}
 mkdir -p "$out"
 work=$(mktemp -d "${TMPDIR:-/tmp}/slidebox-screenshots.XXXXXX")
-xvfb_pid= game_pid=
+. "$slidebox_root/tools/xvfb.sh"
+game_pid=
 cleanup() {
     [ -z "$game_pid" ] || kill "$game_pid" 2>/dev/null || :
-    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || :
+    stop_xvfb
     rm -rf -- "$work"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.05
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
-DISPLAY=:$(head -n 1 "$work/display")
-export DISPLAY
+start_xvfb "$work" 800x600 || exit 1
 
 # A fresh copy of the build's levels and pictures: the game writes its nivele.out there.
 cp -r "$slidebox_root/build-screenshots/game" "$work/game"

@@ -215,17 +215,11 @@ fi
 
 # 4. run.sh until the game's window shows on an Xvfb of this machine, then the game is ended.
 started run run
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$logs/xvfb.display" 2>"$logs/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$logs/xvfb.display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-display=:$(cat "$logs/xvfb.display" 2>/dev/null)
-if [ "$display" = : ]; then
-    finished run FAILED "Xvfb gave no display; see $logs/xvfb.log"
+. "$slidebox_root/tools/xvfb.sh"
+if ! start_xvfb "$logs" 2>"$logs/xvfb.why"; then
+    finished run FAILED "$(cat "$logs/xvfb.why")"
 else
+    display=$DISPLAY
     DISPLAY_IN_ROOT=$display in_root --x 0:0 'cd ~/slidebox && exec ./run.sh'
     "${root_cmd[@]}" </dev/null >"$logs/run.log" 2>&1 &
     step_pid=$!

@@ -120,11 +120,15 @@ EMSCRIPTEN_KEEPALIVE const char* level_sketch(const char* bytes, int size)
         "}");
 }
 
-// The fairness rules' warnings: [{piece, text}].
+// The fairness rules' warnings: [{kind, piece, other, px, text}], kind one of kinds below.
 EMSCRIPTEN_KEEPALIVE const char* level_fairness(const char* bytes, int size)
 {
+    // In Warning::Kind's order.
+    static const char* kinds[] = {"not-whole", "shared-corner", "apart-across", "apart-down", "corner-lost"};
     return done(list(fairness_text(std::string(bytes, static_cast<size_t>(size))), [](const Warning& w) {
-        return "{\"piece\":" + std::to_string(w.piece) + ",\"text\":" + quoted(w.text) + "}";
+        return std::string("{\"kind\":\"") + kinds[w.kind] + "\",\"piece\":" + std::to_string(w.piece) +
+               ",\"other\":" + std::to_string(w.other) + ",\"px\":" + std::to_string(w.px) +
+               ",\"text\":" + quoted(warning_text(w)) + "}";
     }));
 }
 

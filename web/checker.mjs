@@ -13,8 +13,10 @@
 //                      dead_ends, way: [{from, to}], arrowheads: [{at, arrow}], crosses,
 //                      labels: [{at, text}] }, points as [x, y], arrows 0 Up, 1 Left, 2 Down,
 //                      3 Right
-//   fairness(text)     [{ piece, text }]: the rules README gives a level author, broken; piece 0
-//                      the box, 1 to 20 obstacle k, 21 the exit
+//   fairness(text)     [{ kind, piece, other, px, text }]: the rules README gives a level author,
+//                      broken; kind not-whole, shared-corner, apart-across, apart-down or
+//                      corner-lost; piece (and other, -1 for none) 0 the box, 1 to 20 obstacle
+//                      k, 21 the exit; px how far apart two corners are; text in words
 //   marks(text)        an 800 x 600 ImageData: the marks of sketch(text) as --picture draws
 //                      them, drawn by the same code, clear where no mark is; to lay over the level
 //

@@ -1,5 +1,6 @@
 #include "analysis.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <random>
@@ -9,6 +10,7 @@
 #include "level.h"
 #include "play.h"
 #include "state.h"
+#include "text.h"
 
 namespace {
 
@@ -94,67 +96,57 @@ SDL_Rect first_move_end(int arrow)
 // The resting places reachable from `from`, that one included.
 int region_size(const Exploration& e, int from)
 {
-    std::vector<bool> in(e.places.size(), false);
-    std::vector<int> todo{from};
-    in[from] = true;
-    int k = 0;
-    while (!todo.empty()) {
-        int p = todo.back();
-        todo.pop_back();
-        k++;
-        for (const Move& m : e.places[p].moves)
-            if (m.end == Rests && !in[m.place]) {
-                in[m.place] = true;
-                todo.push_back(m.place);
-            }
-    }
-    return k;
+    std::vector<bool> in = region_of(e, from);
+    return int(std::count(in.begin(), in.end(), true));
 }
 
-// Why nothing reaches the exit's corner, in the terms the author placed things in.
-void reasons(const Exploration& e, const SDL_Rect& start, Analysis& a)
+// Why nothing reaches the exit's corner.
+WhyNot reasons(const Exploration& e, const SDL_Rect& start, const SDL_Rect& exit)
 {
+    WhyNot w;
     if (e.first_moves_lost == 4) {
-        a.why_not.push_back("every first move loses at once");
-        return;
+        w.kind = WhyNot::EveryFirstMoveLoses;
+        return w;
     }
-    const SDL_Rect& x = a.iesire;
-    int in_line = 0, blocked = 0, lost = 0;
     auto toward = [&](const SDL_Rect& r, const Move moves[4]) {
-        if (r.x != x.x && r.y != x.y)
+        int arrow = arrow_toward(r, exit);
+        if (arrow < 0)
             return;
-        in_line++;
-        int arrow = r.x == x.x ? (x.y < r.y ? 0 : 2) : (x.x < r.x ? 1 : 3);
+        w.in_line++;
         if (moves[arrow].end == Rests)
-            blocked++;
+            w.blocked++;
         else if (moves[arrow].end == Loses)
-            lost++;
+            w.lost++;
     };
     toward(start, e.first_moves);
     for (const Place& l : e.places)
         toward(l.patrat, l.moves);
-    std::string corner = "(" + std::to_string(x.x) + ", " + std::to_string(x.y) + ")";
-    if (in_line == 0) {
-        a.why_not.push_back("no resting place, nor the start, shares a row or a column with the exit's corner " + corner +
-                            ", so no slide can end there");
-        return;
-    }
-    std::string s = std::to_string(in_line) + (in_line == 1 ? " place shares" : " places share") +
-                    " a row or a column with the exit's corner " + corner + ", but";
-    if (blocked > 0)
-        s += " " + std::to_string(blocked) + (blocked == 1 ? " slide toward it rests" : " slides toward it rest") + " on an obstacle's corner first";
-    if (blocked > 0 && lost > 0)
-        s += " and";
-    if (lost > 0)
-        s += " " + std::to_string(lost) + (lost == 1 ? " slide toward it meets" : " slides toward it meet") + " a loss line first";
-    if (blocked == 0 && lost == 0)
-        s += " the slides toward it never end";
-    a.why_not.push_back(s);
+    w.kind = w.in_line == 0 ? WhyNot::NoneInLine : WhyNot::InLineStopped;
+    return w;
 }
 
-std::string at(const SDL_Rect& r)
+std::string why_not_text(const WhyNot& w, const SDL_Rect& exit)
 {
-    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ")";
+    std::string corner = corner_text(exit);
+    switch (w.kind) {
+    case WhyNot::Winnable: return "";
+    case WhyNot::EveryFirstMoveLoses: return "every first move loses at once";
+    case WhyNot::NoneInLine:
+        return "no resting place, nor the start, shares a row or a column with the exit's corner " + corner + ", so no slide can end there";
+    case WhyNot::InLineStopped: break;
+    }
+    std::string s = std::to_string(w.in_line) + (w.in_line == 1 ? " place shares" : " places share") +
+                    " a row or a column with the exit's corner " + corner + ", but";
+    if (w.blocked > 0)
+        s += " " + std::to_string(w.blocked) + (w.blocked == 1 ? " slide toward it rests" : " slides toward it rest") +
+             " on an obstacle's corner first";
+    if (w.blocked > 0 && w.lost > 0)
+        s += " and";
+    if (w.lost > 0)
+        s += " " + std::to_string(w.lost) + (w.lost == 1 ? " slide toward it meets" : " slides toward it meet") + " a loss line first";
+    if (w.blocked == 0 && w.lost == 0)
+        s += " the slides toward it never end";
+    return s;
 }
 
 std::string percent(double share)
@@ -200,6 +192,7 @@ FirstMoveView first_move_view(const Exploration& e, const LevelState& drawn, int
 
 Analysis analyse(const Exploration& e, Measures m)
 {
+    SavedLevel kept;
     Analysis a;
     LevelState drawn = drawn_level();
     a.iesire = drawn.iesire;
@@ -216,7 +209,7 @@ Analysis analyse(const Exploration& e, Measures m)
             a.trap_first_moves++;
     }
     if (!e.winnable)
-        reasons(e, drawn.patrat, a);
+        a.why_not = reasons(e, drawn.patrat, a.iesire);
     if (m.reasoning)
         a.reasoning = reason(e);
     return a;
@@ -265,7 +258,7 @@ std::string first_move_line(const Exploration& e, const FirstMoveView& f, int ar
     case Rests: break;
     }
     const SDL_Rect& r = e.places[f.place].patrat;
-    l += std::string(f.trap ? "a trap: " : "") + "rests on obstacle " + std::to_string(f.obstacle) + "'s corner " + at(r) +
+    l += std::string(f.trap ? "a trap: " : "") + "rests on obstacle " + std::to_string(f.obstacle) + "'s corner " + corner_text(r) +
          ", which opens " + std::to_string(f.region) + (f.region == 1 ? " resting place" : " resting places");
     return l + (f.exit_reachable ? "; the exit can be reached" : "; the exit cannot be reached from any of them");
 }
@@ -273,7 +266,7 @@ std::string first_move_line(const Exploration& e, const FirstMoveView& f, int ar
 std::string pass_line(const Exploration& e, const Pass& p)
 {
     std::string l = "  move " + std::to_string(p.move) + " (" + arrow_name(e.solution[p.move - 1]) + ") ";
-    std::string o = "obstacle " + std::to_string(p.obstacle) + " " + at(p.rect) + ", " + std::to_string(p.rect.w) + " x " +
+    std::string o = "obstacle " + std::to_string(p.obstacle) + " " + corner_text(p.rect) + ", " + std::to_string(p.rect.w) + " x " +
                     std::to_string(p.rect.h);
     if (p.kind == Pass::Body)
         return l + "slides through the body of " + o + ": only corners stop the box";
@@ -305,7 +298,7 @@ std::vector<std::string> explain(const Exploration& e, const Analysis& a)
     if (a.reasoning)
         for (const std::string& l : reasoning_lines(e, *a.reasoning))
             out.push_back(l);
-    for (const std::string& w : a.why_not)
-        out.push_back("  cannot be won: " + w);
+    if (a.why_not.kind != WhyNot::Winnable)
+        out.push_back("  cannot be won: " + why_not_text(a.why_not, a.iesire));
     return out;
 }

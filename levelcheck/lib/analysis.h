@@ -12,7 +12,7 @@
 
 // An obstacle's corner passed closer than this to the box's line is a near miss: the box
 // (25 pixels in the levels) visibly brushes it and still slides on.
-const int near_miss_limit = 25;
+const int near_miss_limit = box_size;
 // Below this a near miss is a hunt for pixels rather than something a careful eye sees.
 const int fair_near_miss = 5;
 
@@ -36,6 +36,19 @@ struct Pass {
     int offset = 0;    // near miss: its corner's distance from the box's line, signed (right or down positive)
 };
 
+// Why a level cannot be won, in the terms the author placed things in.
+struct WhyNot {
+    enum Kind {
+        Winnable,            // nothing to say: it can be won, or its first frame ends it
+        EveryFirstMoveLoses,
+        NoneInLine,          // no resting place, nor the start, shares a row or a column with the exit's corner
+        InLineStopped,       // some do, but every slide toward it stops on a corner or a loss line first, or never ends
+    } kind = Winnable;
+    int in_line = 0;         // InLineStopped: the places in line with the exit's corner, the start among them
+    int blocked = 0;         // of their slides toward it, those that rest on an obstacle's corner first
+    int lost = 0;            // and those that meet a loss line first
+};
+
 // The random player: a player pressing random arrows, never one whose slide loses at once.
 const int random_games = 2000, random_presses = 60;
 const unsigned random_seed = 1;
@@ -49,7 +62,7 @@ struct Analysis {
     int body_passes = 0, near_misses = 0, unfair_near_misses = 0;
     // The share of random_games the random player wins within random_presses; none when not asked for.
     std::optional<double> random_wins;
-    std::vector<std::string> why_not; // for a level that cannot be won: the reasons
+    WhyNot why_not;
     std::optional<Reasoning> reasoning; // what a player who reasons meets; none when not asked for
     SDL_Rect iesire{};             // the exit as drawn
 };
@@ -62,7 +75,8 @@ struct Measures {
     bool reasoning = true;
 };
 
-// The level state must be as the reader left it, as for explore(); it is handed back as found.
+// The level state must be as the reader left it, as for explore(); it and the screen are handed
+// back as found.
 Analysis analyse(const Exploration& e, Measures m = {});
 
 // The share of games the random player wins within `presses` arrows; `games` games from `seed`,

@@ -34,9 +34,9 @@ std::string part_read(const FileRead& f)
 std::vector<std::string> warnings(const FileRead& f)
 {
     std::vector<std::string> w;
-    if (f.written > 20)
-        w.push_back("warning: the count is " + std::to_string(f.written) +
-                    ", but the game keeps only the first 20 obstacles; the other " + std::to_string(f.written - 20) +
+    if (f.listed > obstacle_limit)
+        w.push_back("warning: the count is " + std::to_string(f.listed) + ", but the game keeps only the first " +
+                    std::to_string(obstacle_limit) + " obstacles; the other " + std::to_string(f.listed - obstacle_limit) +
                     " are read past and the exit follows them; checking the level as the game plays it");
     if (f.trailing_line > 0)
         w.push_back("warning: the game never reads what follows the exit (from line " + std::to_string(f.trailing_line) +
@@ -59,7 +59,6 @@ Report check_text(const std::string& text, const std::string& name)
     }
     for (const std::string& w : warnings(f))
         r.err.push_back(prefix + w);
-    prepare_surface();
     Exploration e = explore();
     r.out.push_back(prefix + describe(e));
     for (const std::string& l : explain(e, analyse(e)))
@@ -74,19 +73,9 @@ std::string piece_name(int piece)
 {
     if (piece == 0)
         return "the box";
-    if (piece == 21)
+    if (piece == exit_piece)
         return "the exit";
     return "obstacle " + std::to_string(piece);
-}
-
-std::string rect_text(const SDL_Rect& r)
-{
-    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.w) + " x " + std::to_string(r.h) + ")";
-}
-
-std::string corner_text(const SDL_Rect& r)
-{
-    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ")";
 }
 
 struct Piece {
@@ -100,13 +89,8 @@ std::vector<Piece> pieces()
     std::vector<Piece> p{{0, patrat}};
     for (int i = 1; i <= n; i++)
         p.push_back({i, obstacol[i]});
-    p.push_back({21, iesire});
+    p.push_back({exit_piece, iesire});
     return p;
-}
-
-bool whole_on_screen(const SDL_Rect& r)
-{
-    return r.w > 0 && r.h > 0 && r.x >= 0 && r.y >= 0 && r.x + r.w <= 800 && r.y + r.h <= 600;
 }
 
 // Within two pixels of b's body, where the one grey would hide a's corner.
@@ -129,25 +113,48 @@ std::vector<Warning> fairness_text(const std::string& text)
     read_level_text(text);
     std::vector<Warning> w;
     std::vector<Piece> p = pieces();
+    // The warned piece first, then the other, as each rule names them.
+    auto warn = [&w](Warning::Kind kind, const Piece& piece, const Piece* other, int px) {
+        w.push_back({kind, piece.id, other ? other->id : -1, piece.r, other ? other->r : SDL_Rect{}, px});
+    };
     for (const Piece& a : p)
-        if (!whole_on_screen(a.r))
-            w.push_back({a.id, piece_name(a.id) + " " + rect_text(a.r) + " is not whole in the window"});
+        if (!whole_within(a.r, 0))
+            warn(Warning::NotWhole, a, nullptr, 0);
     for (size_t j = 0; j < p.size(); j++)
         for (size_t i = 0; i < j; i++) {
             const Piece &a = p[i], &b = p[j];
-            std::string both = piece_name(a.id) + " " + corner_text(a.r) + " and " + piece_name(b.id) + " " + corner_text(b.r);
             if (same_corner(a.r, b.r))
-                w.push_back({b.id, piece_name(a.id) + " and " + piece_name(b.id) + " share the corner " + corner_text(a.r)});
+                warn(Warning::SharedCorner, b, &a, 0);
             if (few_px(a.r.x - b.r.x))
-                w.push_back({b.id, both + " are " + std::to_string(std::abs(a.r.x - b.r.x)) + " px apart across"});
+                warn(Warning::ApartAcross, b, &a, std::abs(a.r.x - b.r.x));
             if (few_px(a.r.y - b.r.y))
-                w.push_back({b.id, both + " are " + std::to_string(std::abs(a.r.y - b.r.y)) + " px apart down"});
+                warn(Warning::ApartDown, b, &a, std::abs(a.r.y - b.r.y));
         }
     // The box and the exit are drawn over the obstacles; only obstacles hide one another.
+    auto obstacle = [](const Piece& a) { return a.id >= 1 && a.id <= obstacle_limit; };
     for (const Piece& a : p)
         for (const Piece& b : p)
-            if (a.id >= 1 && a.id <= 20 && b.id >= 1 && b.id <= 20 && a.id != b.id && corner_under(a.r, b.r))
-                w.push_back({a.id, piece_name(a.id) + "'s corner " + corner_text(a.r) + " is lost in " + piece_name(b.id) + " " +
-                                       rect_text(b.r)});
+            if (obstacle(a) && obstacle(b) && a.id != b.id && corner_under(a.r, b.r))
+                warn(Warning::CornerLost, a, &b, 0);
     return w;
+}
+
+bool whole_within(const SDL_Rect& r, int margin)
+{
+    return r.w > 0 && r.h > 0 && r.x >= margin && r.y >= margin && r.x + r.w <= window_width - margin &&
+           r.y + r.h <= window_height - margin;
+}
+
+std::string warning_text(const Warning& w)
+{
+    std::string piece = piece_name(w.piece), other = piece_name(w.other);
+    std::string both = other + " " + corner_text(w.other_at) + " and " + piece + " " + corner_text(w.piece_at);
+    switch (w.kind) {
+    case Warning::NotWhole: return piece + " " + rect_text(w.piece_at) + " is not whole in the window";
+    case Warning::SharedCorner: return other + " and " + piece + " share the corner " + corner_text(w.other_at);
+    case Warning::ApartAcross: return both + " are " + std::to_string(w.px) + " px apart across";
+    case Warning::ApartDown: return both + " are " + std::to_string(w.px) + " px apart down";
+    case Warning::CornerLost: return piece + "'s corner " + corner_text(w.piece_at) + " is lost in " + other + " " + rect_text(w.other_at);
+    }
+    return "";
 }

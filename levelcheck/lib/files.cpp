@@ -63,7 +63,7 @@ FileRead read_level_text(const std::string& whole)
     f.taken = got.taken;
     f.needed = got.needed;
     if (got.taken >= 1)
-        f.written = got.count > 0 ? got.count : 0;
+        f.listed = got.count > 0 ? got.count : 0;
     f.count = got.count;
     in.clear();
     std::streamoff p = in.tellg();

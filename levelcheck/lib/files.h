@@ -8,8 +8,8 @@ struct FileRead {
     int error_number = 0;
     int taken = 0;        // numbers the game's reader took
     long long needed = 1;  // numbers the level needs
-    long long written = -1; // the obstacle count the file gives, 0 for none or fewer (-1: unread)
-    int count = 0;        // that count as written, negative ones too (0: unread)
+    long long listed = -1; // the obstacles the file lists: its count, 0 for none or fewer (-1: unread)
+    int count = 0;        // the count as written, negative ones too (0: unread)
     int line = 0;         // where reading stopped, when taken < needed
     std::string stopped_at;     // the word reading stopped at; empty when the file ended there
     int trailing_line = 0;    // line of the first text after the exit, which the game never reads; 0: none

@@ -4,18 +4,15 @@
 #include <cstdlib>
 
 #include "level.h"
+#include "play.h"
 #include "state.h"
+#include "text.h"
 
 namespace {
 
-bool on_loss_line(const SDL_Rect& r)
-{
-    return r.x == 0 || r.x == 775 || r.y == 0 || r.y == 575;
-}
-
 bool off_the_field(const SDL_Rect& r)
 {
-    return r.x < 0 || r.x > 775 || r.y < 0 || r.y > 575;
+    return r.x < 0 || r.x > loss_x || r.y < 0 || r.y > loss_y;
 }
 
 int spot_at(const Reasoning& r, const SDL_Rect& at)
@@ -34,7 +31,7 @@ void gather(Reasoning& r, const Exploration& e)
 {
     Spot start;
     start.at = patrat;
-    start.place = -2;
+    start.place = start_place;
     r.spots.push_back(start);
     for (int i = 1; i <= n; i++) {
         Spot s;
@@ -53,7 +50,7 @@ void gather(Reasoning& r, const Exploration& e)
         for (size_t p = 0; p < e.places.size(); p++)
             if (e.places[p].patrat.x == s.at.x && e.places[p].patrat.y == s.at.y)
                 s.place = int(p);
-        if (s.place == -1 && off_the_field(s.at))
+        if (s.place == never_reached && off_the_field(s.at))
             continue;
         r.spots.push_back(s);
     }
@@ -67,8 +64,8 @@ void link(Reasoning& r, const Exploration& e, const LevelState& start)
         for (int a = 0; a < 4; a++) {
             Move m;
             SDL_Rect end{};
-            if (s.place == -2 || s.place >= 0) {
-                m = s.place == -2 ? e.first_moves[a] : e.places[s.place].moves[a];
+            if (s.place == start_place || s.place >= 0) {
+                m = s.place == start_place ? e.first_moves[a] : e.places[s.place].moves[a];
                 if (m.end == Rests)
                     end = e.places[m.place].patrat;
             } else {
@@ -133,7 +130,7 @@ void walk_back(Reasoning& r, const Exploration& e)
             if (!in)
                 continue;
             b.from.push_back(int(i));
-            if (s.place == -1)
+            if (s.place == never_reached)
                 b.decoys++;
         }
         if (b.from.size() >= 2)
@@ -148,30 +145,12 @@ void find_blockers(Reasoning& r)
     const SDL_Rect& x = iesire;
     for (size_t i = 1; i < r.spots.size(); i++) {
         const Spot& s = r.spots[i];
-        if (s.place < 0 || (s.at.x != x.x && s.at.y != x.y))
+        int a = arrow_toward(s.at, x);
+        if (s.place < 0 || a < 0)
             continue;
-        int a = s.at.x == x.x ? (x.y < s.at.y ? 0 : 2) : (x.x < s.at.x ? 1 : 3);
         if (s.end[a] == Rests || s.end[a] == Loses)
             r.blockers.push_back(Blocker{int(i), a, s.end[a], s.to[a]});
     }
-}
-
-// The places reachable from `from`, that one included.
-std::vector<bool> region_of(const Exploration& e, int from)
-{
-    std::vector<bool> in(e.places.size(), false);
-    std::vector<int> todo{from};
-    in[from] = true;
-    while (!todo.empty()) {
-        int p = todo.back();
-        todo.pop_back();
-        for (const Move& m : e.places[p].moves)
-            if (m.end == Rests && !in[m.place]) {
-                in[m.place] = true;
-                todo.push_back(m.place);
-            }
-    }
-    return in;
 }
 
 void find_tempting(Reasoning& r, const Exploration& e)
@@ -208,21 +187,11 @@ void count_extra(Reasoning& r, const Exploration& e)
     r.extra = std::min(r.extra_forward, r.extra_backward);
 }
 
-std::string at(const SDL_Rect& r)
-{
-    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ")";
-}
-
 std::string named(const Spot& s)
 {
-    if (s.place == -2)
-        return "the start " + at(s.at);
-    return "obstacle " + std::to_string(s.obstacle) + " " + at(s.at);
-}
-
-std::string plural(int k, const char* one, const char* many)
-{
-    return std::to_string(k) + " " + (k == 1 ? one : many);
+    if (s.place == start_place)
+        return "the start " + corner_text(s.at);
+    return "obstacle " + std::to_string(s.obstacle) + " " + corner_text(s.at);
 }
 
 } // namespace
@@ -253,35 +222,35 @@ std::vector<std::string> reasoning_lines(const Exploration& e, const Reasoning& 
     if (!e.winnable || e.start != Continue)
         return out;
     out.push_back("  way back from the exit: forks at " + std::to_string(r.forks) + " of " + std::to_string(r.back.size()) +
-                  " moves, where more than one corner slides onto the way; " + plural(r.decoys, "backward decoy", "backward decoys") +
+                  " moves, where more than one corner slides onto the way; " + count_of(r.decoys, "backward decoy", "backward decoys") +
                   ", corners the start never reaches");
     for (const BackStep& b : r.back) {
         if (b.from.size() < 2)
             continue;
-        int before = b.move >= 2 ? e.solution_places[b.move - 2] : -2; // the way's place before this move
+        int before = b.move >= 2 ? e.solution_places[b.move - 2] : start_place; // the way's place before this move
         std::string l = "  move " + std::to_string(b.move) + " (" + arrow_name(e.solution[b.move - 1]) + ") onto " +
-                        (b.spot < 0 ? "the exit " + at(iesire) : at(r.spots[b.spot].at)) + " can come from";
+                        (b.spot < 0 ? "the exit " + corner_text(iesire) : corner_text(r.spots[b.spot].at)) + " can come from";
         std::vector<int> from = b.from;
         std::stable_partition(from.begin(), from.end(), [&](int i) { return r.spots[i].place == before; });
         for (size_t k = 0; k < from.size(); k++) {
             const Spot& s = r.spots[from[k]];
             l += std::string(k ? ", or " : " ") + named(s) +
-                 (s.place == before ? " on the way" : s.place == -1 ? ", a decoy the start never reaches" : ", reached another way");
+                 (s.place == before ? " on the way" : s.place == never_reached ? ", a decoy the start never reaches" : ", reached another way");
         }
         out.push_back(l);
     }
-    out.push_back("  blockers: " + plural(int(r.blockers.size()), "resting place", "resting places") +
+    out.push_back("  blockers: " + count_of(int(r.blockers.size()), "resting place", "resting places") +
                   " in line with the exit's corner, from which the slide toward it stops short");
     for (const Blocker& b : r.blockers)
-        out.push_back("  blocker: from " + at(r.spots[b.spot].at) + " " + arrow_name(b.arrow) + " toward the exit " +
+        out.push_back("  blocker: from " + corner_text(r.spots[b.spot].at) + " " + arrow_name(b.arrow) + " toward the exit " +
                       (b.end == Rests ? "rests on " + named(r.spots[b.stop]) + " first" : "meets a loss line first"));
     int traps = 0;
     for (const Move& m : e.first_moves)
         traps += m.end == Rests && !e.places[m.place].can_win;
-    out.push_back("  tempting traps: " + std::to_string(r.tempting.size()) + " of " + plural(traps, "trap first move", "trap first moves") +
+    out.push_back("  tempting traps: " + std::to_string(r.tempting.size()) + " of " + count_of(traps, "trap first move", "trap first moves") +
                   ", whose region comes within " + std::to_string(tempting_limit) + " px of the exit's row or column");
     for (const Tempting& t : r.tempting)
-        out.push_back(std::string("  tempting trap: first move ") + arrow_name(t.arrow) + " leads to " + at(r.spots[t.spot].at) + ", " +
+        out.push_back(std::string("  tempting trap: first move ") + arrow_name(t.arrow) + " leads to " + corner_text(r.spots[t.spot].at) + ", " +
                       std::to_string(t.offset) + " px off the exit's " + (t.row ? "row" : "column"));
     out.push_back("  extra places: " + std::to_string(r.extra_forward) + " forward, " + std::to_string(r.extra_backward) +
                   " backward, beyond the way's own " + std::to_string(e.solution.size()));

@@ -14,11 +14,15 @@
 // A trap whose region comes this close to the exit's row or column looks like a way there.
 const int tempting_limit = 25;
 
+// A spot's place when it is no resting place of the exploration: the start (spot 0), or a
+// corner the start never reaches.
+const int start_place = -2, never_reached = -1;
+
 // A corner the box could rest on, reached from the start or not, with where each arrow takes it.
 struct Spot {
     SDL_Rect at{};       // the box resting there (the start: the box as it stands)
     int obstacle = 0;    // whose corner it is, from 1; 0 for the start when on none
-    int place = -1;      // the exploration's resting place there; -1 never reached; spot 0 is the start
+    int place = never_reached; // the exploration's resting place there, or start_place, or never_reached
     SlideEnd end[4] = {Endless, Endless, Endless, Endless};
     int to[4] = {-1, -1, -1, -1}; // the spot a slide that rests comes to
     int back = 0;        // fewest slides from here to the exit; 0 when none gets there

@@ -92,20 +92,22 @@ void mark_winning_places(Exploration& e)
 // place that has one, and goes back from there along the places' parents.
 void find_solution(Exploration& e)
 {
-    int last_place = -2, last_arrow = -1;
-    for (int s = 0; s < 4 && last_place == -2; s++)
+    bool found = false;
+    int last_place = -1, last_arrow = -1; // where the winning arrow is pressed (-1: the start)
+    for (int s = 0; s < 4 && !found; s++)
         if (e.first_moves[s].end == Wins) {
-            last_place = -1;
+            found = true;
             last_arrow = s;
         }
-    for (size_t i = 0; i < e.places.size() && last_place == -2; i++)
+    for (size_t i = 0; i < e.places.size() && !found; i++)
         for (int s = 0; s < 4; s++)
             if (e.places[i].moves[s].end == Wins) {
+                found = true;
                 last_place = int(i);
                 last_arrow = s;
                 break;
             }
-    if (last_place == -2)
+    if (!found)
         return;
     e.solution.push_back(last_arrow);
     for (int i = last_place; i >= 0; i = e.places[i].parent) {
@@ -152,6 +154,23 @@ Exploration explore()
     find_solution(e);
     count_moves(e);
     return e;
+}
+
+std::vector<bool> region_of(const Exploration& e, int from)
+{
+    std::vector<bool> in(e.places.size(), false);
+    std::vector<int> todo{from};
+    in[from] = true;
+    while (!todo.empty()) {
+        int p = todo.back();
+        todo.pop_back();
+        for (const Move& m : e.places[p].moves)
+            if (m.end == Rests && !in[m.place]) {
+                in[m.place] = true;
+                todo.push_back(m.place);
+            }
+    }
+    return in;
 }
 
 int dead_places(const Exploration& e)

@@ -32,5 +32,8 @@ struct Exploration {
 // Explores the level state as the reader left it; leaves it as it found it.
 Exploration explore();
 
+// The resting places reachable from place `from`, that one included, by index into e.places.
+std::vector<bool> region_of(const Exploration& e, int from);
+
 // Resting places from which the exit can no longer be reached.
 int dead_places(const Exploration& e);

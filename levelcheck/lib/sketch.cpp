@@ -20,7 +20,7 @@ struct Way {
 
     void add(Point p)
     {
-        if (p.x < -1 || p.y < -1 || p.x > 800 || p.y > 600) {
+        if (p.x < -1 || p.y < -1 || p.x > window_width || p.y > window_height) {
             broken = true;
             return;
         }
@@ -93,7 +93,6 @@ Sketch sketch_text(const std::string& text)
 {
     SavedLevel kept;
     read_level_text(text);
-    prepare_surface();
     Exploration e = explore();
     Sketch s;
     s.winnable = e.winnable;

@@ -50,6 +50,13 @@ Move slide(int arrow, int primul, const std::function<void()>& each_frame)
     return m;
 }
 
+int arrow_toward(const SDL_Rect& from, const SDL_Rect& to)
+{
+    if (from.x != to.x && from.y != to.y)
+        return -1;
+    return from.x == to.x ? (to.y < from.y ? 0 : 2) : (to.x < from.x ? 1 : 3);
+}
+
 const char* arrow_name(int arrow)
 {
     static const char* name[4] = {"Up", "Left", "Down", "Right"};

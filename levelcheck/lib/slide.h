@@ -27,8 +27,12 @@ PlayOutcome first_frame();
 // after it came to rest (primul as the play state has it then), and frames until the slide
 // ends: each frame clips the level as drawing does, takes the key on the first, and steps.
 // each_frame, when given, is called after every step with the level state as the game has it
-// then. Leaves the level state where the slide ended. Needs a screen (prepare_surface).
+// then. Leaves the level state where the slide ended. Needs a screen; bounds_surface() will do.
 Move slide(int arrow, int primul, const std::function<void()>& each_frame = {});
+
+// The arrow whose slide from `from` heads for `to`'s corner along its column, else its row;
+// -1 when they share neither.
+int arrow_toward(const SDL_Rect& from, const SDL_Rect& to);
 
 const char* arrow_name(int arrow); // "Up", "Left", "Down", "Right"
 int arrow_key(int arrow);        // the SDL key symbol of that arrow

@@ -8,7 +8,7 @@ LevelState save_level()
     LevelState s;
     s.n = n;
     s.patrat = patrat;
-    for (int i = 0; i <= 20; i++)
+    for (int i = 0; i <= obstacle_limit; i++)
         s.obstacol[i] = obstacol[i];
     s.iesire = iesire;
     return s;
@@ -18,7 +18,7 @@ void restore_level(const LevelState& s)
 {
     n = s.n;
     patrat = s.patrat;
-    for (int i = 0; i <= 20; i++)
+    for (int i = 0; i <= obstacle_limit; i++)
         obstacol[i] = s.obstacol[i];
     iesire = s.iesire;
 }
@@ -27,7 +27,7 @@ bool same_level(const LevelState& a, const LevelState& b)
 {
     auto same = [](const SDL_Rect& p, const SDL_Rect& q) { return p.x == q.x && p.y == q.y && p.w == q.w && p.h == q.h; };
     bool all = a.n == b.n && same(a.patrat, b.patrat) && same(a.iesire, b.iesire);
-    for (int i = 0; i <= 20; i++)
+    for (int i = 0; i <= obstacle_limit; i++)
         all = all && same(a.obstacol[i], b.obstacol[i]);
     return all;
 }
@@ -36,10 +36,10 @@ SDL_Surface* bounds_surface()
 {
     static SDL_Surface bounds = [] {
         SDL_Surface s{};
-        s.w = 800;
-        s.h = 600;
-        s.clip_rect.w = 800;
-        s.clip_rect.h = 600;
+        s.w = window_width;
+        s.h = window_height;
+        s.clip_rect.w = window_width;
+        s.clip_rect.h = window_height;
         return s;
     }();
     return &bounds;
@@ -56,18 +56,11 @@ SavedLevel::~SavedLevel()
     screen = shown;
 }
 
-bool prepare_surface()
-{
-    if (screen == nullptr)
-        screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, 8, 0, 0, 0, 0);
-    return screen != nullptr;
-}
-
 void clear_level()
 {
     n = 0;
     patrat = SDL_Rect{0, 0, 0, 0};
-    for (int i = 0; i <= 20; i++)
+    for (int i = 0; i <= obstacle_limit; i++)
         obstacol[i] = SDL_Rect{0, 0, 0, 0};
     iesire = SDL_Rect{0, 0, 0, 0};
 }

@@ -2,16 +2,18 @@
 // The game's level state and screen as the checker borrows them: saved, compared, given back.
 #include <SDL.h>
 
+#include "level.h"
+
 // Everything a frame may change: the box moves, and drawing clips every rectangle in place.
 struct LevelState {
     int n;
     SDL_Rect patrat;
-    SDL_Rect obstacol[21];
+    SDL_Rect obstacol[obstacle_limit + 1];
     SDL_Rect iesire;
 };
 LevelState save_level();
 void restore_level(const LevelState& s);
-// Every field of both, all 21 obstacle entries included.
+// Every field of both, every obstacle entry included.
 bool same_level(const LevelState& a, const LevelState& b);
 // Zeroes the level state, as the game has it before its first level.
 void clear_level();
@@ -33,7 +35,3 @@ struct SavedLevel {
     SavedLevel& operator=(const SavedLevel&) = delete;
     ~SavedLevel();
 };
-
-// For code that runs slide, the clip or the drawing itself (the tests, the fuzz target): when
-// there is no screen, an off-screen 800 x 600 surface becomes it. False when it cannot be made.
-bool prepare_surface();

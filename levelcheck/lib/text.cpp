@@ -1,8 +1,18 @@
 #include "text.h"
 
-static std::string count_of(long long k, const char* one, const char* many)
+std::string count_of(long long k, const char* one, const char* many)
 {
     return std::to_string(k) + " " + (k == 1 ? one : many);
+}
+
+std::string corner_text(const SDL_Rect& r)
+{
+    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ")";
+}
+
+std::string rect_text(const SDL_Rect& r)
+{
+    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.w) + " x " + std::to_string(r.h) + ")";
 }
 
 std::string describe(const Exploration& e)

@@ -1,8 +1,8 @@
 #include "harness.h"
 
 #include "child.h"
+#include "xserver.h"
 
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,7 +25,7 @@
 namespace fs = std::filesystem;
 
 
-static pid_t xvfb_pid = -1;
+static XServer server;
 static Display* dpy = nullptr;
 static std::string display_name;
 static pid_t game_proc = -1;  // the game's process (or its wrapper's), or -1
@@ -94,34 +94,11 @@ static std::vector<std::string> environment(const std::map<std::string, std::str
 
 ::testing::AssertionResult start_x()
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return ::testing::AssertionFailure() << "pipe: " << std::strerror(errno);
-    fs::path log = run() / "xvfb.log";
-    xvfb_pid = spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                      "-nolisten", "tcp"},
-                     environment({}), run(), run() / "xvfb.out", log, fds[1]);
-    close(fds[1]);
-    // Xvfb writes the display number once it accepts connections.
-    std::string number;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        pollfd p{fds[0], POLLIN, 0};
-        if (poll(&p, 1, 100) <= 0)
-            continue;
-        char buf[32];
-        ssize_t got = read(fds[0], buf, sizeof buf);
-        if (got <= 0)
-            break;
-        number.append(buf, static_cast<size_t>(got));
-    }
-    close(fds[0]);
-    if (number.find('\n') == std::string::npos)
-        return ::testing::AssertionFailure() << "Xvfb gave no display number; its log: " << log;
-    display_name = ":" + number.substr(0, number.find('\n'));
-    dpy = XOpenDisplay(display_name.c_str());
-    if (!dpy)
-        return ::testing::AssertionFailure() << "cannot connect to Xvfb on " << display_name;
+    server = start_xvfb(environment({}), run().string());
+    if (!server.error.empty())
+        return ::testing::AssertionFailure() << server.error;
+    dpy = server.dpy;
+    display_name = server.name;
     XSetErrorHandler(x_error);
     int ev, er, major, minor;
     if (!XTestQueryExtension(dpy, &ev, &er, &major, &minor))
@@ -133,21 +110,8 @@ static std::vector<std::string> environment(const std::map<std::string, std::str
 
 void stop_x()
 {
-    if (dpy) {
-        XCloseDisplay(dpy);
-        dpy = nullptr;
-    }
-    if (xvfb_pid > 0) {
-        kill(xvfb_pid, SIGTERM);
-        int status;
-        for (int i = 0; i < 500 && waitpid(xvfb_pid, &status, WNOHANG) == 0; i++)
-            sleep_ms(10);
-        if (waitpid(xvfb_pid, &status, WNOHANG) == 0) {
-            kill(xvfb_pid, SIGKILL);
-            waitpid(xvfb_pid, &status, 0);
-        }
-        xvfb_pid = -1;
-    }
+    stop_xvfb(server);
+    dpy = nullptr;
 }
 
 Display* x_display()

@@ -26,6 +26,7 @@ if [ -z "${SLIDEBOX_VERSION:-}" ]; then
     exit 2
 fi
 version=$SLIDEBOX_VERSION
+. "$src/tools/upstream-version.sh"
 
 export SDL_AUDIODRIVER=dummy
 failures=0
@@ -152,11 +153,11 @@ check_docs() {
             fail "the copyright file is not in copyright-format 1.0: $(head -n 1 "$doc/copyright")"
         grep -qx 'Copyright: [0-9-]* The Slidebox developers' "$doc/copyright" ||
             fail "the copyright file does not name The Slidebox developers"
-        grep -qx 'License: MIT' "$doc/copyright" || fail "the copyright file does not give the MIT licence"
+        grep -qx 'License: Expat' "$doc/copyright" || fail "the copyright file does not give the Expat (MIT) licence"
         grep -qx 'Copyright (c) [0-9-]* The Slidebox developers' "$src/LICENSE" ||
             fail "LICENSE does not name The Slidebox developers"
         # The licence's text, from the stand-alone paragraph, is LICENSE's word for word.
-        out=$(awk '/^License: MIT$/ {text = ""; on = 1; next} on && /^ / {s = substr($0, 2); if (s == ".") s = ""; text = text s "\n"; next} {on = 0} END {printf "%s", text}' "$doc/copyright")
+        out=$(awk '/^License: Expat$/ {text = ""; on = 1; next} on && /^ / {s = substr($0, 2); if (s == ".") s = ""; text = text s "\n"; next} {on = 0} END {printf "%s", text}' "$doc/copyright")
         [ "$out" = "$(sed -n '/^Permission is hereby granted/,$p' "$src/LICENSE")" ] ||
             fail "the copyright file's licence text differs from LICENSE's:
 $(diff <(echo "$out") <(sed -n '/^Permission is hereby granted/,$p' "$src/LICENSE"))"
@@ -169,7 +170,8 @@ $(diff <(echo "$out") <(sed -n '/^Permission is hereby granted/,$p' "$src/LICENS
         zcat -- "$doc/changelog.gz" >"$t/changelog" || fail "changelog.gz does not decompress"
         cmp -s "$t/changelog" "$src/debian/changelog" || fail "changelog.gz is not debian/changelog"
         out=$(dpkg-parsechangelog -l "$t/changelog" -S Version 2>&1)
-        [ "$out" = "$version" ] || fail "the changelog's latest version is '$out', not $version"
+        [ "$(upstream_version "$out")" = "$version" ] ||
+            fail "the changelog's latest version is '$out', which is not of the project's $version"
     fi
 }
 
@@ -190,8 +192,8 @@ check_man() {
         out=$(groff -man -ww -z -Tutf8 <"$t/$page.6" 2>&1) || fail "$page.6 does not format"
         [ -z "$out" ] || fail "groff warns about $page.6: $out"
         if command -v mandoc >/dev/null; then
-            out=$(mandoc -T lint -W warning "$t/$page.6" 2>&1) || fail "mandoc -T lint: $out"
-            [ -z "$out" ] || fail "mandoc -T lint warns about $page.6: $out"
+            out=$(mandoc -T lint -W style "$t/$page.6" 2>&1) || fail "mandoc -T lint: $out"
+            [ -z "$out" ] || fail "mandoc -T lint remarks on $page.6: $out"
         else
             fail "mandoc is not installed (tools/packages-test.txt)"
         fi
@@ -282,19 +284,17 @@ check_tree() {
 
 # --- the X server and the game -------------------------------------------------------------
 
+. "$src/tools/xvfb.sh"
+# start_x: the test's own X server, once it answers; display is its number. The test's own
+# DISPLAY is left as it was: each command is given the display it is meant to see.
 start_x() {
-    : >"$t/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$t/display" 2>"$t/xvfb.log" &
-    xvfb_pid=$!
-    local i
-    for i in $(seq 200); do
-        display=$(head -n 1 "$t/display")
-        [ -n "$display" ] && return 0
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    fail "Xvfb gave no display number; its log: $(cat "$t/xvfb.log")"
-    return 1
+    local own=${DISPLAY-} set=${DISPLAY+set}
+    if ! start_xvfb "$t" 2>"$t/xvfb.why"; then
+        fail "$(cat "$t/xvfb.why")"
+        return 1
+    fi
+    display=${DISPLAY#:}
+    if [ -n "$set" ]; then DISPLAY=$own; else unset DISPLAY; fi
 }
 
 # start_game NAME=VALUE... COMMAND: runs COMMAND in the background on the test's own X server,
@@ -380,13 +380,8 @@ children_of() {
 
 # --- the stages ----------------------------------------------------------------------------
 
-stage_tree() {
-    local p="$t/pre fix"
-    begin "install into a prefix with a space"
-    install_to "$p" || return
-    check_tree "$p"
-
-    # The installed checker runs without the build tree and keeps the exit status its page gives.
+# The installed checker runs without the build tree and keeps the exit status its page gives.
+tree_levelcheck() {
     local name level want line out status
     local cases=(
         "winnable|1 100 100 25 25 400 100 25 25 400 300 25 25|0|winnable in 2 moves: Right Down"
@@ -410,7 +405,10 @@ stage_tree() {
             [ -s "$t/levelcheck.err" ] || fail "it said nothing on standard error"
         fi
     done
+}
 
+tree_levels() {
+    local out status
     begin "installed levelcheck on the installed levels"
     out=$(SDL_VIDEODRIVER=dummy "$p/$bindir/levelcheck" "$p/$datadir/"nivel?.in 2>&1)
     status=$?
@@ -418,12 +416,18 @@ stage_tree() {
     [ "$(grep -c ': winnable in ' <<<"$out")" = 9 ] || fail "not nine winnable levels: $out"
 }
 
-stage_launcher() {
-    local p="$t/pre fix" out
-    begin "install"
+stage_tree() {
+    p="$t/pre fix"
+    begin "install into a prefix with a space"
     install_to "$p" || return
-    start_x || return
+    check_tree "$p"
+    tree_levelcheck
+    tree_levels
+}
 
+# The launcher's cases, in the order they run: each sets up its own homes; the --try ones share
+# the level files of stage_launcher, which installs into $p and starts the X server.
+launcher_first_start() {
     begin "first start, home with a space"
     local home="$t/home with space"
     mkdir -p "$home"
@@ -439,7 +443,9 @@ stage_launcher() {
         fail "no empty nivele.out in the player's folder"
     out=$(cd "$dir" && ls -A | grep -vxF -e nivele.out "${data_files[@]/#/-e}")
     [ -z "$out" ] || fail "the player's folder holds more: $out"
+}
 
+launcher_own_level() {
     begin "the player's own level wins over the installed one; a dangling link is renewed"
     home="$t/home two"
     dir="$home/.local/share/slidebox"
@@ -458,7 +464,9 @@ stage_launcher() {
     [ -f "$dir/nivel1.in" ] && ! [ -L "$dir/nivel1.in" ] && cmp -s "$t/own-level" "$dir/nivel1.in" ||
         fail "the player's nivel1.in was replaced or changed"
     check_links "$dir" "$p/$datadir" nivel1.in
+}
 
+launcher_xdg_data_home() {
     begin "XDG_DATA_HOME with a space; started through links on PATH"
     home="$t/home three"
     local xdg="$t/xdg data"
@@ -477,15 +485,9 @@ stage_launcher() {
     check_links "$xdg/slidebox" "$p/$datadir" nivel1.in
     [ -f "$xdg/slidebox/nivele.out" ] || fail "the game did not run in \$XDG_DATA_HOME/slidebox"
     ! [ -e "$home/.local" ] || fail "made $home/.local although XDG_DATA_HOME was set"
+}
 
-    # Levels of one's own through --try: three files (won at once, lost at once, cut short) named
-    # as an author would, from the folder they are in.
-    local levels="$t/levels to try" tmp="$t/tmp try"
-    mkdir -p "$levels" "$tmp"
-    printf '0\n100 100 25 25\n100 100 25 25\n' >"$levels/won.in"
-    printf '0\n0 300 25 25\n400 100 25 25\n' >"$levels/lost.in"
-    printf '1 100 100 25 25 400\n' >"$levels/short.in"
-
+launcher_try() {
     begin "--try: the files are the first levels, the installed ones follow, the player's folder is left alone"
     home="$t/home try"
     mkdir -p "$home"
@@ -519,7 +521,9 @@ stage_launcher() {
     grep -q '^short\.in: ' "$t/game.err" || fail "no remark on short.in: $(cat "$t/game.err")"
     grep -E '^(won|lost)\.in:|winnable|slidebox-try\.' "$t/game.err" "$t/game.out" &&
         fail "more than remarks on the files that cannot be read whole"
+}
 
+launcher_try_pipe() {
     begin "--try: a level from a pipe, a missing file; the game's failure comes through; the folder goes"
     (cd "$t" && env -u XDG_DATA_HOME HOME="$home" TMPDIR="$tmp" SDL_VIDEODRIVER=no-such-driver \
         "$p/$bindir/slidebox" --try <(printf '1 100 100 25 25 400\n') "$levels/missing.in" \
@@ -531,7 +535,9 @@ stage_launcher() {
     grep -q 'cannot open the 800x600 window' "$t/game.err" || fail "the game did not start: $(cat "$t/game.err")"
     out=$(ls -A "$tmp" "$home")
     [ -z "$(ls -A "$tmp")$(ls -A "$home")" ] || fail "left behind: $out"
+}
 
+launcher_build_tree() {
     begin "the build tree's launcher (./run.sh FILE...) plays the build's own copy"
     start_game HOME="$home" TMPDIR="$tmp" "$build/run/slidebox" --try "$levels/won.in"
     look "$build/game/meniu.jpg"
@@ -547,7 +553,9 @@ stage_launcher() {
     end_game
     [ "$status" = 0 ] || fail "exit status $status: $(cat "$t/game.err")"
     [ -z "$(ls -A "$tmp")$(ls -A "$home")" ] || fail "left behind: $(ls -A "$tmp" "$home")"
+}
 
+launcher_try_signal() {
     begin "--try: a signal to the launcher ends the game too, and the folder goes"
     start_game HOME="$home" TMPDIR="$tmp" "$p/$bindir/slidebox" --try "$levels/won.in"
     look "$p/$datadir/meniu.jpg"
@@ -569,7 +577,9 @@ stage_launcher() {
         fi
         [ -z "$(ls -A "$tmp")" ] || fail "the game's folder is left behind: $(ls -A "$tmp")"
     fi
+}
 
+launcher_arguments() {
     # Arguments and displays: what the launcher answers before any game, and where it lets the
     # game start. The game's failure without a usable driver proves it started.
     local line name env_args args want_status want_out want_err
@@ -623,7 +633,9 @@ stage_launcher() {
         [ -z "$(ls -A "$tmp")" ] || fail "left in TMPDIR: $(ls -A "$tmp")"
         [ -z "$(ls -A "$t/cwd")" ] || fail "left in the working directory: $(ls -A "$t/cwd")"
     done
+}
 
+launcher_audio() {
     # The game starts every SDL subsystem but makes no sound: the launcher gives it the dummy audio
     # driver, unless the player chose one. Without it, a machine with no sound card prints
     # ALSA's complaints and the sound server's files appear in the home.
@@ -647,7 +659,9 @@ stage_launcher() {
         out=$(cd "$home" && find . -mindepth 1 -path ./.local -prune -o -print)
         [ -z "$out" ] || fail "the game left in the home: $out"
     done
+}
 
+launcher_game_status() {
     # Without a window the game ends with status 1, which must come through the launcher;
     # a folder the launcher cannot make stops it before the game runs.
     local want_dir
@@ -677,7 +691,9 @@ stage_launcher() {
         out=$(ls -A "$t/cwd")
         [ -z "$out" ] || fail "it left $out in the working directory it was started from"
     done
+}
 
+launcher_local_install() {
     begin "installed into ~/.local, the player's folder is not the installed data"
     home="$t/home local"
     install_to "$home/.local" || return
@@ -691,30 +707,35 @@ stage_launcher() {
     done
 }
 
+stage_launcher() {
+    p="$t/pre fix"
+    begin "install"
+    install_to "$p" || return
+    start_x || return
+
+    # Levels of one's own through --try: three files (won at once, lost at once, cut short) named
+    # as an author would, from the folder they are in.
+    levels="$t/levels to try" tmp="$t/tmp try"
+    mkdir -p "$levels" "$tmp"
+    printf '0\n100 100 25 25\n100 100 25 25\n' >"$levels/won.in"
+    printf '0\n0 300 25 25\n400 100 25 25\n' >"$levels/lost.in"
+    printf '1 100 100 25 25 400\n' >"$levels/short.in"
+
+    local case
+    for case in first_start own_level xdg_data_home try try_pipe build_tree try_signal arguments audio game_status \
+        local_install; do
+        "launcher_$case"
+    done
+}
+
 # readelf_of FILE ARGS...: readelf's answer in a form to grep, wide and in English.
 readelf_of() {
     LC_ALL=C readelf -W "${@:2}" -- "$1" 2>&1
 }
 
-stage_package() {
-    set_layout games
-    begin "two package builds: dpkg-buildpackage, DEB_BUILD_OPTIONS=nocheck, the same .debs"
-    local out_dir="$t/packages"
-    if ! DEB_BUILD_OPTIONS=nocheck "$src/tools/test-reproducible.sh" "$out_dir" >"$t/build.log" 2>&1; then
-        fail "the package builds failed or differ:"
-        tail -n 40 "$t/build.log"
-        [ -d "$out_dir/a" ] || return
-    fi
-    cat "$t/build.log"
-    local built=$out_dir/a arch
-    arch=$(dpkg --print-architecture)
-    local deb=$built/slidebox_${version}_$arch.deb dbgsym=$built/slidebox-dbgsym_${version}_$arch.deb
-    local changes=$built/slidebox_${version}_$arch.changes value out
-    for value in "$deb" "$dbgsym" "$changes" "$built/slidebox_$version.dsc" "$built/slidebox_$version.tar.xz"; do
-        [ -f "$value" ] || fail "the build made no ${value##*/}: $(ls "$built")"
-    done
-    [ -f "$deb" ] || return
-
+# The package's cases, on the packages stage_package builds ($deb, $dbgsym, $changes) and the
+# tree $root unpacked from $deb.
+package_build_deps() {
     begin "the build dependencies are the project's own package list"
     # Everything debian/control names, less versions, architectures and profiles; debhelper-compat
     # comes with debhelper. dpkg-dev and build-essential are every package build's.
@@ -725,12 +746,14 @@ stage_package() {
     [ -n "$named" ] && [ "$named" = "$listed" ] ||
         fail "debian/control's Build-Depends and tools/packages-deb.txt differ (< control, > list):
 $(diff <(echo "$named") <(echo "$listed"))"
+}
 
+package_control_fields() {
     begin "control fields"
     local row key want
-    value=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
-    [ "$value" = "$version" ] || fail "debian/changelog's latest version is '$value', not the project's $version"
-    for row in "Package=slidebox" "Version=$version" "Section=games" "Priority=optional" \
+    [ "$(upstream_version "$package")" = "$version" ] ||
+        fail "debian/changelog's latest version is '$package', which is not of the project's $version"
+    for row in "Package=slidebox" "Version=$package" "Section=games" "Priority=optional" \
         "Architecture=$(dpkg --print-architecture)"; do
         key=${row%%=*} want=${row#*=}
         value=$(dpkg-deb -f "$deb" "$key")
@@ -740,7 +763,9 @@ $(diff <(echo "$named") <(echo "$listed"))"
     [[ $value =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer '$value' is not 'Name <address>'"
     value=$(dpkg-deb -f "$deb" Description)
     [ "$(wc -l <<<"$value")" -ge 2 ] || fail "Description has no long text: '$value'"
+}
 
+package_contents() {
     begin "contents: the games layout"
     local listing
     listing=$(dpkg-deb -c "$deb") || fail "dpkg-deb -c failed"
@@ -754,14 +779,18 @@ $(diff <(tree_paths) <(echo "$out"))"
             fail "${entry#* } is not packaged as a root-owned program: $(grep -F "${entry#* }" <<<"$listing")"
     done
     awk '$2 != "root/root" {print}' <<<"$listing" | grep -q . && fail "files not owned by root in the package"
+}
 
+package_unpacked() {
     begin "unpacked tree"
-    local root="$t/root"
+    root="$t/root"
     dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x failed"
     check_tree "$root/usr"
+}
 
+package_hardening() {
     begin "hardening and stripping, as a Debian package build gives them"
-    local prog programs=(usr/libexec/slidebox/slidebox usr/games/levelcheck)
+    local prog
     for prog in "${programs[@]}"; do
         [ -f "$root/$prog" ] || continue
         readelf_of "$root/$prog" -h | grep -q 'Type: *DYN' || fail "$prog is not position-independent"
@@ -777,7 +806,9 @@ $(diff <(tree_paths) <(echo "$out"))"
             grep -q " \\$value " <<<"$out" && fail "$prog keeps its $value section"
         done
     done
+}
 
+package_dbgsym() {
     begin "the debugging symbols are in slidebox-dbgsym"
     local id listing_dbg
     listing_dbg=$(dpkg-deb -c "$dbgsym" 2>&1) || fail "dpkg-deb -c $dbgsym failed: $listing_dbg"
@@ -789,8 +820,10 @@ $(diff <(tree_paths) <(echo "$out"))"
             fail "slidebox-dbgsym holds no symbols for $prog (build id $id)"
     done
     value=$(dpkg-deb -f "$dbgsym" Depends)
-    [ "$value" = "slidebox (= $version)" ] || fail "slidebox-dbgsym depends on '$value'"
+    [ "$value" = "slidebox (= $package)" ] || fail "slidebox-dbgsym depends on '$value'"
+}
 
+package_dependencies() {
     begin "dependencies"
     # Every library the packaged programs need must come from a package Depends names (or one
     # that such a package stands in for).
@@ -831,7 +864,9 @@ $(diff <(tree_paths) <(echo "$out"))"
             [ -n "$found" ] || fail "$prog needs $so from$owners, which Depends does not name"
         done
     done
+}
 
+package_lintian() {
     begin "lintian"
     if ! command -v lintian >/dev/null; then
         echo "lintian is not installed: skipped"
@@ -862,7 +897,9 @@ $value"
             fail "cannot rebuild the package without its copyright file"
         fi
     fi
+}
 
+package_plays() {
     begin "the unpacked launcher plays"
     start_x || return
     mkdir -p "$t/home deb"
@@ -872,6 +909,60 @@ $value"
     end_game
     [ "$status" = 0 ] || fail "exit status $status: $(cat "$t/game.err")"
     check_links "$t/home deb/.local/share/slidebox" "$root/usr/$datadir"
+}
+
+# debian/rules as dpkg-buildpackage runs it, dry (make -n): the suite is built and dh_auto_test
+# runs it unless nocheck is among DEB_BUILD_OPTIONS or DEB_BUILD_PROFILES, whatever else they hold.
+package_rules_nocheck() {
+    local line name options profiles want got
+    local rows=(
+        "a plain build|||ON"
+        "other options|parallel=3 noopt||ON"
+        "nocheck|nocheck||OFF"
+        "nocheck among others|parallel=3 nocheck||OFF"
+        "the nocheck profile||nocheck|OFF"
+        "an option that only starts with nocheck|nocheckfoo||ON"
+    )
+    for line in "${rows[@]}"; do
+        IFS='|' read -r name options profiles want <<<"$line"
+        begin "debian/rules: $name"
+        got=$(cd "$src" && DEB_BUILD_OPTIONS=$options DEB_BUILD_PROFILES=$profiles \
+            make -s -n -f debian/rules override_dh_auto_configure override_dh_auto_test 2>&1)
+        grep -q -- "-DSLIDEBOX_TESTS=$want\b" <<<"$got" ||
+            fail "DEB_BUILD_OPTIONS='$options' DEB_BUILD_PROFILES='$profiles': not SLIDEBOX_TESTS=$want in: $got"
+        grep -q '^SDL_AUDIODRIVER=dummy dh_auto_test\b' <<<"$got" || fail "dh_auto_test does not run the suite: $got"
+    done
+}
+
+stage_package() {
+    set_layout games
+    package_rules_nocheck
+    begin "two package builds: dpkg-buildpackage, DEB_BUILD_OPTIONS=nocheck, the same .debs"
+    out_dir="$t/packages"
+    if ! DEB_BUILD_OPTIONS=nocheck "$src/tools/test-reproducible.sh" "$out_dir" >"$t/build.log" 2>&1; then
+        fail "the package builds failed or differ:"
+        tail -n 40 "$t/build.log"
+        [ -d "$out_dir/a" ] || return
+    fi
+    cat "$t/build.log"
+    built=$out_dir/a
+    arch=$(dpkg --print-architecture)
+    # The package's version, as the changelog gives it; the files are named without its epoch.
+    package=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
+    file=${package#*:}
+    deb=$built/slidebox_${file}_$arch.deb dbgsym=$built/slidebox-dbgsym_${file}_$arch.deb
+    changes=$built/slidebox_${file}_$arch.changes
+    local value
+    for value in "$deb" "$dbgsym" "$changes" "$built/slidebox_$file.dsc" "$built/slidebox_$file.tar.xz"; do
+        [ -f "$value" ] || fail "the build made no ${value##*/}: $(ls "$built")"
+    done
+    [ -f "$deb" ] || return
+
+    programs=(usr/libexec/slidebox/slidebox usr/games/levelcheck)
+    local case
+    for case in build_deps control_fields contents unpacked hardening dbgsym dependencies lintian plays; do
+        "package_$case"
+    done
 }
 
 case $stage in

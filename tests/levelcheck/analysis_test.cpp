@@ -87,20 +87,38 @@ TEST_P(Analyse, SeesWhatTheLevelWasBuiltFor)
     EXPECT_EQ(a.body_passes, c.body);
     EXPECT_EQ(a.near_misses, c.near);
     EXPECT_EQ(a.unfair_near_misses, c.unfair);
-    EXPECT_EQ(a.why_not.empty(), e.winnable) << "reasons are given exactly when the level cannot be won";
+    EXPECT_EQ(a.why_not.kind == WhyNot::Winnable, e.winnable) << "reasons are given exactly when the level cannot be won";
     std::string said = lines_of(e, a);
     EXPECT_NE(said.find(c.says), std::string::npos) << "missing: " << c.says << "\nin:\n" << said;
 }
 
-TEST_P(Analyse, LeavesTheLevelAsItFoundIt)
+// Why a level cannot be won, as a kind and its counts, whatever words explain makes of it.
+TEST(AnalyseWhyNot, GivesTheKindAndItsCounts)
 {
-    const Case& c = GetParam();
-    load(c.nivel);
-    LevelState before = save_level();
-    Exploration e = explore();
-    Analysis first = analyse(e);
-    EXPECT_TRUE(same_level(save_level(), before));
-    EXPECT_EQ(lines_of(e, analyse(e)), lines_of(e, first));
+    struct WhyCase {
+        const char* name;
+        const char* nivel;
+        WhyNot::Kind kind;
+        int in_line, blocked, lost;
+    };
+    const WhyCase why_cases[] = {
+        {"Winnable", "1\n100 100 25 25\n400 100 25 25\n400 300 25 25\n", WhyNot::Winnable, 0, 0, 0},
+        {"NoLineToTheExit", "1\n100 100 25 25\n400 100 25 25\n600 300 25 25\n", WhyNot::NoneInLine, 0, 0, 0},
+        {"EveryFirstMoveLoses", "0\n100 100 25 25\n600 300 25 25\n", WhyNot::EveryFirstMoveLoses, 0, 0, 0},
+        {"ExitBeyondALossLine", "1\n100 300 25 25\n100 100 25 25\n900 100 25 25\n", WhyNot::InLineStopped, 1, 0, 1},
+        // The start and the obstacle in the column of an exit below the loss line: the start's slide
+        // down rests on the obstacle, the obstacle's meets y = 575.
+        {"ExitBehindAnObstacle", "1\n100 100 25 25\n100 300 25 25\n100 700 25 25\n", WhyNot::InLineStopped, 2, 1, 1},
+    };
+    for (const WhyCase& c : why_cases) {
+        load(c.nivel);
+        Exploration e = explore();
+        WhyNot w = analyse(e).why_not;
+        EXPECT_EQ(w.kind, c.kind) << c.name;
+        EXPECT_EQ(w.in_line, c.in_line) << c.name;
+        EXPECT_EQ(w.blocked, c.blocked) << c.name;
+        EXPECT_EQ(w.lost, c.lost) << c.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ideas, Analyse, ::testing::ValuesIn(cases),

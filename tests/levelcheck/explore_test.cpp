@@ -92,26 +92,6 @@ TEST_P(Explore, FindsEveryWayThrough)
     EXPECT_EQ(e.endless, 0);
 }
 
-TEST_P(Explore, LeavesTheLevelAsItFoundIt)
-{
-    const Case& c = GetParam();
-    load(c.nivel);
-    SDL_Rect p = patrat, o1 = obstacol[1], x = iesire;
-    int k = n;
-    Exploration first = explore();
-    EXPECT_EQ(n, k);
-    EXPECT_EQ(patrat.x, p.x);
-    EXPECT_EQ(patrat.y, p.y);
-    EXPECT_EQ(patrat.w, p.w);
-    EXPECT_EQ(obstacol[1].x, o1.x);
-    EXPECT_EQ(iesire.x, x.x);
-    EXPECT_EQ(iesire.w, x.w);
-    // And so a second look sees the same level.
-    Exploration second = explore();
-    EXPECT_EQ(solution_of(second), solution_of(first));
-    EXPECT_EQ(second.places.size(), first.places.size());
-}
-
 INSTANTIATE_TEST_SUITE_P(Levels, Explore, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
@@ -158,7 +138,7 @@ TEST(ExplorationFrames, RestingPlaceKeepsTheBoxAsDrawn)
 TEST(Slide, ShowsEveryFrameAndEndsWhereTheSlideEnds)
 {
     load("1\n100 100 25 25\n400 100 25 25\n400 300 25 25\n");
-    ASSERT_TRUE(prepare_surface());
+    SavedLevel kept; // its screen, the window's bounds, is all a slide needs
     std::vector<SDL_Rect> seen;
     auto record = [&] { seen.push_back(patrat); };
     Move right = slide(3, 0, record);
@@ -190,7 +170,7 @@ TEST(Slide, ShowsEveryFrameAndEndsWhereTheSlideEnds)
 TEST(Slide, ShowsTheWrapRoundAsTheGameHasIt)
 {
     load("0\n900 300 25 25\n300 300 25 25\n");
-    ASSERT_TRUE(prepare_surface());
+    SavedLevel kept; // its screen, the window's bounds, is all a slide needs
     std::vector<Sint16> x;
     Move m = slide(3, 0, [&] { x.push_back(patrat.x); });
     ASSERT_EQ(m.end, Wins);

@@ -125,7 +125,7 @@ std::vector<SDL_Rect> pieces(int k)
     FileRead f = read_level_file(std::string(SLIDEBOX_DATA) + "/" + level_name(k));
     EXPECT_TRUE(f.opened) << level_name(k);
     EXPECT_EQ(f.taken, f.needed) << level_name(k) << " is read only in part";
-    EXPECT_LE(f.written, 20) << level_name(k);
+    EXPECT_LE(f.listed, obstacle_limit) << level_name(k);
     EXPECT_EQ(f.trailing_line, 0) << level_name(k) << " holds text the game never reads";
     std::vector<SDL_Rect> p{patrat};
     for (int i = 1; i <= n; i++)
@@ -153,7 +153,7 @@ TEST(ShippedLevels, KeepTheAuthorsRules)
         EXPECT_GE(p.size(), 3u) << level_name(k) << " has no obstacle";
         EXPECT_TRUE(p.front().w == 25 && p.front().h == 25) << level_name(k) << ": the box is the usual 25 x 25";
         for (const Warning& w : fairness_text(text_of(k)))
-            ADD_FAILURE() << level_name(k) << ": " << w.text;
+            ADD_FAILURE() << level_name(k) << ": " << warning_text(w);
     }
 }
 

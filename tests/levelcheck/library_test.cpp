@@ -94,22 +94,70 @@ TEST_P(CheckText, WithoutANameDropsOnlyThePrefix)
 INSTANTIATE_TEST_SUITE_P(Texts, CheckText, ::testing::ValuesIn(text_cases),
                          [](const ::testing::TestParamInfo<TextCase>& i) { return std::string(i.param.name); });
 
-// Each function reads its own text, whatever level was loaded, and leaves that level loaded.
-TEST(Library, HandsTheLevelBackAsItFoundIt)
+std::string joined(const std::vector<std::string>& l)
+{
+    std::string s;
+    for (const std::string& x : l)
+        s += x + "\n";
+    return s;
+}
+
+// Every public function of the checker, and what it says, so that a second call can be
+// compared with the first. Those that take a text read it themselves; the others work on the
+// level the reader left, as the text's own (on_text false).
+struct Entry {
+    const char* name;
+    bool on_text;
+    std::string (*call)(const std::string& text);
+};
+
+const Entry entries[] = {
+    {"explore", false, [](const std::string&) { return describe(explore()); }},
+    {"analyse", false, [](const std::string&) { Exploration e = explore(); return joined(explain(e, analyse(e))); }},
+    {"reason", false, [](const std::string&) { Exploration e = explore(); return joined(reasoning_lines(e, reason(e))); }},
+    {"check_text", true, [](const std::string& t) { Report r = check_text(t, "f.in"); return joined(r.out) + joined(r.err); }},
+    {"sketch_text", true, [](const std::string& t) {
+         Sketch s = sketch_text(t);
+         std::string said = std::to_string(s.way.size()) + " " + std::to_string(s.crosses.size());
+         for (const Label& l : s.labels)
+             said += " " + l.text;
+         return said;
+     }},
+    {"fairness_text", true, [](const std::string& t) {
+         std::string said;
+         for (const Warning& w : fairness_text(t))
+             said += warning_text(w) + "\n";
+         return said;
+     }},
+};
+
+// Each hands the game's level state and screen back as it found them, whatever it was given,
+// and so says the same again when called twice.
+TEST(Library, EveryEntryHandsTheLevelAndTheScreenBackAsItFoundThem)
 {
     const char* loaded = "2\n120 130 25 25\n300 130 40 40\n300 330 25 25\n500 330 25 25\n";
-    load(loaded);
-    LevelState before = save_level();
-    auto unchanged = [&before] { return same_level(save_level(), before); };
-    for (const TextCase& c : text_cases) {
-        check_text(c.text, "f.in");
-        EXPECT_TRUE(unchanged()) << "check_text of " << c.name;
-        sketch_text(c.text);
-        EXPECT_TRUE(unchanged()) << "sketch_text of " << c.name;
-        fairness_text(c.text);
-        EXPECT_TRUE(unchanged()) << "fairness_text of " << c.name;
-    }
-    // What was loaded does not leak into a text read in part: it is read from a zeroed level.
+    SDL_Surface* shown = screen;
+    SDL_Surface game_screen{}; // never drawn on: it only has to come back
+    for (const Entry& f : entries)
+        for (const TextCase& c : text_cases) {
+            if (f.on_text)
+                load(loaded);
+            else
+                read_level_text(c.text);
+            LevelState before = save_level();
+            screen = &game_screen;
+            std::string first = f.call(c.text);
+            EXPECT_TRUE(same_level(save_level(), before)) << f.name << " of " << c.name << " changed the level";
+            EXPECT_EQ(screen, &game_screen) << f.name << " of " << c.name << " did not give the screen back";
+            EXPECT_EQ(f.call(c.text), first) << f.name << " of " << c.name << " said otherwise the second time";
+        }
+    screen = shown;
+}
+
+// What was loaded does not leak into a text read in part: it is read from a zeroed level.
+TEST(Library, ReadsATextFromAZeroedLevel)
+{
+    load("2\n120 130 25 25\n300 130 40 40\n300 330 25 25\n500 330 25 25\n");
     Sketch s = sketch_text("0\n100 100 25 25\n");
     EXPECT_EQ(s.iesire.x, 0);
     EXPECT_EQ(s.iesire.w, 0);
@@ -193,7 +241,8 @@ struct FairCase {
     const char* name;
     std::string text;
     std::vector<int> pieces; // the pieces warned of, in order
-    const char* says;        // in the first warning
+    std::vector<Warning::Kind> kinds; // and why
+    int other = -1, px = 0;  // the first warning's other piece and distance
 };
 
 std::ostream& operator<<(std::ostream& o, const FairCase& c)
@@ -202,20 +251,17 @@ std::ostream& operator<<(std::ostream& o, const FairCase& c)
 }
 
 const FairCase fair_cases[] = {
-    {"Fair", "2\n100 100 25 25\n400 100 25 25\n400 300 25 25\n600 300 25 25\n", {}, ""},
-    {"OffTheWindow", "1\n100 100 25 25\n790 100 25 25\n400 300 25 25\n", {1}, "obstacle 1 (790, 100, 25 x 25) is not whole in the window"},
-    {"ExitAboveTheWindow", "0\n100 100 25 25\n400 -10 25 25\n", {21}, "the exit (400, -10, 25 x 25) is not whole"},
-    {"NothingToSee", "0\n100 100 0 25\n400 300 25 25\n", {0}, "the box (100, 100, 0 x 25) is not whole"},
-    {"OneCorner", "1\n100 100 25 25\n400 300 25 25\n400 300 25 25\n", {21}, "obstacle 1 and the exit share the corner (400, 300)"},
-    {"ThreePixelsAcross", "1\n100 100 25 25\n403 300 25 25\n400 500 25 25\n", {21},
-     "obstacle 1 (403, 300) and the exit (400, 500) are 3 px apart across"},
-    {"OnePixelDown", "1\n100 100 25 25\n400 101 25 25\n600 300 25 25\n", {1}, "the box (100, 100) and obstacle 1 (400, 101) are 1 px apart down"},
-    {"FivePixelsIsFair", "1\n100 100 25 25\n400 105 25 25\n600 300 25 25\n", {}, ""},
-    {"CornerUnderABlock", "2\n100 100 25 25\n300 300 200 200\n350 400 25 25\n600 100 25 25\n", {2},
-     "obstacle 2's corner (350, 400) is lost in obstacle 1 (300, 300, 200 x 200)"},
-    {"CornerAPixelOffABlock", "2\n100 100 25 25\n300 300 25 25\n326 310 25 25\n600 100 25 25\n", {2},
-     "obstacle 2's corner (326, 310) is lost in obstacle 1"},
-    {"BoxOverABlockIsSeen", "1\n350 350 25 25\n300 300 200 200\n600 100 25 25\n", {}, ""},
+    {"Fair", "2\n100 100 25 25\n400 100 25 25\n400 300 25 25\n600 300 25 25\n", {}, {}},
+    {"OffTheWindow", "1\n100 100 25 25\n790 100 25 25\n400 300 25 25\n", {1}, {Warning::NotWhole}},
+    {"ExitAboveTheWindow", "0\n100 100 25 25\n400 -10 25 25\n", {exit_piece}, {Warning::NotWhole}},
+    {"NothingToSee", "0\n100 100 0 25\n400 300 25 25\n", {0}, {Warning::NotWhole}},
+    {"OneCorner", "1\n100 100 25 25\n400 300 25 25\n400 300 25 25\n", {exit_piece}, {Warning::SharedCorner}, 1},
+    {"ThreePixelsAcross", "1\n100 100 25 25\n403 300 25 25\n400 500 25 25\n", {exit_piece}, {Warning::ApartAcross}, 1, 3},
+    {"OnePixelDown", "1\n100 100 25 25\n400 101 25 25\n600 300 25 25\n", {1}, {Warning::ApartDown}, 0, 1},
+    {"FivePixelsIsFair", "1\n100 100 25 25\n400 105 25 25\n600 300 25 25\n", {}, {}},
+    {"CornerUnderABlock", "2\n100 100 25 25\n300 300 200 200\n350 400 25 25\n600 100 25 25\n", {2}, {Warning::CornerLost}, 1},
+    {"CornerAPixelOffABlock", "2\n100 100 25 25\n300 300 25 25\n326 310 25 25\n600 100 25 25\n", {2}, {Warning::CornerLost}, 1},
+    {"BoxOverABlockIsSeen", "1\n350 350 25 25\n300 300 200 200\n600 100 25 25\n", {}, {}},
 };
 
 class FairnessText : public ::testing::TestWithParam<FairCase> {};
@@ -225,11 +271,34 @@ TEST_P(FairnessText, NamesThePiecesThatBreakARule)
     const FairCase& c = GetParam();
     std::vector<Warning> w = fairness_text(c.text);
     std::vector<int> got;
-    for (const Warning& x : w)
+    std::vector<Warning::Kind> kinds;
+    for (const Warning& x : w) {
         got.push_back(x.piece);
+        kinds.push_back(x.kind);
+    }
     EXPECT_EQ(got, c.pieces);
+    EXPECT_EQ(kinds, c.kinds);
     if (!w.empty()) {
-        EXPECT_EQ(w[0].text.rfind(c.says, 0), 0u) << w[0].text;
+        EXPECT_EQ(w[0].other, c.other);
+        EXPECT_EQ(w[0].px, c.px);
+    }
+}
+
+// The words are made from the kind and the pieces alone: one sentence of each kind.
+TEST(FairnessWords, SayEachKindWithThePiecesAndTheirPlaces)
+{
+    const std::pair<const char*, const char*> said[] = {
+        {"1\n100 100 25 25\n790 100 25 25\n400 300 25 25\n", "obstacle 1 (790, 100, 25 x 25) is not whole in the window"},
+        {"1\n100 100 25 25\n400 300 25 25\n400 300 25 25\n", "obstacle 1 and the exit share the corner (400, 300)"},
+        {"1\n100 100 25 25\n403 300 25 25\n400 500 25 25\n", "obstacle 1 (403, 300) and the exit (400, 500) are 3 px apart across"},
+        {"1\n100 100 25 25\n400 101 25 25\n600 300 25 25\n", "the box (100, 100) and obstacle 1 (400, 101) are 1 px apart down"},
+        {"2\n100 100 25 25\n300 300 200 200\n350 400 25 25\n600 100 25 25\n",
+         "obstacle 2's corner (350, 400) is lost in obstacle 1 (300, 300, 200 x 200)"},
+    };
+    for (const auto& [text, words] : said) {
+        std::vector<Warning> w = fairness_text(text);
+        ASSERT_FALSE(w.empty()) << text;
+        EXPECT_EQ(warning_text(w[0]), words);
     }
 }
 

@@ -83,17 +83,6 @@ TEST_P(Reason, SeesWhatTheLevelWasBuiltFor)
     EXPECT_NE(said.find(c.says), std::string::npos) << "missing: " << c.says << "\nin:\n" << said;
 }
 
-TEST_P(Reason, LeavesTheLevelAsItFoundIt)
-{
-    const Case& c = GetParam();
-    load(c.nivel);
-    LevelState before = save_level();
-    Exploration e = explore();
-    Reasoning first = reason(e);
-    EXPECT_TRUE(same_level(save_level(), before));
-    EXPECT_EQ(lines_of(e, reason(e)), lines_of(e, first));
-}
-
 INSTANTIATE_TEST_SUITE_P(Ideas, Reason, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 

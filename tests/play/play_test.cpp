@@ -156,10 +156,11 @@ void play_steps(const Level& level, const Image& start, const std::vector<Step>&
     }
 }
 
-struct Loss {
+// A level played to its end, won or lost.
+struct Ending {
     const char* name;
     Level level;
-    std::vector<Step> steps; // none: lost on the first frame
+    std::vector<Step> steps; // none: ended on the first frame
     int at;                  // the level it is played as, reached by skipping the ones before
 };
 
@@ -167,7 +168,7 @@ struct Loss {
 const Level field = {{300, 300, 25, 25}, {}, {600, 100, 30, 30}};
 const Level turn = {{100, 300, 25, 25}, {{400, 300, 25, 25}}, {600, 100, 30, 30}};
 
-const Loss losses[] = {
+const Ending losses[] = {
     {"left_to_x_0", field, {{XK_Left, {}}}, 1},
     {"up_to_y_0", field, {{XK_Up, {}}}, 1},
     {"right_to_x_775", field, {{XK_Right, {}}}, 1},
@@ -181,13 +182,13 @@ const Loss losses[] = {
     {"resting_on_an_obstacle_on_x_0", {{300, 300, 25, 25}, {{0, 300, 25, 25}}, {600, 100, 30, 30}}, {{XK_Left, {}}}, 1},
 };
 
-class Lose : public E2e, public ::testing::WithParamInterface<Loss> {};
+class Lose : public E2e, public ::testing::WithParamInterface<Ending> {};
 
 // Lost, Backspace, and the same level again from its file: twice, so that a level counter
 // that drifts shows too.
 TEST_P(Lose, ShowsTheLostPageAndBackspaceReplaysTheLevel)
 {
-    const Loss& c = GetParam();
+    const Ending& c = GetParam();
     ASSERT_TRUE(start_game(numbered_game({{level_file(c.at), c.level.text()}})));
     Image start = frame(c.level);
     ASSERT_NO_FATAL_FAILURE(differ(start, frame(numbered(c.at + 1))));
@@ -219,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(Play, Lose, ::testing::ValuesIn(losses),
 
 // --- winning where losing or resting might come first ---------------------------------
 
-const Loss wins[] = {
+const Ending wins[] = {
     {"exit_on_x_0", {{300, 300, 25, 25}, {}, {0, 300, 30, 30}}, {{XK_Left, {}}}, 1},
     {"exit_on_y_575", {{300, 300, 25, 25}, {{300, 100, 25, 25}}, {300, 575, 25, 25}}, {{XK_Down, {}}}, 1},
     {"exit_on_an_obstacle_corner", {{100, 300, 25, 25}, {{400, 300, 25, 25}}, {400, 300, 30, 30}}, {{XK_Right, {}}}, 1},
@@ -231,12 +232,12 @@ const Loss wins[] = {
     {"start_on_the_exit_on_level_3", {{300, 300, 25, 25}, {}, {300, 300, 30, 30}}, {}, 3},
 };
 
-class Win : public E2e, public ::testing::WithParamInterface<Loss> {};
+class Win : public E2e, public ::testing::WithParamInterface<Ending> {};
 
 // Won, Backspace, and the next level.
 TEST_P(Win, ShowsTheWonPageAndBackspaceLeadsToTheNextLevel)
 {
-    const Loss& c = GetParam();
+    const Ending& c = GetParam();
     ASSERT_TRUE(start_game(numbered_game({{level_file(c.at), c.level.text()}})));
     ASSERT_NO_FATAL_FAILURE(differ(picture("you-lost.jpg"), picture("you-win.jpg")));
     for (int k = 1; k < c.at; k++) {

@@ -238,7 +238,9 @@ TEST_F(Soak, OneSessionUnderMemcheckHasNoErrorAndNoDefiniteLeak)
 {
     std::string log = work_dir() + "/memcheck.log";
     ASSERT_TRUE(fs::is_regular_file(VALGRIND_SUPP)) << VALGRIND_SUPP;
-    ASSERT_TRUE(fs::exists("/usr/bin/valgrind")) << "valgrind comes with tools/packages-test.txt";
+    // Debian's valgrind-if-available brings it only where valgrind exists.
+    if (!fs::exists("/usr/bin/valgrind"))
+        GTEST_SKIP() << "valgrind is not installed (none exists for this architecture, or not from tools/packages-test.txt)";
     GameSetup setup = soak_game();
     setup.wrapper = {"/usr/bin/valgrind", "--tool=memcheck", "--leak-check=full", "--show-leak-kinds=definite",
                      "--errors-for-leak-kinds=definite", "--error-exitcode=99", "--num-callers=40",

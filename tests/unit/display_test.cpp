@@ -195,8 +195,7 @@ TEST_P(LevelClip, ClipLevelClipsAsDrawLevelDoes)
     }
 
     load();
-    LevelColours colours = level_colours(screen->format);
-    draw_level(colours.color, colours.color1, colours.color2);
+    draw_level(map_colour(screen->format, exit_rgb), map_colour(screen->format, obstacle_rgb), map_colour(screen->format, box_rgb));
     std::vector<SDL_Rect> drawn = now();
     for (size_t k = 0; k < drawn.size(); k++)
         EXPECT_TRUE(same(clipped[k], drawn[k]))

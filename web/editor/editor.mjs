@@ -207,6 +207,7 @@ function answered(a, busy) {
         const li = document.createElement('li');
         li.textContent = w.text;
         li.dataset.piece = w.piece;
+        li.dataset.kind = w.kind;
         li.addEventListener('click', () => {
             selected = w.piece;
             render();
@@ -235,9 +236,9 @@ function load(texts) {
 
 // Files opened: the first in the place of the level being edited, the others after it.
 function place(texts) {
-    const room = S.most - set.length + 1;
+    const room = S.levelCount - set.length + 1;
     if (texts.length > room)
-        say(`A set holds at most ${S.most} levels: ${texts.length - room} of the files were left out.`);
+        say(`A set holds at most ${S.levelCount} levels: ${texts.length - room} of the files were left out.`);
     const states = texts.slice(0, room).map(t => stateOf(t));
     H.commit(h(), states[0]);
     set.splice(cur + 1, 0, ...states.slice(1).map(s => ({ h: H.history(s) })));
@@ -245,8 +246,8 @@ function place(texts) {
 }
 
 function addLevel(state) {
-    if (set.length >= S.most)
-        return say(`A set holds at most ${S.most} levels: the game plays nine, then starts again.`);
+    if (set.length >= S.levelCount)
+        return say(`A set holds at most ${S.levelCount} levels: the game plays nine, then starts again.`);
     set.splice(cur + 1, 0, { h: H.history(state) });
     open(cur + 1);
 }

@@ -3,8 +3,8 @@
 // numbered as the checker numbers them: 0 the box, 1..20 obstacle k, 21 the exit. A level is
 // never changed in place: every edit makes a new one, so that undo can keep the old.
 
-export const most = 20;                       // obstacles the game reads
-export const boxPiece = 0, exitPiece = 21;
+export const obstacleLimit = 20;              // obstacles the game reads
+export const boxPiece = 0, exitPiece = obstacleLimit + 1;
 // The file's ranges: x and y signed 16-bit, w and h unsigned 16-bit.
 export const range = { x: [-32768, 32767], y: [-32768, 32767], w: [0, 65535], h: [0, 65535] };
 const fields = ['x', 'y', 'w', 'h'];
@@ -63,8 +63,8 @@ export function withRect(l, p, r) {
 
 // A new obstacle last, or why the game has no room for it.
 export function withObstacle(l, r) {
-    if (l.obstacles.length >= most)
-        return { refused: `a level holds at most ${most} obstacles: the game reads no more than ${most}` };
+    if (l.obstacles.length >= obstacleLimit)
+        return { refused: `a level holds at most ${obstacleLimit} obstacles: the game reads no more than ${obstacleLimit}` };
     return { level: { ...l, obstacles: [...l.obstacles, clampRect(r)] }, piece: l.obstacles.length + 1 };
 }
 

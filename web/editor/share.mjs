@@ -2,20 +2,20 @@
 // words with a comma between two), a level file to download, and files the author opens.
 // The words travel as they are; the checker's reader makes sense of them.
 
-import { levelTexts } from '../page/address.mjs';
+import { levelCount, levelHash, levelTexts } from '../page/address.mjs';
 
-export const most = 9;  // levels the game plays before it wraps round
+export { levelCount };
 
 const words = text => text.split(/[ \t\n\v\f\r]+/).filter(w => w !== '');
 
 // The hash part for a set of level texts.
 export function hashOf(texts) {
-    return '#' + texts.map(t => 'level=' + words(t).map(encodeURIComponent).join(',')).join('&');
+    return levelHash(texts.map(words));
 }
 
-// The level texts a hash holds, at most nine.
+// The level texts a hash holds, at most the game's nine.
 export function textsOf(hash) {
-    return levelTexts(hash).slice(0, most);
+    return levelTexts(hash).slice(0, levelCount);
 }
 
 // The game page, beside the editor's, playing the set.

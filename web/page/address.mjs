@@ -1,6 +1,13 @@
 // Levels in the page's address: #level=A&level=B, each a level file's words with a comma
 // between two. Shared by the game page and the editor.
 
+export const levelCount = 9;  // the game plays nivel1.in .. nivel9.in, then starts again at 1
+
+// The hash part for levels, each given as its words (or numbers), in order.
+export function levelHash(levels) {
+    return '#' + levels.map(words => 'level=' + words.map(w => encodeURIComponent(w)).join(',')).join('&');
+}
+
 // Every level text the hash holds, in order.
 export function levelTexts(hash) {
     const found = [];

@@ -2,7 +2,9 @@
 // starts there. The shipped levels' place is kept for every visit (localStorage); a set of the
 // player's own levels keeps its place for the tab (sessionStorage), with the set it belongs to,
 // so that another set starts at its level 1.
-export const first = 1, last = 9;  // the game plays nivel1.in .. nivel9.in
+import { levelCount } from './address.mjs';
+
+export const first = 1, last = levelCount;  // the levels' numbers
 
 const shippedKey = 'slidebox-level', ownKey = 'slidebox-own-level';
 

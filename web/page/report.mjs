@@ -2,6 +2,8 @@
 // levelcheck prints on standard error for that file (what the game would not read, what it
 // leaves out), never its verdict, so that no solution is given away. A level read whole gets a
 // link holding just the numbers the game reads, up to the exit, and a Copy button.
+import { levelHash } from './address.mjs';
+
 function line(cls, ...content) {
     const p = document.createElement('div');
     p.className = cls;
@@ -11,8 +13,8 @@ function line(cls, ...content) {
 
 // The address that plays these levels: their numbers as the game's reader takes them.
 function address(reads) {
-    const parts = reads.map(r => [r.n, ...r.patrat, ...r.obstacol.slice(0, Math.max(r.n, 0)).flat(), ...r.iesire].join(','));
-    return location.origin + location.pathname + '#level=' + parts.join('&level=');
+    const numbers = reads.map(r => [r.n, ...r.patrat, ...r.obstacol.slice(0, Math.max(r.n, 0)).flat(), ...r.iesire]);
+    return location.origin + location.pathname + levelHash(numbers);
 }
 
 export function linkLine(label, href) {

@@ -126,9 +126,7 @@ test('the fairness rules\' warnings are listed and outlined on the pieces they n
         // Obstacle 2 three pixels below the row of the box and obstacle 1; the exit half off the window.
         await type(page, '2\n100 450 25 25\n500 450 25 25\n300 453 25 25\n790 200 25 25\n');
         const { warnings } = await answer(page);
-        assert.deepEqual(warnings.map(w => w.piece), [21, 2, 2]);
-        assert.match(warnings[0].text, /^the exit \(790, 200, 25 x 25\) is not whole in the window$/);
-        assert.match(warnings[1].text, /3 px apart/);
+        assert.deepEqual(warnings.map(w => [w.kind, w.piece]), [['not-whole', 21], ['apart-down', 2], ['apart-down', 2]]);
         // Each warned piece has the warnings' colour in the ring just outside it; the others not.
         const ringed = ([x, y, w, h]) => page.eval(`(() => {
             const d = document.getElementById('overlay').getContext('2d').getImageData(${x - 3}, ${y - 3}, ${w + 6}, ${h + 6}).data;

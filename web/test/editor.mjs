@@ -53,7 +53,7 @@ export async function answer(page) {
     await until(page, `document.getElementById('answer').dataset.state === 'current'`, 'no answer for the level shown');
     return page.eval(`({
         out: document.getElementById('out').textContent, err: document.getElementById('err').textContent,
-        warnings: [...document.querySelectorAll('#warnings li')].map(li => ({ piece: Number(li.dataset.piece), text: li.textContent })),
+        warnings: [...document.querySelectorAll('#warnings li')].map(li => ({ kind: li.dataset.kind, piece: Number(li.dataset.piece), text: li.textContent })),
     })`);
 }
 

@@ -5,18 +5,22 @@
 //   reference picture FILE    the picture as binary PPM on stdout
 //   reference level FILE      "box|obstacle|exit X Y W H" lines, then "whole 1" when the
 //                             reader took every number the level needs (else "whole 0")
+//   reference game -          the game's own constants the browser repeats: "window W H",
+//                             "obstacles N" (the most a level holds), then "box|obstacle|exit
+//                             R G B", the colours the level is filled with
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <string>
 
+#include "display.h"
 #include "image.h"
 #include "level.h"
 
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: reference picture|level FILE\n");
+        std::fprintf(stderr, "usage: reference picture|level FILE, or reference game -\n");
         return 2;
     }
     std::string what = argv[1];
@@ -49,6 +53,15 @@ int main(int argc, char** argv)
             line("obstacle", obstacol[i]);
         line("exit", iesire);
         std::cout << "whole " << (got.taken >= got.needed ? 1 : 0) << "\n";
+        return 0;
+    }
+    if (what == "game") {
+        auto colour = [](const char* piece, Rgb c) { std::cout << piece << " " << int(c.r) << " " << int(c.g) << " " << int(c.b) << "\n"; };
+        std::cout << "window " << window_width << " " << window_height << "\n";
+        std::cout << "obstacles " << obstacle_limit << "\n";
+        colour("box", box_rgb);
+        colour("obstacle", obstacle_rgb);
+        colour("exit", exit_rgb);
         return 0;
     }
     std::fprintf(stderr, "reference: no such command %s\n", argv[1]);

@@ -11,8 +11,19 @@ export const site = process.env.SLIDEBOX_WEB_SITE || path.join(root, 'build-web'
 export const work = process.env.SLIDEBOX_WEB_WORK || path.join(root, 'build-webtest');
 const reference = path.join(work, 'reference');
 
-// The three colours the game fills with.
-export const boxColour = 0xE9F230, obstacleColour = 0x9C838B, exitColour = 0xE05146;
+// The game's own constants, as src/ has them: the window, the most obstacles a level holds, and
+// the three colours the level is filled with, as 0xRRGGBB.
+export const game = (() => {
+    const got = {};
+    for (const line of execFileSync(reference, ['game', '-']).toString().trim().split('\n')) {
+        const [name, ...v] = line.split(' ');
+        got[name] = v.map(Number);
+    }
+    const rgb = ([r, g, b]) => r << 16 | g << 8 | b;
+    return { width: got.window[0], height: got.window[1], obstacles: got.obstacles[0], box: rgb(got.box), obstacle: rgb(got.obstacle),
+        exit: rgb(got.exit) };
+})();
+export const boxColour = game.box, obstacleColour = game.obstacle, exitColour = game.exit;
 
 export function fail(msg) {
     const e = new Error(msg);
