@@ -5,9 +5,10 @@
 # then the play frame once more through SDL's X11 driver, in a window of an Xvfb of its own.
 # Prints the medians, the ratios and PASS or FAIL against the targets; exits 1 when one is missed.
 # Then the web build's box speed in headless Chromium at CPU throttle x1 and x4, beside the
-# desktop game's under Xvfb, Chromium's CPU with the box at rest, and the level editor's
-# analysis in the browser beside the same natively, and levelgen's search in the browser beside
-# the desktop's, with the page's longest task while it runs.
+# desktop game's under Xvfb, Chromium's CPU with the box at rest, the page's Restart into play
+# at CPU x4, the level editor's analysis in the browser beside the same natively, the page's
+# first menu frame on a slow phone's line, first and second visit, and levelgen's search in
+# the browser beside the desktop's, with the page's longest task while it runs.
 #
 #   ./bench.sh [BENCHMARK FLAGS]     e.g. --benchmark_filter=frame
 # BENCH_REPETITIONS (default 15): repetitions of each benchmark, run in random interleaved order.
@@ -161,6 +162,18 @@ w1=$(median "${web1[@]}") w4=$(median "${web4[@]}") r=$(median "${rest[@]}") d=$
         printf "      (information) the web box'"'"'s speed against the desktop'"'"'s: ratio %.2f\n", (d > 0) ? a / d : 0 }'
 } | tee -a "$dir/bench.txt"
 
+# The page's Restart: from the key R to the level's play screen, the box at its start, with the
+# CPU slowed four times; from the play screen, the lost page and the won page in turn.
+echo
+echo "the page's Restart into play, headless Chromium at CPU throttle x4 ..."
+restart=$(node "$slidebox_root/bench/web_restart.mjs" 5 4) || true
+{
+    read -r med most < <(sed -n 's/^restart_ms //p' <<<"$restart")
+    echo "  Restart to the play screen, CPU x4              ${med:--} ms median, ${most:--} ms the slowest of 15"
+    awk -v m="${most:-}" 'BEGIN {
+        printf "%s  the slowest Restart into play at CPU x4: %s ms, target <= 300 ms\n", (m != "" && m + 0 <= 300 ? "PASS" : "FAIL"), (m == "" ? "not measured" : m) }'
+} | tee -a "$dir/bench.txt"
+
 # The level editor's live answer: the checker on level 9 (twenty obstacles) in headless Chromium,
 # as WebAssembly, beside the same calls natively (bench.cpp's "analysis", in the run above).
 echo
@@ -176,6 +189,21 @@ inweb=$(sed -n 's/^analysis_ms //p' <<<"$browser")
         printf "%s  the editor'"'"'s analysis in the browser: %s ms, target <= 16 ms (native %s ms, ratio %s)\n",
             (ok ? "PASS" : "FAIL"), (w == "" ? "not measured" : w), (n == "" ? "-" : sprintf("%.2f", n)),
             (w == "" || n == "" || n == 0 ? "-" : sprintf("%.2f", w / n)) }'
+} | tee -a "$dir/bench.txt"
+
+# The page's first menu frame as a phone on a slow line meets it: 150 ms round trip, 1.6 Mbps
+# down, 750 kbps up, CPU x4; a first visit with the cache disabled, then a second visit.
+echo
+echo "the web page's first menu frame on a slow line (150 ms, 1.6/0.75 Mbps, CPU x4), ${LOAD_ROUNDS:-3} rounds ..."
+load=$(node "$slidebox_root/bench/web_load.mjs" "${LOAD_ROUNDS:-3}") || true
+{
+    awk '$1 == "cold" || $1 == "warm" {
+        printf "  %s visit   %5d ms   %7d bytes in %2d requests, %2d to the network before the frame\n", ($1 == "cold" ? "first " : "second"), $2, $3, $4, $5 }' <<<"$load"
+    awk -v c="$(sed -n 's/^cold_ms //p' <<<"$load")" -v w="$(sed -n 's/^warm_ms //p' <<<"$load")" \
+        -v n="$(awk '$1 == "warm" && $5 > 0 { k++ } END { print k + 0 }' <<<"$load")" 'BEGIN {
+        printf "%s  first visit, cache disabled: median %s ms, target <= 2000 ms\n", (c != "" && c <= 2000 ? "PASS" : "FAIL"), (c == "" ? "-" : c)
+        printf "%s  second visit: median %s ms, target <= 500 ms, with no request to the network before the frame (%d rounds had one)\n",
+            (w != "" && w <= 500 && n == 0 ? "PASS" : "FAIL"), (w == "" ? "-" : w), n }'
 } | tee -a "$dir/bench.txt"
 
 # levelgen's search in the browser (its worker, on the game's page) against the desktop's

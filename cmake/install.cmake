@@ -15,10 +15,11 @@ foreach(dir CMAKE_INSTALL_BINDIR SLIDEBOX_GAME_DIR SLIDEBOX_DATA_DIR CMAKE_INSTA
   endif()
 endforeach()
 
-# slidebox_launcher(DIR BIN GAME DATA LEVELCHECK): writes DIR/slidebox, the launcher as it runs
-# from the folder BIN, with the game binary in GAME, the levels and pictures in DATA and
-# levelcheck in LEVELCHECK.
-function(slidebox_launcher dir bin game data levelcheck)
+# slidebox_launcher(DIR BIN GAME DATA LEVELCHECK TAIL): writes DIR/slidebox, the launcher as it
+# runs from the folder BIN, with the game binary in GAME, the levels and pictures in DATA and
+# levelcheck in LEVELCHECK; TAIL is the end of DATA's path that every install of it shares.
+function(slidebox_launcher dir bin game data levelcheck tail)
+  set(SLIDEBOX_DATA_TAIL ${tail})
   file(RELATIVE_PATH SLIDEBOX_BIN_TO_GAME ${bin} ${game})
   file(RELATIVE_PATH SLIDEBOX_BIN_TO_DATA ${bin} ${data})
   file(RELATIVE_PATH SLIDEBOX_BIN_TO_LEVELCHECK ${bin} ${levelcheck})
@@ -36,7 +37,7 @@ function(slidebox_launcher dir bin game data levelcheck)
 endfunction()
 
 slidebox_launcher(${PROJECT_BINARY_DIR}/dist /p/${CMAKE_INSTALL_BINDIR} /p/${SLIDEBOX_GAME_DIR}
-                  /p/${SLIDEBOX_DATA_DIR} /p/${CMAKE_INSTALL_BINDIR})
+                  /p/${SLIDEBOX_DATA_DIR} /p/${CMAKE_INSTALL_BINDIR} ${SLIDEBOX_DATA_DIR})
 # The same launcher over the build tree, for ./run.sh FILE...: the build's own game, its copy of
 # the data in game/, and its levelcheck.
 if(TARGET levelcheck)
@@ -45,7 +46,7 @@ else()
   set(levelcheck_dir ${PROJECT_BINARY_DIR}/no-levelcheck)
 endif()
 slidebox_launcher(${PROJECT_BINARY_DIR}/run ${PROJECT_BINARY_DIR}/run ${PROJECT_BINARY_DIR}
-                  ${PROJECT_BINARY_DIR}/game ${levelcheck_dir})
+                  ${PROJECT_BINARY_DIR}/game ${levelcheck_dir} game)
 
 # Compressed as Debian keeps them; -n leaves the name and time out, so builds repeat.
 set(slidebox_man_pages)

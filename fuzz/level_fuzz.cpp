@@ -268,6 +268,33 @@ void check_reasoning(const Exploration& e, const LevelState& given)
 
 // The checker's other public functions on this input (explore is checked above), with no screen
 // set: each must make do with its own and leave screen and the level as it found them.
+// Nothing from the file reaches a terminal as it stands: every line is text with no control
+// character (C0, DEL, C1), no mark that turns text round, no byte outside a whole UTF-8
+// sequence; and a report on the reading no longer than a cut word makes it.
+void check_lines_plain(const Report& r)
+{
+    for (const auto* lines : {&r.out, &r.err})
+        for (const std::string& l : *lines) {
+            auto byte = [&l](size_t k) { return k < l.size() ? static_cast<unsigned char>(l[k]) : 0u; };
+            for (size_t k = 0; k < l.size(); k++) {
+                unsigned b = byte(k);
+                size_t more = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC2 ? 1 : 0;
+                bool whole = b < 0x80 || (b <= 0xF4 && more > 0);
+                for (size_t j = 1; j <= more; j++)
+                    whole = whole && (byte(k + j) & 0xC0) == 0x80;
+                bool acts = b < 0x20 || b == 0x7F || (b == 0xC2 && byte(k + 1) < 0xA0) ||
+                            (b == 0xE2 && byte(k + 1) == 0x80 && byte(k + 2) >= 0xA8 && byte(k + 2) <= 0xAE) ||
+                            (b == 0xE2 && byte(k + 1) == 0x81 && byte(k + 2) >= 0xA6 && byte(k + 2) <= 0xA9);
+                if (!whole || acts)
+                    fail("check_text's line holds the byte " + std::to_string(b) + " as it stands at " + std::to_string(k) +
+                         ", round " + shown(l.substr(k < 20 ? 0 : k - 20, 40)));
+                k += whole ? more : 0;
+            }
+            if (lines == &r.err && l.size() > 600)
+                fail("check_text's report is " + std::to_string(l.size()) + " bytes long");
+        }
+}
+
 void check_entry_points(const std::string& text, const Exploration& e, const LevelState& given)
 {
     SDL_Surface* shown = screen;
@@ -282,8 +309,9 @@ void check_entry_points(const std::string& text, const Exploration& e, const Lev
     handed_back("analyse");
     reason(e);
     handed_back("reason");
-    check_text(text, "f.in");
+    Report r = check_text(text, "f.in");
     handed_back("check_text");
+    check_lines_plain(r);
     // The marks of any sketch, however far off the window its points lie, stay in their pixels.
     if (draw_marks(sketch_text(text)).size() != size_t(marks_width) * marks_height * 4)
         fail("draw_marks drew other than the window's pixels");
@@ -305,6 +333,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     nivel = 3;
     SDL_Surface* bounds = screen;
     const std::string text(reinterpret_cast<const char*>(data), size);
+    // The checker takes no more than its limit of a file: above it, one line and no verdict.
+    if (size > file_limit) {
+        Report r = check_text(text, "f.in");
+        if (r.status != 2 || !r.out.empty() || r.err.size() != 1)
+            fail("a text above the checker's limit was read");
+        check_lines_plain(r);
+        return 0;
+    }
     std::istringstream fin(text);
     check_reading(a, read_level(fin));
     if (nivel != 3 || screen != bounds)

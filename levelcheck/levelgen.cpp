@@ -562,15 +562,20 @@ int Search::run()
     auto last_word = clock::now();
     for (long t = 0; t < want.tries && polish_left != 0; t++) {
         Layout c;
-        if (!candidate(c))
-            continue;
-        keep(c, judge(c), t);
-        if (polish_left > 0)
-            polish_left--;
-        if (clock::now() - last_word > std::chrono::seconds(2)) {
+        if (candidate(c)) {
+            keep(c, judge(c), t);
+            if (polish_left > 0)
+                polish_left--;
+        }
+        // Said whatever came of the tries, a layout or none, and often enough that a word comes
+        // within two seconds even after a slow judging.
+        if (clock::now() - last_word > std::chrono::milliseconds(1500)) {
             last_word = clock::now();
-            std::fprintf(stderr, "levelgen: %ld of %ld tried, %s so far: %s\n", t + 1, want.tries, have_best ? "best" : "closest",
-                         summary(have_best ? best_j : closest_j, want).c_str());
+            if (closest_j.score <= -1e9)
+                std::fprintf(stderr, "levelgen: %ld of %ld tried, none could be laid out so far\n", t + 1, want.tries);
+            else
+                std::fprintf(stderr, "levelgen: %ld of %ld tried, %s so far: %s\n", t + 1, want.tries,
+                             have_best ? "best" : "closest", summary(have_best ? best_j : closest_j, want).c_str());
         }
     }
     return finish();

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Remakes the game's five pictures (data/*.jpg) and its icon (dist/icons/*.png).
+# Remakes the game's five pictures (data/*.jpg) and its icons (dist/icons/*.png: 48 and 256 px
+# for the desktop, 192 and 512 px for the web page's manifest).
 # The outputs are committed, so playing needs neither ImageMagick nor the fonts;
 # run this only after changing the art or the wording.
 #
@@ -336,7 +337,9 @@ icon() {
         -strip -define png:exclude-chunks=date,time "PNG32:$icons/slidebox-$s.png"
 }
 icon 48
+icon 192
 icon 256
+icon 512
 
 # --- check -----------------------------------------------------------------------
 

@@ -15,9 +15,11 @@ cd "$slidebox_root"
 game_sources=$(cmake -DLIST=slidebox_core -P cmake/sources.cmake)
 checker_sources=$(cmake -DLIST=levelcheck_core -P cmake/sources.cmake)
 # web/rect.h gives every file SDL 1.2's 16-bit rectangle in place of Emscripten's int one.
+# The game reaches its waits only through direct calls, so ASYNCIFY instruments no indirect
+# one: half the WebAssembly, fetched and compiled sooner.
 emcc -std=c++20 -O2 -Wall -Wextra -Isrc -include web/rect.h \
     src/main.cpp $game_sources web/platform.cpp \
-    -sASYNCIFY -sASYNCIFY_IMPORTS=next_refresh -sEXIT_RUNTIME=1 -sEXPORTED_RUNTIME_METHODS=FS,callMain \
+    -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT -sASYNCIFY_IMPORTS=next_refresh -sEXIT_RUNTIME=1 -sEXPORTED_RUNTIME_METHODS=FS,callMain \
     -sINVOKE_RUN=0 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -Wl,--wrap=SDL_Init,--wrap=SDL_FillRect,--wrap=SDL_UpperBlit \
     --preload-file data@/game --use-preload-plugins \
     -o "$out/slidebox.js"
@@ -34,12 +36,16 @@ emcc -std=c++20 -O3 -DNDEBUG -Wall -Wextra -Isrc -Ilevelcheck -include web/rect.
     -sMODULARIZE=1 -sEXPORT_ES6=1 -sENVIRONMENT=web,worker -sALLOW_MEMORY_GROWTH=1 \
     -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sEXPORTED_RUNTIME_METHODS=callMain,FS \
     -o "$out/levelgen.js"
-cp web/index.html web/checker.mjs web/generator.mjs web/generator.worker.mjs web/editor.html "$out/"
+cp web/index.html web/checker.mjs web/generator.mjs web/generator.worker.mjs web/editor.html web/slidebox.webmanifest "$out/"
 rm -rf "$out/page"
 cp -r web/page "$out/"
 cp dist/icons/slidebox-48.png "$out/icon.png"
+cp dist/icons/slidebox-192.png "$out/icon-192.png"
+cp dist/icons/slidebox-512.png "$out/icon-512.png"
 # The editor: its modules, and the background it draws levels on.
 mkdir -p "$out/editor"
 cp web/editor/*.mjs "$out/editor/"
 cp data/joker.jpg "$out/editor/"
+# The big files named by their content, the page told their names, the service worker its list.
+node web/stamp.mjs "$out" >/dev/null
 echo "built $out"

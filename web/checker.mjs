@@ -25,8 +25,9 @@ const utf8 = new TextEncoder();
 const text8 = new TextDecoder();
 
 export async function loadChecker(base = new URL('.', import.meta.url)) {
-    const { default: levelcheck } = await import(new URL('levelcheck.js', base).href);
-    const m = await levelcheck({ locateFile: file => new URL(file, base).href });
+    const { named } = await import(new URL('files.mjs', base).href);
+    const { default: levelcheck } = await import(new URL(named('levelcheck.js'), base).href);
+    const m = await levelcheck({ locateFile: file => new URL(named(file), base).href });
 
     // The bytes in the module's memory for the length of one call, which answers from there.
     function ask(fn, text, answer, ...rest) {

@@ -6,9 +6,10 @@ const postEvery = 100; // ms between two progress messages that bring no better 
 const run = { out: [], err: [], started: 0, lastPost: 0 };
 
 const loaded = (async () => {
-    const { default: levelgen } = await import(new URL('levelgen.js', import.meta.url).href);
+    const { named } = await import(new URL('files.mjs', import.meta.url).href);
+    const { default: levelgen } = await import(new URL(named('levelgen.js'), import.meta.url).href);
     return levelgen({
-        locateFile: file => new URL(file, import.meta.url).href,
+        locateFile: file => new URL(named(file), import.meta.url).href,
         print: line => run.out.push(line),
         printErr: line => run.err.push(line),
         onStep: step => {

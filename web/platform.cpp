@@ -29,6 +29,14 @@ EM_JS(void, draw_off_page, (), {
 });
 static const bool off_page = (draw_off_page(), true);
 
+// Emscripten's SDL copies each picture it loads, and each it blits into, pixel by pixel into the
+// module's memory, for C code that reads a surface's pixels; the game never does, and on a slow
+// phone those copies take a tenth of a second of its start.
+EM_JS(void, leave_pixels_on_canvas, (), {
+    SDL.defaults.discardOnLock = true;
+});
+static const bool pixels_left = (leave_pixels_on_canvas(), true);
+
 EM_JS(void, show_frame, (), {
     const shown = Module.shown, ctx = shown.getContext('2d');
     ctx.imageSmoothingEnabled = false;
@@ -75,9 +83,33 @@ extern "C" int __wrap_SDL_FillRect(SDL_Surface* dst, const SDL_IntRect* rect, Ui
     return __real_SDL_FillRect(dst, rect, colour);
 }
 
+// Which screen the game shows, told by the picture it lays over the whole display: the page
+// names it, speaks it and labels its keys by it (Module.onScreen).
+enum Screen { NoScreen, MenuScreen, HelpScreen, PlayScreen, WonScreen, LostScreen };
+static Screen showing = NoScreen;
+
+EM_JS(void, tell_screen, (int kind, int level), {
+    if (Module.onScreen)
+        Module.onScreen(["none", "menu", "help", "play", "won", "lost"][kind], level);
+});
+
+static void note_screen(const SDL_Surface* picture)
+{
+    if (picture == nullptr)
+        return;  // a picture that did not load leaves the last frame, and tells nothing
+    Screen now = picture == img ? MenuScreen : picture == img2 ? HelpScreen : picture == img3 ? PlayScreen
+               : picture == img4 ? WonScreen : picture == img5 ? LostScreen : NoScreen;
+    if (now != NoScreen && now != showing) {
+        showing = now;
+        tell_screen(now, nivel);
+    }
+}
+
 extern "C" int __real_SDL_UpperBlit(SDL_Surface* src, const SDL_IntRect* srcrect, SDL_Surface* dst, SDL_IntRect* dstrect);
 extern "C" int __wrap_SDL_UpperBlit(SDL_Surface* src, const SDL_IntRect* srcrect, SDL_Surface* dst, SDL_IntRect* dstrect)
 {
+    if (dst == screen && srcrect == nullptr && dstrect == nullptr)
+        note_screen(src);
     if (dst != screen)
         pictures_changed++;
     note({2, pictures_changed, place(src), place(dst)});
@@ -125,10 +157,27 @@ EM_JS(void, refuse_unload, (bool refuse), {
     }
 });
 
+static int restart_level = 0;  // the level the next restart-cycle pass plays, 0: as the game goes
+static void push_key(Uint32 type, SDLKey key)
+{
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+}
+
 extern "C" int __real_SDL_Init(Uint32 flags);
 extern "C" int __wrap_SDL_Init(Uint32 flags)
 {
     static bool started = false;
+    // Every restart-cycle pass starts here, its level counter just stepped on.
+    if (restart_level != 0) {
+        nivel = restart_level;
+        restart_level = 0;
+        push_key(SDL_KEYDOWN, SDLK_p);
+        push_key(SDL_KEYUP, SDLK_p);
+    }
     if (started)
         return 0;
     refuse_unload(true);
@@ -160,6 +209,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quit_request()
 extern "C" EMSCRIPTEN_KEEPALIVE void start_at(int level)
 {
     nivel = level - 1;
+}
+
+// The page's Restart and level choice: the level played from its start, its play screen at
+// once, through the game's own keys: Backspace to the restart cycle (from the menu, which
+// ignores it, by way of the help page), whose next pass plays `level` and is given P.
+extern "C" EMSCRIPTEN_KEEPALIVE void restart_at(int level)
+{
+    restart_level = level;
+    if (showing == MenuScreen) {
+        push_key(SDL_KEYDOWN, SDLK_h);
+        push_key(SDL_KEYUP, SDLK_h);
+    }
+    push_key(SDL_KEYDOWN, SDLK_BACKSPACE);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int level_playing()

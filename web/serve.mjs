@@ -1,8 +1,14 @@
 // A static server for the built web folder, on 127.0.0.1 only: the page, its script, the wasm
 // and the preloaded data, nothing else. Used by ./web.sh, the browser tests and the benchmark.
 // It compresses (brotli or gzip, as the browser accepts) and answers a browser that asks
-// whether its copy is still good (ETag and Last-Modified) with 304, so that a second visit
-// fetches nothing again.
+// whether its copy is still good (ETag and Last-Modified) with 304. A file named by its
+// content's hash (NAME.HASH.EXT) never changes, so the browser may keep it for a year without
+// asking; every other file is asked about on each visit.
+//
+// No request can end it: what cannot be served gets its status (400, 404, 405) and the next
+// request is served. It sends only regular files whose real path lies inside the folder; a
+// request whose headers are not in within 10 s, or that is not whole within 30 s, gets 408, and
+// one that brings a body has its connection closed once answered.
 //
 //   node web/serve.mjs DIR [PORT]      prints the address, serves until interrupted
 import crypto from 'node:crypto';
@@ -12,28 +18,49 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 
+const text = type => type + '; charset=utf-8';
 const types = {
-    '.html': 'text/html; charset=utf-8',
-    '.js': 'text/javascript; charset=utf-8',
-    '.mjs': 'text/javascript; charset=utf-8',
-    '.css': 'text/css; charset=utf-8',
+    '.html': text('text/html'),
+    '.js': text('text/javascript'),
+    '.mjs': text('text/javascript'),
+    '.css': text('text/css'),
+    '.json': text('application/json'),
+    '.webmanifest': 'application/manifest+json',
+    '.svg': 'image/svg+xml',
+    '.in': text('text/plain'),
+    '.txt': text('text/plain'),
     '.wasm': 'application/wasm',
     '.data': 'application/octet-stream',
     '.png': 'image/png',
+    '.jpg': 'image/jpeg',
+    '.jpeg': 'image/jpeg',
     '.ico': 'image/x-icon',
 };
 
-// The pictures inside slidebox.data are JPEGs already; the rest shrinks to a third or less.
-const compressible = new Set(['.html', '.js', '.mjs', '.css', '.wasm', '.ico']);
-const encoders = [
-    ['br', body => zlib.brotliCompressSync(body, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 9 } })],
-    ['gzip', body => zlib.gzipSync(body, { level: 9 })],
-];
+// JPEG and PNG are compressed already; everything else here shrinks. slidebox.data holds JPEGs
+// yet still loses almost a third (261,351 bytes to 179,587 in brotli).
+const incompressible = new Set(['.png', '.jpg', '.jpeg']);
+const encoders = {
+    br: body => zlib.brotliCompressSync(body, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 9 } }),
+    gzip: body => zlib.gzipSync(body, { level: 9 }),
+};
+// Preferred in this order when the browser takes both equally.
+const preference = ['br', 'gzip'];
+
+// NAME.HASH.EXT, the hash in lowercase hex: its bytes are fixed by its name.
+const hashed = /^.+\.[0-9a-f]{8,64}\.[a-z0-9]+$/;
+const forever = 'public, max-age=31536000, immutable';
+
+// How long a request's headers and the whole of it may take to arrive, and how often that is
+// looked at (milliseconds).
+const timeouts = { headers: 10_000, request: 30_000, check: 1_000 };
+
+const methods = 'GET, HEAD';
 
 // A file as served: its bytes, its tag and time, and its compressed forms, made once for each
 // version of the file.
 const served = new Map();
-const version = (file, stat) => `${file}:${stat.size}:${stat.mtimeMs}`;
+const version = (file, stat) => `${file}:${stat.dev}:${stat.ino}:${stat.size}:${stat.mtimeMs}`;
 function remember(file, stat, body) {
     const f = {
         version: version(file, stat), body, forms: new Map(),
@@ -53,63 +80,146 @@ function fresh(req, f) {
     return !Number.isNaN(since) && f.modified.getTime() <= since;
 }
 
-// The body in the first encoding the browser accepts, or as it is.
-function encoded(req, file, f) {
-    if (!compressible.has(path.extname(file)))
-        return [null, f.body];
-    const accepted = new Set((req.headers['accept-encoding'] || '').split(',')
-        .map(e => e.trim().split(';')).filter(([, q]) => q === undefined || !/^q=0(\.0*)?$/.test(q.trim())).map(([e]) => e));
-    for (const [name, encode] of encoders)
-        if (accepted.has(name)) {
-            if (!f.forms.has(name))
-                f.forms.set(name, encode(f.body));
-            return [name, f.forms.get(name)];
+// Accept-Encoding as a map from each coding named (lower case) to its weight; '*' stands for
+// the codings not named.
+function weights(header) {
+    const w = new Map();
+    for (const part of (header || '').split(',')) {
+        const [name, ...params] = part.split(';').map(s => s.trim().toLowerCase());
+        if (!name)
+            continue;
+        let q = 1;
+        for (const p of params) {
+            const m = /^q\s*=\s*([0-9.]+)$/.exec(p);
+            if (m)
+                q = Number(m[1]);
         }
-    return [null, f.body];
+        w.set(name, Number.isFinite(q) ? Math.min(Math.max(q, 0), 1) : 0);
+    }
+    return w;
 }
 
+// The coding to send: the one the browser weighs highest, never one it weighs 0.
+function chooseEncoding(header) {
+    const w = weights(header);
+    let best = null, bestQ = 0;
+    for (const name of preference) {
+        const q = w.has(name) ? w.get(name) : (w.get('*') ?? 0);
+        if (q > bestQ)
+            [best, bestQ] = [name, q];
+    }
+    return best;
+}
+
+// The body in the encoding chosen, or as it is when that would be no smaller.
+function encoded(req, file, f) {
+    const name = incompressible.has(path.extname(file).toLowerCase()) ? null : chooseEncoding(req.headers['accept-encoding']);
+    if (!name)
+        return [null, f.body];
+    if (!f.forms.has(name))
+        f.forms.set(name, encoders[name](f.body));
+    const form = f.forms.get(name);
+    return form.length < f.body.length ? [name, form] : [null, f.body];
+}
+
+// FILE is the name asked for: it decides the type and how long the browser may keep it.
 function reply(req, res, file, f) {
-    // Every visit asks; an unchanged file costs a 304 and no body.
     const headers = {
-        'Cache-Control': 'no-cache', 'ETag': f.tag, 'Last-Modified': f.modified.toUTCString(), 'Vary': 'Accept-Encoding',
+        'Cache-Control': hashed.test(path.basename(file)) ? forever : 'no-cache',
+        'ETag': f.tag, 'Last-Modified': f.modified.toUTCString(), 'Vary': 'Accept-Encoding',
     };
     if (fresh(req, f))
         return res.writeHead(304, headers).end();
     const [encoding, bytes] = encoded(req, file, f);
     if (encoding)
         headers['Content-Encoding'] = encoding;
-    headers['Content-Type'] = types[path.extname(file)] || 'application/octet-stream';
+    headers['Content-Type'] = types[path.extname(file).toLowerCase()] || 'application/octet-stream';
     headers['Content-Length'] = bytes.length;
     res.writeHead(200, headers).end(req.method === 'HEAD' ? undefined : bytes);
 }
 
-// Resolves to { url, close() } once the server listens; port 0 takes any free port.
-export function serve(dir, port = 0) {
-    const root = path.resolve(dir);
-    const server = http.createServer((req, res) => {
-        let name;
+function fail(res, status, headers = {}) {
+    if (res.headersSent)
+        return res.destroy();
+    res.writeHead(status, { ...headers, 'Content-Type': 'text/plain; charset=utf-8' })
+        .end(`${status} ${http.STATUS_CODES[status]}\n`);
+}
+
+// The path asked for, decoded, or null when it is none a file could have.
+function asked(url) {
+    let p;
+    if (url.startsWith('/'))
+        p = url.replace(/[?#].*$/s, '');
+    else if (/^https?:\/\//i.test(url)) {
         try {
-            name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+            p = new URL(url).pathname;
         } catch {
-            res.writeHead(400).end();
-            return;
+            return null;
         }
-        if (name.endsWith('/'))
-            name += 'index.html';
-        const file = path.join(root, path.normalize(name));
-        if (!file.startsWith(root + path.sep)) {
-            res.writeHead(403).end();
-            return;
-        }
-        const missing = () => res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
-        fs.stat(file, (err, stat) => {
-            if (err || !stat.isFile())
-                return missing();
-            const f = served.get(file);
-            if (f && f.version === version(file, stat))
-                return reply(req, res, file, f);
-            fs.readFile(file, (err2, body) => err2 ? missing() : reply(req, res, file, remember(file, stat, body)));
-        });
+    } else
+        return null;
+    try {
+        p = decodeURIComponent(p);
+    } catch {
+        return null;
+    }
+    return p.includes('\0') ? null : p;
+}
+
+// Opened without following a last link, and without waiting should it be a pipe.
+const openFlags = fs.constants.O_RDONLY | fs.constants.O_NOFOLLOW | fs.constants.O_NONBLOCK;
+
+async function answer(root, req, res) {
+    if (req.method !== 'GET' && req.method !== 'HEAD')
+        return fail(res, 405, { 'Allow': methods });
+    let name = asked(req.url);
+    if (name === null)
+        return fail(res, 400);
+    if (name.endsWith('/'))
+        name += 'index.html';
+    let real;
+    try {
+        real = await fs.promises.realpath(path.join(root, path.normalize('/' + name)));
+    } catch {
+        return fail(res, 404);
+    }
+    if (!real.startsWith(root + path.sep))
+        return fail(res, 404);
+    let handle;
+    try {
+        handle = await fs.promises.open(real, openFlags);
+        const stat = await handle.stat();
+        if (!stat.isFile())
+            return fail(res, 404);
+        let f = served.get(real);
+        if (!f || f.version !== version(real, stat))
+            f = remember(real, stat, await handle.readFile());
+        reply(req, res, name, f);
+    } catch {
+        fail(res, 404);
+    } finally {
+        await handle?.close().catch(() => {});
+    }
+}
+
+// Resolves to { url, close() } once the server listens; port 0 takes any free port. `limits`
+// shortens the timeouts (milliseconds), for tests.
+export function serve(dir, port = 0, limits = {}) {
+    const root = fs.realpathSync(path.resolve(dir));
+    const t = { ...timeouts, ...limits };
+    const server = http.createServer({
+        headersTimeout: t.headers, requestTimeout: t.request, connectionsCheckingInterval: t.check,
+    }, (req, res) => {
+        // A request that brings a body gets its answer and the connection closes: nothing here
+        // reads one, and a slow one would hold the connection.
+        if (req.headers['content-length'] > 0 || req.headers['transfer-encoding'])
+            res.setHeader('Connection', 'close');
+        answer(root, req, res).catch(() => fail(res, 500));
+    });
+    // CONNECT would otherwise end without an answer.
+    server.on('connect', (req, socket) => {
+        socket.on('error', () => {});
+        socket.end(`HTTP/1.1 405 ${http.STATUS_CODES[405]}\r\nAllow: ${methods}\r\nConnection: close\r\nContent-Length: 0\r\n\r\n`);
     });
     return new Promise((resolve, reject) => {
         server.once('error', reject);

@@ -23,7 +23,7 @@ std::string part_read(const FileRead& f)
         what = field + " is missing: the file ends after " + std::to_string(f.taken) + " of " + std::to_string(f.needed) +
                " numbers";
     else
-        what = field + " is \"" + f.stopped_at + "\" on line " + std::to_string(f.line) +
+        what = field + " is " + shown(f.stopped_at) + " on line " + std::to_string(f.line) +
                ", not a number or out of range for its field; reading stops after " + std::to_string(f.taken) + " of " +
                std::to_string(f.needed) + " numbers";
     if (f.taken == 0)
@@ -51,6 +51,12 @@ Report check_text(const std::string& text, const std::string& name)
     SavedLevel kept;
     Report r;
     std::string prefix = name.empty() ? "" : name + ": ";
+    if (text.size() > file_limit) {
+        r.err.push_back(prefix + "larger than " + std::to_string(file_limit >> 20) +
+                        " MiB, far more than any level; not read");
+        r.status = 2;
+        return r;
+    }
     FileRead f = read_level_text(text);
     if (f.taken < f.needed) {
         r.err.push_back(prefix + part_read(f));

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <fstream>
@@ -43,9 +44,19 @@ bool read_file(const std::string& path, std::string& text, int& error)
         error = errno ? errno : EIO;
         return false;
     }
-    std::ostringstream whole;
-    whole << fin.rdbuf();
-    text = whole.str();
+    text.clear();
+    char chunk[1 << 16];
+    while (text.size() <= file_limit) {
+        fin.read(chunk, sizeof chunk);
+        size_t got = size_t(fin.gcount());
+        if (got == 0)
+            break;
+        text.append(chunk, std::min(got, file_limit + 1 - text.size()));
+    }
+    if (fin.bad()) {
+        error = EIO;
+        return false;
+    }
     return true;
 }
 
@@ -97,8 +108,10 @@ FileRead read_level_file(const std::string& path)
 {
     std::string text;
     int error = 0;
-    if (read_file(path, text, error))
+    if (read_file(path, text, error) && text.size() <= file_limit)
         return read_level_text(text);
+    if (text.size() > file_limit)
+        error = EFBIG;
     clear_level();
     FileRead f;
     f.error_number = error;

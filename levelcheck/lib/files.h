@@ -1,5 +1,6 @@
 #pragma once
 // Level files read as the game reads them, with where and why reading stopped.
+#include <cstddef>
 #include <string>
 
 // What reading one level file came to.
@@ -15,11 +16,17 @@ struct FileRead {
     int trailing_line = 0;    // line of the first text after the exit, which the game never reads; 0: none
 };
 
-// The whole of a file, or false with errno's reason in error (a directory is EISDIR).
+// The most of a level file the checker takes, in bytes (1 MiB): far above any level, as the game
+// reads at most 1 + 4 x 22 numbers, so that an endless or huge file is refused, never read whole.
+const std::size_t file_limit = 1048576;
+
+// The file, but never more than its first file_limit + 1 bytes: enough to tell one larger than
+// the limit. False with errno's reason in error (a directory is EISDIR).
 bool read_file(const std::string& path, std::string& text, int& error);
 // Zeroes the level state, then reads a level file's text with the game's reader.
 FileRead read_level_text(const std::string& text);
-// Zeroes the level state, then reads the file with the game's reader.
+// Zeroes the level state, then reads the file with the game's reader; a file larger than
+// file_limit is not opened (EFBIG).
 FileRead read_level_file(const std::string& path);
 // The field the game's reading of a level stops at, by its place in the file from 0 (the count)
 // and the count as written: "the obstacle count", "the box's x", "obstacle 3's w", "the exit's y".

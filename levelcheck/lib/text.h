@@ -2,6 +2,7 @@
 // The words the checker's outputs share.
 #include <SDL.h>
 
+#include <cstddef>
 #include <string>
 
 #include "search.h"
@@ -14,3 +15,10 @@ std::string rect_text(const SDL_Rect& r);
 
 // One line for a level author: the verdict, the shortest way, the resting places and traps.
 std::string describe(const Exploration& e);
+
+// A word taken from a file, quoted, as a terminal or a page may show it: nothing in it can act.
+// Control characters, bytes that are not UTF-8 and the marks that turn text round are written
+// out (\x1b, \xff, \u202e), a backslash and a quote escaped; past shown_width characters it is
+// cut, and its size said.
+const std::size_t shown_width = 40;
+std::string shown(const std::string& word);

@@ -446,7 +446,7 @@ launcher_first_start() {
 }
 
 launcher_own_level() {
-    begin "the player's own level wins over the installed one; a dangling link is renewed"
+    begin "the player's own level wins over the installed one; an old install's dangling link is renewed, the player's stay"
     home="$t/home two"
     dir="$home/.local/share/slidebox"
     mkdir -p "$dir"
@@ -454,6 +454,13 @@ launcher_own_level() {
     printf '0\n100 100 25 25\n100 100 25 25\n' >"$dir/nivel1.in"
     cp -- "$dir/nivel1.in" "$t/own-level"
     ln -s "$t/old prefix/$datadir/help.jpg" "$dir/help.jpg"
+    # The player's own: a picture on a disk not mounted, a level in a folder that went, and a
+    # link to another of an old install's pictures.
+    local own_links=("joker.jpg|$t/unmounted disk/pictures/joker.jpg" "nivel2.in|relative/nivel2.in"
+        "you-lost.jpg|$t/old prefix/$datadir/you-win.jpg") own
+    for own in "${own_links[@]}"; do
+        ln -s "${own#*|}" "$dir/${own%%|*}"
+    done
     start_game HOME="$home" XDG_DATA_HOME= "$p/$bindir/slidebox"
     look "$p/$datadir/meniu.jpg"
     type_keys p
@@ -463,7 +470,13 @@ launcher_own_level() {
     [ "$status" = 0 ] || fail "exit status $status: $(cat "$t/game.err")"
     [ -f "$dir/nivel1.in" ] && ! [ -L "$dir/nivel1.in" ] && cmp -s "$t/own-level" "$dir/nivel1.in" ||
         fail "the player's nivel1.in was replaced or changed"
-    check_links "$dir" "$p/$datadir" nivel1.in
+    for own in "${own_links[@]}"; do
+        [ "$(readlink -- "$dir/${own%%|*}")" = "${own#*|}" ] || fail "the player's link ${own%%|*} was replaced"
+        grep -qF "$dir/${own%%|*} leads to ${own#*|}, which is not there" "$t/game.err" ||
+            fail "no word that the player's ${own%%|*} leads nowhere: $(cat "$t/game.err")"
+    done
+    [ "$(wc -l <"$t/game.err")" = "${#own_links[@]}" ] || fail "more than a line for each link: $(cat "$t/game.err")"
+    check_links "$dir" "$p/$datadir" nivel1.in joker.jpg nivel2.in you-lost.jpg
 }
 
 launcher_xdg_data_home() {
@@ -535,6 +548,69 @@ launcher_try_pipe() {
     grep -q 'cannot open the 800x600 window' "$t/game.err" || fail "the game did not start: $(cat "$t/game.err")"
     out=$(ls -A "$tmp" "$home")
     [ -z "$(ls -A "$tmp")$(ls -A "$home")" ] || fail "left behind: $out"
+}
+
+launcher_try_bounds() {
+    # Files no level could be, and a TMPDIR that cannot take the copy: the launcher stops before
+    # the game with one line saying why, and leaves TMPDIR as it was. ulimit -f keeps a launcher
+    # that would copy without a bound from filling the disk.
+    local limit=${SLIDEBOX_FILE_LIMIT:?} full="$t/tmp full" row file want_err how
+    head -c "$((limit + 1))" /dev/zero | tr '\0' ' ' >"$levels/a byte too many.in"
+    { printf '0\n100 100 25 25\n100 100 25 25\n'; head -c 100000 /dev/zero | tr '\0' '\n'; } >"$levels/long.in"
+    row=$(printf '0\n100 100 25 25\n100 100 25 25')
+    { echo "$row"; head -c "$((limit - ${#row} - 1))" /dev/zero | tr '\0' ' '; } >"$levels/at the limit.in"
+    [ "$(wc -c <"$levels/at the limit.in")" = "$limit" ] || fail "the file at the limit is $(wc -c <"$levels/at the limit.in") bytes"
+    mkdir -p "$full" "$t/cwd"
+    # A namespace of mounts of the test's own, where the machine allows one.
+    local ns=(unshare --mount) can_mount=false
+    [ "$(id -u)" = 0 ] || ns=(unshare --user --map-root-user --mount)
+    "${ns[@]}" sh -c 'mount -t tmpfs -o size=16k slidebox-full "$1"' sh "$full" 2>/dev/null && can_mount=true
+    rows=(
+        "a byte more than the limit|plain|$levels/a byte too many.in|larger than $((limit / 1048576)) MiB"
+        "/dev/zero|plain|/dev/zero|larger than $((limit / 1048576)) MiB"
+        "an endless pipe|plain|PIPE|larger than $((limit / 1048576)) MiB"
+        "a TMPDIR that is full|tmpfs|$levels/long.in|No space left on device"
+        "a copy beyond what the player may write|fsize|$levels/long.in|cannot copy $levels/long.in into $tmp to play it"
+        "a file at the limit is played|plain|$levels/at the limit.in|cannot open the 800x600 window"
+    )
+    for row in "${rows[@]}"; do
+        IFS='|' read -r name how file want_err <<<"$row"
+        begin "--try: $name"
+        (
+            cd "$t/cwd" || exit 99
+            export HOME="$home" TMPDIR="$tmp" SDL_VIDEODRIVER=no-such-driver
+            unset XDG_DATA_HOME
+            ulimit -f 65536
+            run=(timeout 60 "$p/$bindir/slidebox" --try)
+            case $how in
+            fsize) ulimit -f 16 ;;
+            tmpfs)
+                $can_mount || exit 97
+                export TMPDIR="$full"
+                # shellcheck disable=SC2016 # expanded by the inner shell
+                run=("${ns[@]}" sh -c 'mount -t tmpfs -o size=16k slidebox-full "$TMPDIR" || exit 97; exec "$@"' sh "${run[@]}")
+                ;;
+            esac
+            if [ "$file" = PIPE ]; then
+                exec "${run[@]}" <(yes 1) </dev/null >"$t/game.out" 2>"$t/game.err"
+            fi
+            exec "${run[@]}" "$file" </dev/null >"$t/game.out" 2>"$t/game.err"
+        )
+        status=$?
+        if [ "$status" = 97 ]; then
+            echo "skipped: cannot mount a small tmpfs here; the file size limit stands in for a full disk"
+            continue
+        fi
+        echo "said: $(head -c 300 "$t/game.err")"
+        [ "$status" = 1 ] || fail "exit status $status, not 1: $(head -c 300 "$t/game.err")"
+        [ "$(wc -l <"$t/game.err")" = 1 ] || fail "not one line on standard error: $(head -c 600 "$t/game.err" | cat -v)"
+        grep -qF -- "$want_err" "$t/game.err" || fail "it did not say '$want_err': $(head -c 300 "$t/game.err")"
+        case $want_err in
+        *800x600*) ;;
+        *) grep -q 'the game was not started' "$t/game.err" || fail "it did not say the game was not started" ;;
+        esac
+        [ -z "$(ls -A "$tmp")$(ls -A "$full")$(ls -A "$home")" ] || fail "left behind: $(ls -A "$tmp" "$full" "$home")"
+    done
 }
 
 launcher_build_tree() {
@@ -722,7 +798,7 @@ stage_launcher() {
     printf '1 100 100 25 25 400\n' >"$levels/short.in"
 
     local case
-    for case in first_start own_level xdg_data_home try try_pipe build_tree try_signal arguments audio game_status \
+    for case in first_start own_level xdg_data_home try try_pipe try_bounds build_tree try_signal arguments audio game_status \
         local_install; do
         "launcher_$case"
     done

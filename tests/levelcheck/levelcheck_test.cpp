@@ -1,10 +1,15 @@
 // The levelcheck program as a level author runs it: its lines, its messages and its exit status.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "levelcheck.h"
 #include "process.h"
 
 namespace {
@@ -177,6 +182,107 @@ TEST_P(Levelcheck, ReportsAndExits)
 
 INSTANTIATE_TEST_SUITE_P(Files, Levelcheck, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+// Files made to drive a terminal, or never to end: levelcheck's every line is plain, short text
+// a terminal cannot act on, and an endless or huge file is refused unread.
+struct HostileCase {
+    const char* name;
+    std::string text;       // written to h.in, unless file names another
+    const char* file;       // what levelcheck is given; "|" for an endless pipe
+    const char* in_err;
+};
+
+std::ostream& operator<<(std::ostream& o, const HostileCase& c)
+{
+    return o << c.name;
+}
+
+const HostileCase hostile_cases[] = {
+    {"TitleAndClearTheTerminal", "1\n100 \033]0;PWNED\007\033[2J\033[3J 25 25\n", "h.in",
+     "the box's y is \"\\x1b]0;PWNED\\x07\\x1b[2J\\x1b[3J\" on line 2, not a number"},
+    {"ARunOfNuls", "1\n100 100 " + std::string(200000, '\0') + "\n", "h.in",
+     "the box's w is \"\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00…\" (a word of 200000 bytes) on line 2"},
+    {"NulsThenAnEscape", "0 100 100 25 25 " + std::string(5, '\0') + "\033[31m 25 25\n", "h.in",
+     "the exit's x is \"\\x00\\x00\\x00\\x00\\x00\\x1b[31m\" on line 1"},
+    {"C1ControlsAndTurnedText", "0 100 100 \xc2\x9b" "2J\x9b" "2J\u202e 25\n", "h.in", "the box's w is \"\\u009b2J\\x9b2J\\u202e\""},
+    {"ALongWord", "0 100 100 25 25 " + std::string(5000, 'x') + "\n", "h.in", "…\" (a word of 5000 bytes) on line 1"},
+    {"LargerThanTheLimit", "0\n100 100 25 25\n100 100 25 25\n" + std::string(file_limit, ' '), "h.in",
+     "h.in: larger than 1 MiB, far more than any level; not read\n"},
+    {"ASparseFileOf64MiB", "", "sparse.in", "sparse.in: larger than 1 MiB, far more than any level; not read\n"},
+    {"DevZero", "", "/dev/zero", "/dev/zero: larger than 1 MiB, far more than any level; not read\n"},
+    {"AnEndlessPipe", "", "|", "/dev/stdin: larger than 1 MiB, far more than any level; not read\n"},
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+const bool sanitized = true;
+#else
+const bool sanitized = false;
+#endif
+
+class HostileFile : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileFile, IsToldOfInPlainShortLines)
+{
+    const HostileCase& c = GetParam();
+    ScratchDir d;
+    if (!c.text.empty())
+        d.write("h.in", c.text);
+    if (std::string(c.file) == "sparse.in") {
+        std::string p = d.write("sparse.in", "0 100 100 25 25 100 100 25 25 ");
+        ASSERT_EQ(truncate(p.c_str(), 64 << 20), 0);
+    }
+    // Bounded in time, and in memory where no sanitizer needs its room, should levelcheck ever
+    // read an endless file to its end again.
+    std::string bound = std::string(sanitized ? "" : "ulimit -v 4000000; ") + "exec timeout 20 " LEVELCHECK;
+    RunResult r = std::string(c.file) == "|" ? run_program("/bin/sh", {"-c", "yes 1 | (" + bound + " /dev/stdin)"}, d.path)
+                                             : run_program("/bin/sh", {"-c", bound + " \"$0\"", c.file}, d.path);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(c.in_err), std::string::npos) << "missing on stderr: " << c.in_err << "\nstderr:\n" << r.err.substr(0, 2000);
+    // Printable ASCII and line ends, but for the mark of a cut.
+    std::string plain = r.err;
+    for (size_t at; (at = plain.find("…")) != std::string::npos;)
+        plain.replace(at, std::string("…").size(), ".");
+    for (size_t k = 0; k < plain.size(); k++) {
+        unsigned char b = static_cast<unsigned char>(plain[k]);
+        ASSERT_TRUE(b == '\n' || (b >= 0x20 && b < 0x7f)) << "byte " << int(b) << " at " << k << " of " << r.err.substr(0, 600);
+    }
+    EXPECT_LT(r.err.size(), 600u) << r.err.substr(0, 600);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileFile, ::testing::ValuesIn(hostile_cases),
+                         [](const ::testing::TestParamInfo<HostileCase>& i) { return std::string(i.param.name); });
+
+// Of a pipe that offers 64 MiB, levelcheck takes no more than the limit and what the pipe holds.
+TEST(HostileFile, ReadsAPipeNoFurtherThanTheLimit)
+{
+    int p[2];
+    ASSERT_EQ(pipe(p), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(p[1]);
+        if (dup2(p[0], 0) < 0 || !freopen("/dev/null", "w", stderr))
+            _exit(127);
+        execl(LEVELCHECK, LEVELCHECK, "/dev/stdin", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(p[0]);
+    signal(SIGPIPE, SIG_IGN);
+    std::string chunk(1 << 16, ' ');
+    size_t offered = 64u << 20, taken = 0;
+    while (taken < offered) {
+        ssize_t k = write(p[1], chunk.data(), chunk.size());
+        if (k <= 0)
+            break;
+        taken += size_t(k);
+    }
+    close(p[1]);
+    signal(SIGPIPE, SIG_DFL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+    EXPECT_LE(taken, file_limit + (4u << 20)) << "it took " << taken << " bytes";
+}
 
 // A file that ends early names the first field it lacks, wherever that is.
 struct MissingCase {

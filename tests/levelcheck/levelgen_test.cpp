@@ -274,4 +274,25 @@ TEST(Levelgen, SaysWhatToTryWhenItFindsNothing)
     EXPECT_NE(r.err.find("try more tries (say 20), another seed, fewer moves or fewer demands"), std::string::npos) << r.err;
 }
 
+// A search that cannot succeed says how far it has got while it runs, whether it could lay out
+// nothing at all (60 moves need more than 20 obstacles) or judges levels that fall short. Run
+// for six seconds of the machine's clock, as the search words its progress by that clock.
+TEST(Levelgen, SaysHowFarItHasGotWhileASearchRuns)
+{
+    for (const char* asked : {"60 1 10000000", "10 1 10000000 --dead 60 --big 20"}) {
+        ScratchDir d;
+        RunResult r = run_program("/bin/sh", {"-c", std::string("exec timeout 6 " LEVELGEN " ") + asked}, d.path);
+        EXPECT_EQ(r.status, 124) << asked << ": " << r.err;
+        EXPECT_EQ(r.out, "") << asked;
+        size_t words = 0;
+        std::istringstream err(r.err);
+        for (std::string line; std::getline(err, line);) {
+            EXPECT_EQ(line.rfind("levelgen: ", 0), 0u) << line;
+            EXPECT_NE(line.find(" of 10000000 tried, "), std::string::npos) << line;
+            words++;
+        }
+        EXPECT_GE(words, 2u) << asked << ": " << r.err;
+    }
+}
+
 } // namespace

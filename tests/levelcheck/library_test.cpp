@@ -61,6 +61,10 @@ const TextCase text_cases[] = {
     {"TextAfterTheExit", "1\n100 100 25 25\n400 100 25 25\n400 200 25 25\n400 300 25 25\n"},
     {"Level4", shipped(4)},
     {"Level9", shipped(9)},
+    {"EscapeSequences", "1\n100 \033]0;PWNED\007\033[2J 25 25\n"},
+    {"ARunOfNuls", "1\n100 100 " + std::string(100000, '\0') + " 25\n"},
+    {"AtTheLimit", "0\n100 100 25 25\n100 100 25 25\n" + std::string(file_limit - 30, ' ')},
+    {"ALargerFile", "0\n100 100 25 25\n100 100 25 25\n" + std::string(file_limit - 29, ' ')},
 };
 
 class CheckText : public ::testing::TestWithParam<TextCase> {};
@@ -93,6 +97,63 @@ TEST_P(CheckText, WithoutANameDropsOnlyThePrefix)
 
 INSTANTIATE_TEST_SUITE_P(Texts, CheckText, ::testing::ValuesIn(text_cases),
                          [](const ::testing::TestParamInfo<TextCase>& i) { return std::string(i.param.name); });
+
+// A word from a file as it is shown: nothing a terminal or a page would act on, at most
+// shown_width characters wide.
+struct ShownCase {
+    const char* name;
+    std::string word, shown;
+};
+
+std::ostream& operator<<(std::ostream& o, const ShownCase& c)
+{
+    return o << c.name;
+}
+
+const ShownCase shown_cases[] = {
+    {"Plain", "abc", "\"abc\""},
+    {"TitleAndClear", "\033]0;PWNED\007\033[2J", "\"\\x1b]0;PWNED\\x07\\x1b[2J\""},
+    {"Nuls", std::string(3, '\0'), "\"\\x00\\x00\\x00\""},
+    {"DeleteAndBell", "\x7f\a", "\"\\x7f\\x07\""},
+    {"ARawC1Byte", "\x9b" "31m", "\"\\x9b31m\""},
+    {"AC1ControlInUtf8", "\xc2\x9b" "31m", "\"\\u009b31m\""},
+    {"TextTurnedRound", "a\u202eb\u2066c", "\"a\\u202eb\\u2066c\""},
+    {"ALineSeparator", "a\u2028b", "\"a\\u2028b\""},
+    {"OtherScriptsKept", "réussi✓", "\"réussi✓\""},
+    {"AnOverlongSlash", "\xc0\xaf", "\"\\xc0\\xaf\""},
+    {"ASurrogate", "\xed\xa0\x80", "\"\\xed\\xa0\\x80\""},
+    {"BeyondUnicode", "\xf4\x90\x80\x80", "\"\\xf4\\x90\\x80\\x80\""},
+    {"ACutSequence", "\xe2\x80", "\"\\xe2\\x80\""},
+    {"QuoteAndBackslash", "a\"b\\c", "\"a\\\"b\\\\c\""},
+    {"FortyWide", std::string(40, 'a'), "\"" + std::string(40, 'a') + "\""},
+    {"FortyOneWide", std::string(41, 'a'), "\"" + std::string(39, 'a') + "…\" (a word of 41 bytes)"},
+    {"TwentyLettersOfTwoBytes", [] { std::string s; for (int k = 0; k < 20; k++) s += "é"; return s; }(),
+     [] { std::string s = "\""; for (int k = 0; k < 20; k++) s += "é"; return s + "\""; }()},
+    {"AMillionNuls", std::string(1000000, '\0'), "\"" + [] { std::string s; for (int k = 0; k < 9; k++) s += "\\x00"; return s; }() +
+                                                      "…\" (a word of 1000000 bytes)"},
+    {"AnEscapeNeverSplit", std::string(38, 'a') + "\033\033", "\"" + std::string(38, 'a') + "…\" (a word of 40 bytes)"},
+};
+
+class Shown : public ::testing::TestWithParam<ShownCase> {};
+
+TEST_P(Shown, WritesOutWhatWouldActAndCutsTheRest)
+{
+    EXPECT_EQ(shown(GetParam().word), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, Shown, ::testing::ValuesIn(shown_cases),
+                         [](const ::testing::TestParamInfo<ShownCase>& i) { return std::string(i.param.name); });
+
+TEST(CheckText, RefusesATextLargerThanTheLimit)
+{
+    std::string level = "0\n100 100 25 25\n100 100 25 25\n";
+    Report at = check_text(level + std::string(file_limit - level.size(), ' '), "f.in");
+    EXPECT_EQ(at.status, 0) << (at.err.empty() ? "" : at.err[0]);
+    Report over = check_text(level + std::string(file_limit - level.size() + 1, ' '), "f.in");
+    EXPECT_EQ(over.status, 2);
+    EXPECT_EQ(over.out, std::vector<std::string>{});
+    EXPECT_EQ(over.err, std::vector<std::string>{"f.in: larger than 1 MiB, far more than any level; not read"});
+}
 
 std::string joined(const std::vector<std::string>& l)
 {

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "levelcheck.h"
 #include "picture.h"
 #include "process.h"
 
@@ -295,6 +296,8 @@ const Refusal refusals[] = {
     {"NoOutput", {"a.in", "--picture"}, "levelcheck: --picture needs the name of the PNG file to write\n"},
     {"FolderMissing", {"--picture", "nowhere/p.png", "a.in"}, "a.in: cannot write the picture nowhere/p.png: No such file or directory\n"},
     {"FileReadInPart", {"--picture", "p.png", "t.in"}, "t.in: the game would read only part of this file"},
+    {"FileLargerThanTheLimit", {"--picture", "p.png", "big.in"}, "big.in: larger than 1 MiB, far more than any level; not read\n"},
+    {"EndlessFile", {"--picture", "p.png", "/dev/zero"}, "/dev/zero: larger than 1 MiB, far more than any level; not read\n"},
 };
 
 class PictureRefused : public ::testing::TestWithParam<Refusal> {};
@@ -304,6 +307,7 @@ TEST_P(PictureRefused, IsStatusTwoAndLeavesNoPicture)
     ScratchDir d;
     d.write("a.in", dead_end);
     d.write("t.in", "1\n100 100 25 25\n400 100\n");
+    d.write("big.in", std::string(dead_end) + std::string(file_limit, '\n'));
     RunResult r = run_levelcheck(GetParam().arguments, d.path);
     EXPECT_EQ(r.status, 2) << r.out << r.err;
     EXPECT_NE(r.err.find(GetParam().in_err), std::string::npos) << r.err;

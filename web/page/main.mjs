@@ -1,19 +1,33 @@
 // The page around the game: it starts the game at the player's place, says which level is
-// played, offers a choice of level and a restart, checks the player's own levels before play,
-// and says when the game has ended. It talks to the game only through the keyboard's events and
-// a few exported functions: start_at, level_playing, quit_request.
+// played and which screen is shown, keeps the levels won, offers a choice of level and a
+// restart, checks the player's own levels before play, and says when the game has ended. It
+// talks to the game only through the keyboard's events and a few exported functions:
+// start_at, restart_at, level_playing, quit_request, and Module.onScreen, which the game calls.
 import './newlevel.mjs';
 import { fit } from './fit.mjs';
-import { keyboard } from './keys.mjs';
+import { keyboard, send } from './keys.mjs';
 import { forgetChosen, keepChosen, ownLevels } from './levels.mjs';
+import { loadGame } from './load.mjs';
+import { keepOffline } from './offline.mjs';
 import { first, forgetOwn, keep, kept, last } from './place.mjs';
+import { forgetProgress, progress, reached, won } from './progress.mjs';
 import { report } from './report.mjs';
+import { watchScreens } from './screens.mjs';
+import { onDropped } from './stored.mjs';
 import { touch } from './touch.mjs';
 
 const $ = id => document.getElementById(id);
 const canvas = $('canvas'), statusLine = $('status');
+// Every stored value the page could not use is dropped, and said so under the game.
+onDropped(line => {
+    const p = document.createElement('p');
+    p.className = 'dropped';
+    p.textContent = line;
+    $('own').before(p);
+});
 const own = ownLevels();
 const start = kept(own.set);
+const done = progress(own.set);
 
 // Every new game goes through here: the page again, from `level` when given, else from the
 // place kept; with address false, without the levels of the address.
@@ -29,16 +43,36 @@ function newGame({ level, address = true } = {}) {
 
 const named = k => k <= own.levels.length ? `Level ${k} of ${last}: ${own.levels[k - 1].name}` : `Level ${k} of ${last}`;
 let playing = start;
+// The level choice marks the levels won and the furthest reached.
+function marks() {
+    [...$('pick').options].forEach((o, i) => {
+        const k = first + i, name = k <= own.levels.length ? `${k}: ${own.levels[k - 1].name}` : String(k);
+        o.textContent = name + (done.won.has(k) ? ' \u2713 won' : '') + (k === done.furthest ? ' (furthest)' : '');
+    });
+}
 function show(k) {
     playing = k;
     $('where').textContent = named(k);
     $('pick').value = String(k);
+    marks();
 }
 for (let k = first; k <= last; k++)
-    $('pick').append(new Option(k <= own.levels.length ? `${k}: ${own.levels[k - 1].name}` : String(k), String(k)));
+    $('pick').append(new Option(String(k), String(k)));
 show(start);
-$('pick').addEventListener('change', e => newGame({ level: Number(e.target.value) }));
-const restart = () => newGame({ level: playing });
+
+const running = () => document.body.dataset.state === 'running';
+// A level from its start, its play screen at once: in the running game through restart_at,
+// else by a new game.
+function playLevel(k) {
+    if (!running())
+        return newGame({ level: k });
+    keep(own.set, k);
+    screens.restarting();
+    Module._restart_at(k);
+    canvas.focus({ preventScroll: true });
+}
+$('pick').addEventListener('change', e => playLevel(Number(e.target.value)));
+const restart = () => playLevel(playing);
 $('restart').addEventListener('click', restart);
 
 // The level counter as the game moves it: shown, and kept as the place reached.
@@ -50,13 +84,61 @@ function follow() {
     }
 }
 
+// --- the screen the game shows -----------------------------------------------------------
+
+// The game's screens as the page follows them: the level shown, the level reached and won.
+const screens = watchScreens({
+    level(k) {
+        if (k >= first && k <= last && k !== playing) {
+            show(k);
+            keep(own.set, k);
+        }
+    },
+    reached(k) {
+        reached(k);
+        marks();
+    },
+    won(k) {
+        won(k);
+        // Kept at once: a reload on the won page goes on to the next level.
+        keep(own.set, k === last ? first : k + 1);
+        marks();
+    },
+});
+$('anew').addEventListener('click', () => {
+    forgetProgress();
+    marks();
+    playLevel(first);
+});
+$('onward').addEventListener('click', () => {
+    send('Backspace', true);
+    send('Backspace', false);
+});
+
+// The on-screen Escape asks first; the keyboard's ends the game at once, as on the desktop.
+$('escape').addEventListener('click', () => {
+    $('asking').hidden = false;
+    $('stay').focus();
+});
+const answered = () => {
+    $('asking').hidden = true;
+    canvas.focus({ preventScroll: true });
+};
+$('stay').addEventListener('click', answered);
+$('end').addEventListener('click', () => {
+    answered();
+    send('Escape', true);
+    send('Escape', false);
+});
+
 // --- the player's own levels ---------------------------------------------------------
 
 async function choose(files) {
     if (files.length === 0)
         return;
-    if (!await keepChosen(files)) {
-        statusLine.textContent = 'Those files are too large to keep in this tab.';
+    const refused = await keepChosen(files);
+    if (refused) {
+        statusLine.textContent = refused;
         return;
     }
     forgetOwn();
@@ -85,7 +167,24 @@ $('shipped').addEventListener('click', () => {
 // A link opened in this tab starts its game at once.
 window.addEventListener('hashchange', () => location.reload());
 $('shipped').hidden = own.levels.length === 0;
-const checked = own.levels.length ? report(own.levels, own.left, $('report')) : Promise.resolve();
+document.body.classList.toggle('reported', own.levels.length > 0);
+const checked = own.levels.length ? report(own, $('report')) : Promise.resolve([]);
+
+// Levels the game reads only in part wait until the player chooses to play them so.
+async function held() {
+    const partial = await checked;
+    if (partial.length === 0)
+        return;
+    document.body.dataset.state = 'held';
+    $('held-words').textContent = `${partial.join(', ')}: the game would read only part of ${partial.length > 1 ? 'them' : 'it'} (see below). Not started.`;
+    $('to-editor').href = 'editor.html' + (own.link ? location.hash : '');
+    if (!own.link)
+        $('to-editor').textContent = 'Open the editor (then your file)';
+    $('held').hidden = false;
+    $('as-read').focus();
+    await new Promise(chosen => $('as-read').addEventListener('click', chosen, { once: true }));
+    $('held').hidden = true;
+}
 
 // --- the game ----------------------------------------------------------------------------
 
@@ -114,29 +213,28 @@ $('quit').addEventListener('click', () => {
 });
 
 keyboard(canvas, { restart });
-touch($('stage'), document.querySelectorAll('.pad button'));
+touch($('well'), document.querySelectorAll('.pad button:not(#escape)'), screens.onward);
 fit($('stage'), $('well'));
 
 window.Module = {
     canvas,
+    onScreen: screens.onScreen,
     print: text => console.log(text),
     printErr: text => console.warn(text),
-    setStatus: text => { statusLine.textContent = text || ''; },
     async onRuntimeInitialized() {
         // The levels go where the game reads them, as the files they are, before it starts.
         own.levels.forEach((l, i) => Module.FS.writeFile(`/game/nivel${first + i}.in`, l.bytes));
         Module.FS.chdir('/game');
-        await checked;
+        await held();
         Module._start_at(start);
         document.body.dataset.state = 'running';
         canvas.focus({ preventScroll: true });
         following = setInterval(follow, 200);
         Module.callMain([]);
+        keepOffline();
     },
     onExit: () => end(),
     onAbort: what => end(`The game stopped: ${what}`),
 };
-const game = document.createElement('script');
-game.src = 'slidebox.js';
-document.body.append(game);
+loadGame(window.Module);
 canvas.focus({ preventScroll: true });

@@ -3,37 +3,33 @@
 // player's own levels keeps its place for the tab (sessionStorage), with the set it belongs to,
 // so that another set starts at its level 1.
 import { levelCount } from './address.mjs';
+import { forgetStored, isLevel, isRecord, isText, readStored, storedLimit, writeStored } from './stored.mjs';
 
-export const first = 1, last = levelCount;  // the levels' numbers
+export const first = 1, last = levelCount;  // the game plays nivel1.in .. nivel9.in
 
 const shippedKey = 'slidebox-level', ownKey = 'slidebox-own-level';
 
-const valid = k => Number.isInteger(k) && k >= first && k <= last ? k : first;
+const valid = k => (isLevel(k, first, last) ? k : first);
+const aLevel = k => (isLevel(k, first, last) ? k : null);
+// An own set's record: { set, ... } with set its name (see levels.mjs).
+export const ofSet = (v, more) => (isRecord(v) && isText(v.set, storedLimit) ? more(v) : null);
 
 // set: null for the shipped levels, else a name for the player's own set.
 export function kept(set) {
-    try {
-        if (set === null)
-            return valid(Number(localStorage.getItem(shippedKey)));
-        const own = JSON.parse(sessionStorage.getItem(ownKey) || 'null');
-        return own && own.set === set ? valid(own.level) : first;
-    } catch {
-        return first;  // storage refused (a private window, say): every game starts at level 1
-    }
+    if (set === null)
+        return readStored('local', shippedKey, aLevel, 'The level reached') ?? first;
+    const own = readStored('session', ownKey, v => ofSet(v, o => (aLevel(o.level) ? o : null)), 'The level reached in your own levels');
+    return own && own.set === set ? own.level : first;
 }
 
 export function keep(set, level) {
-    try {
-        if (set === null)
-            localStorage.setItem(shippedKey, String(valid(level)));
-        else
-            sessionStorage.setItem(ownKey, JSON.stringify({ set, level: valid(level) }));
-    } catch {}
+    if (set === null)
+        writeStored('local', shippedKey, valid(level));
+    else
+        writeStored('session', ownKey, { set, level: valid(level) });
 }
 
 // A new set of the player's own starts at its level 1.
 export function forgetOwn() {
-    try {
-        sessionStorage.removeItem(ownKey);
-    } catch {}
+    forgetStored('session', ownKey);
 }

@@ -1,8 +1,10 @@
 // What the checker says of each of the player's own levels before it is played: the lines
 // levelcheck prints on standard error for that file (what the game would not read, what it
-// leaves out), never its verdict, so that no solution is given away. A level read whole gets a
-// link holding just the numbers the game reads, up to the exit, and a Copy button.
+// leaves out) and the rules of a fair level it breaks, never its verdict, so that no solution
+// is given away. A level read whole gets a link holding just the numbers the game reads, up to
+// the exit, and a Copy button.
 import { levelHash } from './address.mjs';
+import { first, last } from './place.mjs';
 
 function line(cls, ...content) {
     const p = document.createElement('div');
@@ -37,10 +39,19 @@ export function linkLine(label, href) {
     return line('link', `${label}: `, a, copy);
 }
 
-// Checks every level and fills `into`; resolves when done, whether or not the checker loaded.
-export async function report(levels, left, into) {
+// Which shipped levels follow n of one's own, in words.
+function following(n) {
+    if (n >= last)
+        return 'no shipped level follows';
+    return n + 1 === last ? `then shipped level ${last}` : `then shipped levels ${n + 1} to ${last}`;
+}
+
+// Checks every level and fills `into`; resolves, whether or not the checker loaded, to the names
+// of the levels the game reads only in part, which are not played until the player says so.
+export async function report({ levels, left, link }, into) {
     const n = levels.length;
-    into.append(line('playing', `Playing ${n === 1 ? 'your level' : 'your ' + n + ' levels'} as level 1${n > 1 ? ' to ' + n : ''}, then the shipped ones.`));
+    const whose = link ? (n === 1 ? "the link's level" : `the link's ${n} levels`) : (n === 1 ? 'your level' : `your ${n} levels`);
+    into.append(line('playing', `Playing ${whose} as level${n > 1 ? 's' : ''} ${first}${n > 1 ? ' to ' + n : ''}; ${following(n)}.`));
     if (left.length)
         into.append(line('said', `The game plays nine levels: ${left.length === 1 ? left[0] + ' was' : left.join(', ') + ' were'} left out.`));
     let checker;
@@ -49,23 +60,28 @@ export async function report(levels, left, into) {
         checker = await loadChecker(new URL('..', import.meta.url));
     } catch (e) {
         into.append(line('said', `These levels could not be checked (${e.message}); they are played as the game reads them.`));
-        return;
+        return [];
     }
-    const whole = [];
+    const whole = [], partial = [];
     for (const l of levels) {
-        const said = checker.check(l.bytes, l.name).err;
+        // levelcheck's words are a file's; a level from the address is a link's.
+        const said = checker.check(l.bytes, l.name).err.map(s => (l.link ? s.replaceAll('this file', 'this link') : s));
         const read = checker.read(l.bytes);
         const block = line('level', line('name', l.name));
         for (const s of said)
             block.append(line('said', s));
         if (read.taken >= read.needed) {
             whole.push(read);
+            for (const w of checker.fairness(l.bytes))
+                block.append(line('fair', w.text));
             block.append(linkLine(`link to ${l.name}`, address([read])));
         } else {
-            block.append(line('note', 'It is played as the game reads it; a level read only in part gets no link.'));
+            partial.push(l.name);
+            block.append(line('note', 'It is not played until you choose to play it as the game reads it; a level read only in part gets no link.'));
         }
         into.append(block);
     }
     if (whole.length > 1 && whole.length === n)
         into.append(linkLine(`link to all ${n}`, address(whole)));
+    return partial;
 }

@@ -1,6 +1,7 @@
 // The game by touch: the on-screen keys send their key's press when touched and its release
-// when let go (so holding P darkens the menu as holding the key does), and a swipe on the game
-// is an arrow, pressed when the finger has moved far enough and released when it lifts.
+// when let go (so holding P darkens the menu as holding the key does), and a swipe anywhere in
+// the game's band is an arrow, pressed when the finger has moved far enough and released when
+// it lifts. Where `onward()` says so (the won and lost pages), a tap or a swipe is Backspace.
 import { send } from './keys.mjs';
 
 // How far a finger moves, in CSS pixels, before it is a swipe.
@@ -41,10 +42,13 @@ function pad(buttons) {
     }
 }
 
-function swipes(stage) {
+// The page's own controls over the game take their taps themselves.
+const control = e => e.target instanceof Element && e.target.closest('button, a, input, select, .panel');
+
+function swipes(stage, onward) {
     let start = null;  // { id, x, y, arrow }
     stage.addEventListener('pointerdown', e => {
-        if (e.pointerType === 'mouse' || start !== null)
+        if (e.pointerType === 'mouse' || start !== null || control(e))
             return;
         start = { id: e.pointerId, x: e.clientX, y: e.clientY, arrow: null };
     });
@@ -54,7 +58,7 @@ function swipes(stage) {
         const dx = e.clientX - start.x, dy = e.clientY - start.y;
         if (Math.max(Math.abs(dx), Math.abs(dy)) < swipeStart)
             return;
-        start.arrow = Math.abs(dx) > Math.abs(dy) ? (dx > 0 ? 'Right' : 'Left') : (dy > 0 ? 'Down' : 'Up');
+        start.arrow = onward() ? 'Backspace' : Math.abs(dx) > Math.abs(dy) ? (dx > 0 ? 'Right' : 'Left') : (dy > 0 ? 'Down' : 'Up');
         send(start.arrow, true);
     });
     const lift = e => {
@@ -62,13 +66,17 @@ function swipes(stage) {
             return;
         if (start.arrow)
             send(start.arrow, false);
+        else if (e.type === 'pointerup' && onward()) {
+            send('Backspace', true);
+            send('Backspace', false);
+        }
         start = null;
     };
     stage.addEventListener('pointerup', lift);
     stage.addEventListener('pointercancel', lift);
 }
 
-export function touch(stage, buttons) {
+export function touch(band, buttons, onward = () => false) {
     pad(buttons);
-    swipes(stage);
+    swipes(band, onward);
 }

@@ -30,6 +30,12 @@ const named = {
     'binary': Buffer.from(Array.from({ length: 4096 }, (_, i) => (i * 7919 + 13) % 256)),
     'utf-8 after the exit': '0 100 450 25 25 700 450 25 25\nniveau réussi ✓\n',
     'huge number': '0 100 450 25 25 99999999999999999999999 450 25 25\n',
+    // Words a terminal or a page would act on: written out in both, never shown as they are.
+    'escape sequences': '1\n100 \u001b]0;PWNED\u0007\u001b[2J\u001b[3J 25 25\n',
+    'a run of NULs': '1 100 100 ' + '\0'.repeat(100000) + '\n',
+    'C1 controls and turned text': Buffer.concat([Buffer.from('0 100 100 \u009b2J'), Buffer.from([0x9b, 0xff]), Buffer.from('\u202e 25\n')]),
+    'a long word': '0 100 100 25 25 ' + 'x'.repeat(5000) + '\n',
+    'larger than 1 MiB': '0 100 450 25 25 700 450 25 25\n' + ' '.repeat(1 << 20),
 };
 
 // Every file of the table: [name, bytes].

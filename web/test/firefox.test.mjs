@@ -1,9 +1,10 @@
 // A second engine: the core of the game in headless Firefox over WebDriver BiDi: the menu,
-// a level won by keys, a level won by touch, a broken link's message.
+// a level won by keys, a level won by touch, a broken link's message and its hold, Restart
+// into play.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { byKeys, byTouch, darkenedMenu, inBrowser, limit, move, open, openPlay } from './game.mjs';
+import { address, byKeys, byTouch, darkenedMenu, inBrowser, limit, move, open, openPlay, playHeld, state } from './game.mjs';
 import { frame, keeps, levelText, picture, rect, shows } from './screens.mjs';
 
 const firefox = { firefox: true };
@@ -40,8 +41,27 @@ for (const h of hands)
 
 test("Firefox: a broken link's message", limit, t =>
     inBrowser(t, async page => {
-        await open(page, '#level=abc');
+        await page.goto(address('#level=abc'));
+        await state(page, 'held');
         const said = await page.eval(`[...document.querySelectorAll('#report .said')].map(e => e.textContent)`);
-        assert.deepEqual(said, ['level 1 from the address: the game cannot read this file: the obstacle count is "abc" on line 1, ' +
+        assert.deepEqual(said, ['level 1 of the link: the game cannot read this link: the obstacle count is "abc" on line 1, ' +
             "not a number or out of range for its field; reading stops after 0 of 1 numbers; it would keep the previous level's values for the whole level"]);
+        await playHeld(page);
+        await state(page, 'running');
+        await shows(page, picture('meniu.jpg'));
+    }, firefox));
+
+test('Firefox: R restarts the level into its play screen, from the won page too', limit, t =>
+    inBrowser(t, async page => {
+        await open(page, link);
+        await openPlay(page);
+        const rest = frame(mine, rect(500, 200));
+        await move(page, 'ArrowRight', frame(mine), rest);
+        await page.tap('r');
+        await shows(page, frame(mine));
+        await move(page, 'ArrowRight', frame(mine), rest);
+        await move(page, 'ArrowDown', rest, picture('you-win.jpg'));
+        await page.tap('r');
+        await shows(page, frame(mine));
+        assert.equal(await page.eval(`document.getElementById('said').textContent`), 'Playing level 1');
     }, firefox));

@@ -16,7 +16,7 @@ import { boxSeen, fail, fingerprint, frame, picture, readLevel, rect, root, scre
 
 let server;
 before(async () => {
-    if (!fs.existsSync(path.join(site, 'slidebox.wasm')))
+    if (!fs.existsSync(path.join(site, 'files.mjs')))
         throw new Error(`no web build in ${site}: run web/build.sh`);
     server = await serve(site);
 });
@@ -78,17 +78,27 @@ export async function state(page, want, seconds = 20) {
     }
 }
 
-// Opens the page (with hash, if given) and waits for the menu.
-export async function open(page, hash = '') {
+// Opens the page (with hash, if given) and waits for the menu. With held, the levels are read
+// only in part and the game waits for the player: "Play it as the game reads it" is chosen.
+export async function open(page, hash = '', { held = false } = {}) {
     await page.goto(address(hash));
+    if (held)
+        await playHeld(page);
     await state(page, 'running');
     await shows(page, picture('meniu.jpg'));
+}
+
+// The game held for levels read only in part: nothing started until the player chooses.
+export async function playHeld(page) {
+    await state(page, 'held');
+    await page.eval(`document.getElementById('as-read').click()`);
 }
 
 // Chooses level files with the page's file picker, as a player does; the page starts a new
 // game with them as levels 1, 2, ... Waits for its menu.
 // With how = 'drop' the files are dragged onto the game instead.
-export async function choose(page, texts, how = 'picker') {
+// With menu false, it returns once the page has loaded again (its levels may be held).
+export async function choose(page, texts, how = 'picker', { menu = true } = {}) {
     await open(page);
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'slidebox-levels-'));
     try {
@@ -114,6 +124,8 @@ export async function choose(page, texts, how = 'picker') {
     } finally {
         fs.rmSync(dir, { recursive: true, force: true });
     }
+    if (!menu)
+        return;
     await state(page, 'running');
     await shows(page, picture('meniu.jpg'));
 }
@@ -142,7 +154,7 @@ export function byTouch(page) {
                 for (const d of [10, 30, 60])
                     await finger(page, 'touchMove', x + dx * d, y + dy * d);
             } else {
-                await touchDown(page, `.pad button[aria-label="${labels[k]}"]`);
+                await touchDown(page, `.pad button[data-key="${labels[k]}"]`);
             }
         },
         release: () => touchUp(page),

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { choose, inBrowser, limit, move, open, openPlay, shippedLevels, win } from './game.mjs';
+import { choose, inBrowser, limit, move, open, openPlay, playHeld, shippedLevels, state, win } from './game.mjs';
 import { frame, keeps, levelText, picture, rect, shows } from './screens.mjs';
 
 test('the nine shipped levels won in order in one game, along the ways levelcheck finds, then level 1 again', limit, t =>
@@ -41,8 +41,12 @@ test('level files chosen on the page are levels 1, 2, ..., read byte for byte as
         // Tabs and carriage returns are white space to the reader; the second file's count
         // says two obstacles but ends after the first, so its exit is the previous level's.
         const second = { box: rect(100, 500), obstacles: [rect(300, 500)], exit: mine.exit };
+        // The second is read only in part: the game waits until it is chosen so.
         await choose(page, [levelText(mine).replace(/ /g, '\t').replace(/\n/g, '\r\n'),
-                            '2\n100 500 25 25\n300 500 25 25\n']);
+                            '2\n100 500 25 25\n300 500 25 25\n'], 'picker', { menu: false });
+        await playHeld(page);
+        await state(page, 'running');
+        await shows(page, picture('meniu.jpg'));
         await openPlay(page);
         await shows(page, frame(mine));
         await move(page, 'ArrowRight', frame(mine), frame(mine, rect(500, 200)));

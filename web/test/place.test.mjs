@@ -1,5 +1,6 @@
 // The page around the game: the level it says is played, the place kept over a reload and a
-// new game, the choice of level, the restart, and the keyboard's way through the controls.
+// new game, the choice of level, and the keyboard's way through the controls (the restart:
+// outcome.test.mjs).
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
@@ -38,11 +39,12 @@ test('a reload resumes at the level reached; the page says which it is', limit, 
 test('the level choice plays the level chosen; Start again resumes there, From level 1 does not', limit, t =>
     inBrowser(t, async page => {
         await open(page);
-        await reload(page, () => page.eval(`(() => {
+        await page.eval(`(() => {
             const s = document.getElementById('pick');
             s.value = '5';
             s.dispatchEvent(new Event('change'));
-        })()`));
+        })()`);
+        await shows(page, frame(levels[5].level));
         assert.equal(await where(page), 'Level 5 of 9');
         await page.tap('Escape');
         await state(page, 'ended');
@@ -57,30 +59,6 @@ test('the level choice plays the level chosen; Start again resumes there, From l
         await openPlay(page);
         await shows(page, frame(levels[1].level));
     }));
-
-// The level's first move made, then the restart: the same level from its start, free move and all.
-const restarts = [
-    { name: 'the Restart button', how: page => clickOn(page, '#restart') },
-    { name: 'the key R', how: page => page.tap('r') },
-];
-for (const r of restarts)
-    test(`${r.name} replays the level being played from its menu`, limit, t =>
-        inBrowser(t, async page => {
-            await open(page);
-            await page.tap('h');
-            await shows(page, picture('help.jpg'));
-            await page.tap('Backspace');
-            await shows(page, picture('meniu.jpg'));
-            await openPlay(page);
-            const l = levels[2];
-            await shows(page, frame(l.level));
-            await move(page, l.way[0], frame(l.level));
-            await reload(page, () => r.how(page));
-            assert.equal(await where(page), 'Level 2 of 9');
-            await openPlay(page);
-            await shows(page, frame(l.level));
-            await move(page, l.way[0], frame(l.level));
-        }));
 
 test('Tab and Shift+Tab leave the game and reach every control, and back', limit, t =>
     inBrowser(t, async page => {

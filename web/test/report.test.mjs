@@ -8,7 +8,8 @@ import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { choose, inBrowser, limit, levelcheck, open, openPlay } from './game.mjs';
+import { phone } from './browser.mjs';
+import { address, choose, inBrowser, limit, levelcheck, open, openPlay, playHeld, state } from './game.mjs';
 import { frame, levelText, picture, readLevel, rect, shows } from './screens.mjs';
 
 // What levelcheck prints on standard error for `bytes` in a file called `name`.
@@ -31,6 +32,10 @@ const shown = page => page.eval(`(() => ({
         said: [...b.querySelectorAll('.said')].map(e => e.textContent),
         link: b.querySelector('.link a')?.href ?? null })),
     all: [...document.querySelectorAll('#report > .link a')].map(a => a.href),
+    playing: document.querySelector('#report .playing').textContent,
+    fair: [...document.querySelectorAll('#report .fair')].map(e => e.textContent),
+    held: document.getElementById('held').hidden ? null : document.getElementById('held-words').textContent,
+    editor: document.getElementById('to-editor').getAttribute('href'),
     fits: document.scrollingElement.scrollHeight <= innerHeight && document.scrollingElement.scrollWidth <= innerWidth,
 }))()`);
 
@@ -52,16 +57,19 @@ const cases = [
     { name: '25 obstacles', file: levelText(crowded), link: true },
     { name: 'a level followed by 100,000 numbers', file: levelText(mine) + '7 '.repeat(100000) + '\n', link: true },
 ];
+// A level read only in part is held: the game not started, the report and the choice shown.
 for (const c of cases)
-    test(`the page reports ${c.name} in levelcheck's words, and plays it as the game reads it`, limit, t =>
+    test(`the page reports ${c.name} in levelcheck's words, ${c.link ? 'and plays it' : 'holds it until chosen, then plays it'} as the game reads it`, limit, t =>
         inBrowser(t, async page => {
             let bytes, name;
             if (c.hash !== undefined) {
-                await open(page, c.hash);
+                await page.goto(address(c.hash));
+                await state(page, c.link ? 'running' : 'held');
                 bytes = Buffer.from(decodeURIComponent(c.hash.slice('#level='.length)).replace(/,/g, ' ') + '\n');
-                name = 'level 1 from the address';
+                name = 'level 1 of the link';
             } else {
-                await choose(page, [c.file]);
+                await choose(page, [c.file], 'picker', { menu: false });
+                await state(page, c.link ? 'running' : 'held');
                 bytes = Buffer.from(c.file);
                 name = 'mine-1.in';
             }
@@ -70,8 +78,21 @@ for (const c of cases)
             assert.equal(s.levels.length, 1);
             assert.equal(s.levels[0].name, name);
             assert.ok(desktop.lines.length > 0, 'levelcheck says nothing of it');
-            assert.deepEqual(s.levels[0].said, desktop.lines);
+            // levelcheck's words, of a link where the level came in one.
+            assert.deepEqual(s.levels[0].said, desktop.lines.map(l => (c.hash !== undefined ? l.replaceAll('this file', 'this link') : l)));
+            assert.equal(s.playing, c.hash !== undefined ? "Playing the link's level as level 1; then shipped levels 2 to 9."
+                : 'Playing your level as level 1; then shipped levels 2 to 9.');
             assert.ok(s.fits, 'the report makes the page scroll');
+            if (!c.link) {
+                assert.equal(s.held, `${name}: the game would read only part of it (see below). Not started.`);
+                assert.equal(s.editor, c.hash !== undefined ? 'editor.html' + c.hash : 'editor.html');
+                assert.equal(await page.eval(`typeof Module.asm === 'undefined' || !document.body.dataset.screen`), true, 'the game started');
+                await playHeld(page);
+            } else {
+                assert.equal(s.held, null, 'a level read whole is held');
+            }
+            await state(page, 'running');
+            await shows(page, picture('meniu.jpg'));
             assert.equal(await page.eval('window.ran'), undefined, 'the level ran as a script');
             if (c.link) {
                 // Just the numbers the game reads, up to the exit, the obstacles beyond 20 left out.
@@ -93,9 +114,54 @@ test('of twelve levels in the address the game plays nine; the page names the th
     inBrowser(t, async page => {
         await open(page, '#' + Array(12).fill('level=' + words.join(',')).join('&'));
         const s = await shown(page);
-        assert.deepEqual(s.left, ['The game plays nine levels: level 10 from the address, level 11 from the address, level 12 from the address were left out.']);
+        assert.deepEqual(s.left, ['The game plays nine levels: level 10 of the link, level 11 of the link, level 12 of the link were left out.']);
+        assert.equal(s.playing, "Playing the link's 9 levels as levels 1 to 9; no shipped level follows.");
         assert.equal(s.levels.length, 9);
         for (const l of s.levels)
             assert.deepEqual(l.said, []);
         assert.equal(new URL(s.all[0]).hash, '#' + Array(9).fill('level=' + words.join(',')).join('&'));
+    }));
+
+test("a box of negative size gets levelcheck's fairness words, and is played as read", limit, t =>
+    inBrowser(t, async page => {
+        await open(page, '#level=' + [0, 100, 450, -25, 25, 700, 450, 25, 25].join(','));
+        const s = await shown(page);
+        assert.deepEqual(s.levels[0].said, []);
+        assert.deepEqual(s.fair, ['the box (100, 450, 65511 x 25) is not whole in the window']);
+    }));
+
+test('on a phone a long report is read whole: the page scrolls to it, no box inside it scrolls', limit, t =>
+    inBrowser(t, async page => {
+        await phone(page);
+        await page.goto(address('#level=abc&level=' + 'x'.repeat(300) + '&level=1,2'));
+        await state(page, 'held');
+        const boxes = await page.eval(`[document.getElementById('own'), ...document.querySelectorAll('#report div')]
+            .map(e => ({ cls: e.className, inner: e.scrollHeight, shown: e.clientHeight }))`);
+        for (const b of boxes)
+            assert.ok(b.inner <= b.shown + 1, `the ${b.cls || 'report'} box shows ${b.shown} px of ${b.inner}`);
+        const end = await page.eval(`(() => { const r = document.getElementById('report').getBoundingClientRect(); return r.bottom + scrollY; })()`);
+        assert.ok(end <= await page.eval('document.scrollingElement.scrollHeight') + 1, 'the report is out of reach');
+    }));
+
+test('a level file over 1 MiB is refused with the reason, and the levels played stay as they were', limit, t =>
+    inBrowser(t, async page => {
+        await open(page);
+        const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'slidebox-big-'));
+        try {
+            const f = path.join(dir, 'big.in');
+            fs.writeFileSync(f, Buffer.alloc((1 << 20) + 1, 0x31));
+            const { root } = await page.send('DOM.getDocument', {});
+            const { nodeId } = await page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#files' });
+            await page.send('DOM.setFileInputFiles', { nodeId, files: [f] });
+        } finally {
+            fs.rmSync(dir, { recursive: true, force: true });
+        }
+        let said = '';
+        for (let i = 0; i < 100 && !said; i++) {
+            await new Promise(r => setTimeout(r, 50));
+            said = await page.eval(`document.getElementById('status').textContent`);
+        }
+        assert.equal(said, 'big.in is 1,048,577 bytes, more than the 1,048,576 (1 MiB) a level file may hold: no file was taken.');
+        assert.equal(await page.eval(`sessionStorage.getItem('slidebox-levels')`), null);
+        assert.equal(await page.eval(`document.body.dataset.state`), 'running');
     }));

@@ -32,13 +32,13 @@ const cases = [
     // 40,000 does not fit obstacle 1's x: the reader stops there, the exit is never read and
     // stays at (0, 0), so Right slides the box past where the file puts the exit, to the edge.
     { name: 'a number out of its field stops the reader', words: [1, 100, 450, 25, 25, 40000, 450, 25, 25, 700, 450, 25, 25],
-      arrow: 'ArrowRight', end: 'you-lost.jpg' },
+      arrow: 'ArrowRight', end: 'you-lost.jpg', held: true },
 ];
 
 for (const c of cases)
     test(c.name, limit, t =>
         inBrowser(t, async page => {
-            await open(page, '#level=' + c.words.join(','));
+            await open(page, '#level=' + c.words.join(','), { held: c.held });
             await openPlay(page);
             if (c.first)
                 await shows(page, frame(desktopLevel(c.words)));

@@ -1,11 +1,15 @@
 // The static server (web/serve.mjs) as a browser meets it: compressed answers, a 304 for a copy
-// still good, nothing outside the folder; and the page leaves the browser's back-forward cache
-// open (no unload handler).
+// still good, hashed files kept for good, nothing outside the folder; as a hostile client meets
+// it: every request it cannot serve gets a status and the next one is served; and the page
+// leaves the browser's back-forward cache open (no unload handler).
 import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
+import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { test } from 'node:test';
 import zlib from 'node:zlib';
 
@@ -23,9 +27,9 @@ function get(url, headers = {}) {
     });
 }
 
-async function withFolder(files, body) {
+async function withFolder(files, body, limits) {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'slidebox-serve-'));
-    const s = await serve(dir);
+    const s = await serve(dir, 0, limits);
     try {
         for (const [name, text] of Object.entries(files))
             fs.writeFileSync(path.join(dir, name), text);
@@ -42,7 +46,16 @@ const encodings = [
     { name: 'brotli when the browser takes it', accept: 'gzip, deflate, br', encoding: 'br', decode: zlib.brotliDecompressSync },
     { name: 'gzip when it takes only that', accept: 'gzip', encoding: 'gzip', decode: zlib.gunzipSync },
     { name: 'nothing refused', accept: 'br;q=0, gzip', encoding: 'gzip', decode: zlib.gunzipSync },
+    { name: 'brotli refused with spaces and a weight of 0.000', accept: 'gzip;q=0.2, br ; q = 0.000', encoding: 'gzip', decode: zlib.gunzipSync },
     { name: 'as it is without one', accept: '', encoding: undefined, decode: b => b },
+    { name: 'names in capitals', accept: 'BR', encoding: 'br', decode: zlib.brotliDecompressSync },
+    { name: 'gzip in capitals', accept: 'Gzip', encoding: 'gzip', decode: zlib.gunzipSync },
+    { name: 'the heavier weight wins', accept: 'br;q=0.4, gzip;q=0.9', encoding: 'gzip', decode: zlib.gunzipSync },
+    { name: 'brotli on a tie', accept: 'gzip;q=0.5, br;q=0.5', encoding: 'br', decode: zlib.brotliDecompressSync },
+    { name: 'a star takes what is not named', accept: 'gzip;q=0.3, *', encoding: 'br', decode: zlib.brotliDecompressSync },
+    { name: 'a star at 0 refuses what is not named', accept: 'identity, *;q=0', encoding: undefined, decode: b => b },
+    { name: 'both refused', accept: 'br;q=0, gzip;q=0', encoding: undefined, decode: b => b },
+    { name: 'only codings it does not have', accept: 'deflate, compress, identity', encoding: undefined, decode: b => b },
 ];
 for (const e of encodings)
     test(`the server compresses: ${e.name}`, () =>
@@ -85,6 +98,216 @@ test('the server serves nothing outside its folder and says 404 for what is not 
         }
         assert.equal((await get(url)).body.toString(), '<!doctype html>');
     }));
+
+// What each kind of file is sent as: its type, whether it is compressed, and how long the
+// browser may keep it. A name with its content's hash (8 to 64 lowercase hex digits) is kept a
+// year; anything else, the service worker and the manifest included, is asked about each visit.
+const forever = 'public, max-age=31536000, immutable';
+const kinds = [
+    ['index.html', 'text/html; charset=utf-8', true, 'no-cache'],
+    ['slidebox.1a2b3c4d.wasm', 'application/wasm', true, forever],
+    ['slidebox.0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef.data', 'application/octet-stream', true, forever],
+    ['levelcheck.00ff00ff.mjs', 'text/javascript; charset=utf-8', true, forever],
+    ['slidebox.js', 'text/javascript; charset=utf-8', true, 'no-cache'],
+    ['sw.js', 'text/javascript; charset=utf-8', true, 'no-cache'],
+    ['manifest.webmanifest', 'application/manifest+json', true, 'no-cache'],
+    ['style.5e5e5e5e.css', 'text/css; charset=utf-8', true, forever],
+    ['notes.json', 'application/json; charset=utf-8', true, 'no-cache'],
+    ['icon.svg', 'image/svg+xml', true, 'no-cache'],
+    ['nivel1.in', 'text/plain; charset=utf-8', true, 'no-cache'],
+    ['notes.txt', 'text/plain; charset=utf-8', true, 'no-cache'],
+    ['icon-192.abcdef01.png', 'image/png', false, forever],
+    ['joker.jpg', 'image/jpeg', false, 'no-cache'],
+    ['capitals.ABCDEF01.js', 'text/javascript; charset=utf-8', true, 'no-cache'],
+    ['seven.abcdef0.js', 'text/javascript; charset=utf-8', true, 'no-cache'],
+    ['long.0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0.js', 'text/javascript; charset=utf-8', true, 'no-cache'],
+];
+test('the server sends each kind of file with its type, compressed where that helps, kept for good when hashed', () =>
+    withFolder(Object.fromEntries(kinds.map(([name]) => [name, script])), async url => {
+        for (const [name, type, compressed, cache] of kinds) {
+            const r = await get(url + name, { 'accept-encoding': 'gzip, br' });
+            assert.equal(r.status, 200, name);
+            assert.equal(r.headers['content-type'], type, name);
+            assert.equal(r.headers['content-encoding'], compressed ? 'br' : undefined, name);
+            assert.equal(r.headers['cache-control'], cache, name);
+            const again = await get(url + name, { 'if-none-match': r.headers.etag });
+            assert.equal(again.status, 304, name);
+            assert.equal(again.headers['cache-control'], cache, name);
+        }
+    }));
+
+// The real server, as ./web.sh starts it: resolves to { url, port, child }.
+const serveScript = fileURLToPath(new URL('../serve.mjs', import.meta.url));
+function startServer(dir) {
+    const child = spawn(process.execPath, [serveScript, dir, '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
+    let out = '', err = '';
+    child.stderr.on('data', d => { err += d; });
+    return new Promise((resolve, reject) => {
+        child.stdout.on('data', d => {
+            out += d;
+            const m = /served at (http:\/\/127\.0\.0\.1:(\d+)\/)/.exec(out);
+            if (m)
+                resolve({ url: m[1], port: Number(m[2]), child, err: () => err });
+        });
+        child.on('exit', code => reject(new Error(`the server ended (${code}) before it listened: ${err}`)));
+    });
+}
+
+// Bytes sent on a connection of their own, then `more` every 100 ms while it lasts; resolves
+// when the server closes it, or after `wait` ms, to the status it answered (null for none) and
+// whether it closed the connection.
+function exchange(port, bytes, more, wait = 15_000) {
+    return new Promise(resolve => {
+        let got = '', drip;
+        const socket = net.connect(port, '127.0.0.1', () => {
+            socket.write(bytes);
+            if (more)
+                drip = setInterval(() => socket.writable && socket.write(more), 100);
+        });
+        const done = closed => {
+            clearTimeout(timer);
+            clearInterval(drip);
+            socket.destroy();
+            const m = /^HTTP\/1\.[01] (\d{3})/.exec(got);
+            resolve({ status: m ? Number(m[1]) : null, closed, head: got.split('\r\n\r\n')[0] });
+        };
+        const timer = setTimeout(() => done(false), wait);
+        socket.on('data', d => { got += d.toString('latin1'); });
+        socket.on('error', () => {});
+        socket.on('close', () => done(true));
+    });
+}
+
+const request = (line, headers = '') => `${line}\r\nHost: x\r\n${headers}Connection: close\r\n\r\n`;
+// Without asking for the connection to close, as a client that means to send more would.
+const held = (line, headers) => `${line}\r\nHost: x\r\n${headers}\r\n`;
+// Each is followed by a good request, which must be served.
+const hostile = [
+    ['a NUL, encoded', request('GET /%00 HTTP/1.1'), 400],
+    ['a NUL after a name', request('GET /index.html%00.png HTTP/1.1'), 400],
+    ['a NUL as it is', request('GET /a\0b HTTP/1.1'), 400],
+    ['a percent cut short', request('GET /%E0%A4%A HTTP/1.1'), 400],
+    ['an overlong UTF-8 dot', request('GET /%C0%AE%C0%AE/etc/passwd HTTP/1.1'), 400],
+    ['dots up and out', request('GET /../../../../etc/passwd HTTP/1.1'), 404],
+    ['encoded dots', request('GET /%2e%2e/%2e%2e/%2e%2e/etc/passwd HTTP/1.1'), 404],
+    ['encoded slashes', request('GET /..%2f..%2f..%2fetc%2fpasswd HTTP/1.1'), 404],
+    ['backslashes', request('GET /..%5c..%5c..%5cetc%5cpasswd HTTP/1.1'), 404],
+    ['a doubled slash', request('GET //etc/passwd HTTP/1.1'), 404],
+    ['an absolute address climbing out', request('GET http://x/../../etc/passwd HTTP/1.1'), 404],
+    ['an address of no path', request('GET javascript:alert(1) HTTP/1.1'), 400],
+    ['a link inside to a file outside', request('GET /passwd.png HTTP/1.1'), 404],
+    ['a link inside to a folder outside', request('GET /outside/secret.txt HTTP/1.1'), 404],
+    ['a relative link climbing out', request('GET /up.js HTTP/1.1'), 404],
+    ['a link that leads nowhere', request('GET /nowhere.js HTTP/1.1'), 404],
+    ['a named pipe', request('GET /pipe.js HTTP/1.1'), 404],
+    ['a folder without its slash', request('GET /sub HTTP/1.1'), 404],
+    ['a folder with no index', request('GET /sub/ HTTP/1.1'), 404],
+    ...['POST', 'PUT', 'DELETE', 'PATCH', 'TRACE', 'PROPFIND', 'OPTIONS']
+        .map(m => [`the method ${m}`, request(`${m} /index.html HTTP/1.1`, 'Content-Length: 0\r\n'), 405]),
+    ['a method HTTP does not know', request('BREW /index.html HTTP/1.1'), 400],
+    ['OPTIONS on the server', request('OPTIONS * HTTP/1.1'), 405],
+    ['CONNECT', request('CONNECT 127.0.0.1:22 HTTP/1.1'), 405],
+    ['a POST of a gigabyte, slowly', held('POST / HTTP/1.1', 'Content-Length: 1000000000\r\n'), 405, 'a'],
+    ['a GET with a gigabyte of body, slowly', held('GET / HTTP/1.1', 'Content-Length: 1000000000\r\n'), 200, 'a'],
+    ['a GET with a chunked body, slowly', held('GET / HTTP/1.1', 'Transfer-Encoding: chunked\r\n'), 200, '1\r\na\r\n'],
+    ['a length and chunks at once', request('GET / HTTP/1.1', 'Content-Length: 3\r\nTransfer-Encoding: chunked\r\n') + '0\r\n\r\n', 400],
+    ['two lengths', request('GET / HTTP/1.1', 'Content-Length: 1\r\nContent-Length: 2\r\n') + 'ab', 400],
+    ['a length that is no number', request('GET / HTTP/1.1', 'Content-Length: lots\r\n'), 400],
+    ['a line that is no request', 'HELLO THERE\r\n\r\n', 400],
+    ['binary bytes', Buffer.from(Array.from({ length: 256 }, (_, i) => 255 - i)), 400],
+    ['a header of 20,000 bytes', request('GET / HTTP/1.1', `X-Long: ${'a'.repeat(20_000)}\r\n`), 431],
+    ['an address of 20,000 bytes', request(`GET /${'a'.repeat(20_000)} HTTP/1.1`), 431],
+    ['a thousand headers', request('GET / HTTP/1.1', 'X: y\r\n'.repeat(1000)), 200],
+    ['a weight that is no number', request('GET /a.mjs HTTP/1.1', 'Accept-Encoding: br;q=lots, gzip;q=1.2.3\r\n'), 200],
+    ['a tag list of nonsense', request('GET / HTTP/1.1', `If-None-Match: ${',W/"'.repeat(2000)}\r\nIf-Modified-Since: yesterday\r\n`), 200],
+    ['a range of nonsense', request('GET / HTTP/1.1', 'Range: bytes=-0-9999999999\r\n'), 200],
+    ['an upgrade to a websocket', request('GET / HTTP/1.1', 'Upgrade: websocket\r\nSec-WebSocket-Key: x\r\n'), 200],
+];
+
+test('no request ends the server: each hostile one gets its status and the next is served', { timeout: 300_000 }, async () => {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'slidebox-serve-'));
+    const away = fs.mkdtempSync(path.join(os.tmpdir(), 'slidebox-away-'));
+    let server;
+    try {
+        fs.writeFileSync(path.join(dir, 'index.html'), '<!doctype html>');
+        fs.writeFileSync(path.join(dir, 'a.mjs'), script);
+        fs.writeFileSync(path.join(away, 'secret.txt'), 'secret');
+        fs.mkdirSync(path.join(dir, 'sub'));
+        fs.symlinkSync('/etc/passwd', path.join(dir, 'passwd.png'));
+        fs.symlinkSync(away, path.join(dir, 'outside'));
+        fs.symlinkSync(path.join('..', path.basename(away), 'secret.txt'), path.join(dir, 'up.js'));
+        fs.symlinkSync(path.join(dir, 'gone'), path.join(dir, 'nowhere.js'));
+        fs.symlinkSync('index.html', path.join(dir, 'inside.html'));
+        execFileSync('mkfifo', [path.join(dir, 'pipe.js')]);
+        server = await startServer(dir);
+        // A link that stays inside the folder is served.
+        assert.equal((await get(server.url + 'inside.html')).body.toString(), '<!doctype html>');
+        // Every row is tried, so that a failure lists all that went wrong; a server that ended
+        // is started again for the next row.
+        const wrong = [];
+        for (const [name, bytes, status, more] of hostile) {
+            const r = await exchange(server.port, bytes, more);
+            const problems = [];
+            if (r.status !== status)
+                problems.push(`answered ${r.status ?? 'nothing'}, not ${status}`);
+            if (!r.closed)
+                problems.push('the connection is still held');
+            if (status === 405 && !/\r\nAllow: GET, HEAD(\r\n|$)/i.test(r.head))
+                problems.push('no Allow: GET, HEAD');
+            const next = await get(server.url, { connection: 'close' }).catch(e => ({ status: e.code }));
+            if (next.status !== 200 || next.body.toString() !== '<!doctype html>')
+                problems.push(`the good request after it got ${next.status}`);
+            if (problems.length) {
+                const ended = await new Promise(r => server.child.exitCode !== null ? r(true)
+                    : (server.child.once('exit', () => r(true)), setTimeout(() => r(false), 500)));
+                if (ended) {
+                    problems.push(`the server ended: ${server.err().split('\n').find(l => /Error|ERR_/.test(l))}`);
+                    server = await startServer(dir);
+                }
+                wrong.push(`${name}: ${problems.join('; ')}`);
+            }
+        }
+        assert.deepEqual(wrong, []);
+        assert.equal(server.err(), '', 'the server complained');
+    } finally {
+        server?.child.kill();
+        fs.rmSync(dir, { recursive: true, force: true });
+        fs.rmSync(away, { recursive: true, force: true });
+    }
+});
+
+// Shortened here; the server's own are ten seconds for the headers and thirty for a request.
+test('a request whose headers do not arrive in time is answered 408 and its connection closed', () =>
+    withFolder({ 'index.html': '<!doctype html>' }, async url => {
+        const port = Number(new URL(url).port);
+        const trickle = (socket, bytes) => {
+            let k = 0;
+            const timer = setInterval(() => socket.writable ? socket.write(bytes[k++ % bytes.length]) : clearInterval(timer), 50);
+            socket.on('close', () => clearInterval(timer));
+        };
+        for (const [name, start, slow] of [
+            ['headers that never end', 'GET / HTTP/1.1\r\nHost: x\r\n', 'X-Slow: a\r\n'],
+            ['an address a byte at a time', 'GET /', 'a'],
+            ['nothing at all', '', ''],
+        ]) {
+            const r = await new Promise(resolve => {
+                let got = '';
+                const socket = net.connect(port, '127.0.0.1', () => {
+                    socket.write(start);
+                    if (slow)
+                        trickle(socket, slow);
+                });
+                const guard = setTimeout(() => { socket.destroy(); resolve({ closed: false, got }); }, 20_000);
+                socket.on('data', d => { got += d; });
+                socket.on('error', () => {});
+                socket.on('close', () => { clearTimeout(guard); resolve({ closed: true, got }); });
+            });
+            assert.ok(r.closed, `${name}: still held`);
+            if (start || slow)
+                assert.match(r.got, /^HTTP\/1\.1 408 /, name);
+            assert.equal((await get(url)).status, 200, `after ${name}`);
+        }
+    }, { headers: 500, request: 1000, check: 100 }));
 
 // An unload handler keeps a page out of the back-forward cache.
 test('the running game leaves no unload handler on the page', limit, t =>

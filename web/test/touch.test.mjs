@@ -14,7 +14,7 @@ const keyLabels = ['P', 'H', 'E', 'Backspace', 'Escape', 'Up', 'Down', 'Left', '
 const layout = page => page.eval(`(() => {
     const s = document.getElementById('stage').getBoundingClientRect();
     const buttons = [...document.querySelectorAll('.pad button')].filter(b => b.getClientRects().length)
-        .map(b => ({ label: b.getAttribute('aria-label'), w: b.offsetWidth, h: b.offsetHeight, tag: b.tagName }));
+        .map(b => ({ label: b.dataset.key, w: b.offsetWidth, h: b.offsetHeight, tag: b.tagName }));
     return { w: innerWidth, h: innerHeight, scrollW: document.scrollingElement.scrollWidth,
              scrollH: document.scrollingElement.scrollHeight, stage: s.toJSON(), buttons };
 })()`);
@@ -78,7 +78,7 @@ test('holding the on-screen P darkens the menu until it is let go; then the leve
     inBrowser(t, async page => {
         await phone(page);
         await open(page);
-        await touchDown(page, '.pad button[aria-label="P"]');
+        await touchDown(page, '.pad button[data-key="P"]');
         await shows(page, darkenedMenu());
         await keeps(page, darkenedMenu());
         await touchUp(page);

@@ -1,0 +1,89 @@
+// The page's Restart (the key R) in headless Chromium with the CPU slowed four times: from the
+// key's event to the first display refresh at which the page's canvas shows level 1's play
+// screen with the box at its start, from the play screen (the box moved), the lost page and
+// the won page in turn.
+//
+//   node bench/web_restart.mjs [ROUNDS] [THROTTLE]
+//     prints "restart_ms MEDIAN MAX" over ROUNDS (default 5) rounds of the three screens
+import path from 'node:path';
+
+import { Browser } from '../web/test/browser.mjs';
+import { serve } from '../web/serve.mjs';
+
+const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..');
+const [rounds = 5, throttle = 4] = process.argv.slice(2).map(Number);
+const sleep = ms => new Promise(r => setTimeout(r, ms));
+
+// Level 1: the box starts at (100, 450); Right rests it on (500, 450), Up then Right wins, Up
+// from the start loses.
+// The box exactly there: its corner pixel the box's colour, the pixels left of it and above not.
+const boxAt = (x, y) => `(() => {
+    const d = document.getElementById('canvas').getContext('2d').getImageData(${x - 1}, ${y - 1}, 2, 2).data;
+    const yellow = i => Math.abs(d[i] - 0xE9) <= 6 && Math.abs(d[i + 1] - 0xF2) <= 6 && Math.abs(d[i + 2] - 0x30) <= 6;
+    return yellow(12) && !yellow(8) && !yellow(4);
+})()`;
+const until = async (page, expression, seconds = 20) => {
+    for (const end = Date.now() + seconds * 1000; !await page.eval(expression);) {
+        if (Date.now() > end)
+            throw new Error(`not seen within ${seconds} s: ${expression}`);
+        await sleep(5);
+    }
+};
+const onScreen = name => `document.body.dataset.screen === '${name}'`;
+
+const server = await serve(path.join(root, 'build-web'));
+const browser = await Browser.launch({ log: path.join(root, 'build-bench', 'web_restart.chromium.log') });
+let code = 0;
+try {
+    const page = await browser.page();
+    await page.send('Emulation.setCPUThrottlingRate', { rate: throttle });
+    await page.goto(server.url);
+    await until(page, `document.body.dataset.state === 'running' && ${onScreen('menu')}`);
+    await page.press('p');
+    await sleep(100);
+    await page.release('p');
+    await until(page, onScreen('play'));
+    // R pressed in the page, timed there: to the first refresh showing the box at its start.
+    const restart = () => page.eval(`new Promise(done => {
+        const t0 = performance.now();
+        window.dispatchEvent(new KeyboardEvent('keydown', { key: 'r', code: 'KeyR', bubbles: true }));
+        window.dispatchEvent(new KeyboardEvent('keyup', { key: 'r', code: 'KeyR', bubbles: true }));
+        (function look() {
+            if (${onScreen('play')} && ${boxAt(100, 450)})
+                done(performance.now() - t0);
+            else
+                requestAnimationFrame(look);
+        })();
+    })`);
+    const took = [];
+    const tap = async key => {
+        await page.press(key);
+        await page.release(key);
+    };
+    for (let r = 0; r < rounds; r++) {
+        await tap('ArrowRight');
+        await until(page, boxAt(500, 450));
+        took.push(await restart());
+        await tap('ArrowUp');
+        await until(page, onScreen('lost'));
+        took.push(await restart());
+        await tap('ArrowRight');
+        await until(page, boxAt(500, 450));
+        await tap('ArrowUp');
+        await until(page, boxAt(500, 200));
+        await tap('ArrowRight');
+        await until(page, onScreen('won'));
+        took.push(await restart());
+    }
+    took.sort((a, b) => a - b);
+    console.log(`restart_ms ${took[took.length >> 1].toFixed(0)} ${took.at(-1).toFixed(0)}`);
+    if (page.errors.length)
+        throw new Error(`the page threw: ${page.errors.join('; ')}`);
+} catch (e) {
+    console.error(`web_restart: ${e.message}`);
+    code = 2;
+} finally {
+    await browser.close();
+    await server.close();
+}
+process.exit(code);

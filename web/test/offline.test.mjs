@@ -1,0 +1,232 @@
+// The game kept by the browser: played with the server gone after one visit (the game, a level
+// of one's own read by the checker, the editor); a new build taking the old one's place whole,
+// and half a build never taken; the manifest and icons a phone installs it with; and a page
+// that holds still while it loads, its bytes counted in a bar and its status said once.
+import assert from 'node:assert/strict';
+import crypto from 'node:crypto';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { test } from 'node:test';
+
+import { serve } from '../serve.mjs';
+import { stamp } from '../stamp.mjs';
+import { phone } from './browser.mjs';
+import { inBrowser, limit, shippedLevels, state, win } from './game.mjs';
+import { picture, root, shows, site, sleep } from './screens.mjs';
+
+// A copy of the built folder served for one test, so that it may be changed or stopped.
+async function withCopy(body) {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'slidebox-kept-'));
+    fs.cpSync(site, dir, { recursive: true });
+    const server = await serve(dir);
+    try {
+        await body({ dir, server });
+    } finally {
+        await server.close();
+        fs.rmSync(dir, { recursive: true, force: true });
+    }
+}
+
+// The first visit: the game's menu, then the build kept whole (the page under its worker).
+async function firstVisit(page, url) {
+    await page.goto(url);
+    await state(page, 'running');
+    await shows(page, picture('meniu.jpg'));
+    await page.eval(`navigator.serviceWorker.ready.then(() => true)`);
+    for (const until = Date.now() + 20000; !await page.eval('!!navigator.serviceWorker.controller');) {
+        if (Date.now() > until)
+            throw new Error('the page is not under the service worker 20 s after its first visit');
+        await sleep(50);
+    }
+}
+
+// The caches the page's origin holds: for each, every file's SHA-256 as kept.
+const kept = page => page.eval(`(async () => {
+    const all = {};
+    for (const name of await caches.keys()) {
+        const c = await caches.open(name);
+        all[name] = {};
+        for (const r of await c.keys()) {
+            const sum = new Uint8Array(await crypto.subtle.digest('SHA-256', await (await c.match(r)).arrayBuffer()));
+            all[name][new URL(r.url).pathname] = [...sum].map(b => b.toString(16).padStart(2, '0')).join('');
+        }
+    }
+    return all;
+})()`);
+
+// Every file of the folder, as the cache should hold it: its path under the server, its SHA-256.
+function files(dir, under = '') {
+    return Object.fromEntries(fs.readdirSync(path.join(dir, under), { withFileTypes: true }).flatMap(e => {
+        const p = path.posix.join(under, e.name);
+        return e.isDirectory() ? Object.entries(files(dir, p))
+            : [['/' + p, crypto.createHash('sha256').update(fs.readFileSync(path.join(dir, p))).digest('hex')]];
+    }));
+}
+
+test('after one visit the game, a level of its own and the editor work with the server gone', limit, t =>
+    withCopy(({ server }) => inBrowser(t, async page => {
+        await firstVisit(page, server.url);
+        await server.close();
+        // The next visit, in a new tab: nothing answers on the network.
+        const again = await page.browser.page();
+        await again.goto(server.url);
+        await state(again, 'running');
+        const levels = shippedLevels();
+        await win(again, 'nivel1.in offline', levels[1].level, levels[1].way);
+
+        // A level of one's own, read by the checker before play, and its link made.
+        await again.goto(server.url + '#level=2,100,450,25,25,500,450,25,25,500,200,25,25,700,200,25,25');
+        await state(again, 'running');
+        for (const until = Date.now() + 20000; !/could not be checked|link to/.test(await again.eval(`document.getElementById('report').textContent`));) {
+            assert.ok(Date.now() < until, 'no report on the level 20 s after the page opened offline');
+            await sleep(50);
+        }
+        assert.doesNotMatch(await again.eval(`document.getElementById('report').textContent`), /could not be checked/);
+
+        // The editor and its checker, in a worker.
+        await again.goto(server.url + 'editor.html');
+        for (const until = Date.now() + 20000; /Loading the checker/.test(await again.eval(`document.getElementById('verdict').textContent`));) {
+            assert.ok(Date.now() < until, 'the editor has no answer 20 s after it opened offline');
+            await sleep(50);
+        }
+        assert.equal(await again.eval(`document.getElementById('verdict').textContent`), 'Winnable');
+    })));
+
+test('a new build takes the old one\'s place whole, when the page is told to; half a build never does', limit, t =>
+    withCopy(({ dir, server }) => inBrowser(t, async page => {
+        await firstVisit(page, server.url);
+        const oldFiles = files(dir);
+        const oldBuild = Object.keys(await kept(page));
+        assert.equal(oldBuild.length, 1, `caches: ${oldBuild}`);
+
+        // The new build: another page style and title, the folder stamped again.
+        fs.appendFileSync(path.join(dir, 'page', 'style.css'), '/* the next build */\n');
+        const index = path.join(dir, 'index.html');
+        fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<title>Slidebox</title>', '<title>Slidebox, the next build</title>'));
+        stamp(dir);
+        const newFiles = files(dir);
+
+        // A visit meanwhile is the old build's, every file of it, until the page takes the new one.
+        await page.goto(server.url);
+        await state(page, 'running');
+        for (const until = Date.now() + 20000; !await page.eval(`!!document.getElementById('update')`);) {
+            assert.ok(Date.now() < until, 'no notice of the new build 20 s after the visit');
+            await sleep(50);
+        }
+        assert.equal(await page.eval('document.title'), 'Slidebox');
+        assert.doesNotMatch(await page.eval(`fetch('page/style.css').then(r => r.text())`), /the next build/);
+        const loaded = new Promise(r => { page.loaded = r; });
+        await page.eval(`document.querySelector('#update button').click()`);
+        await loaded;
+        await state(page, 'running');
+        await shows(page, picture('meniu.jpg'));
+        assert.equal(await page.eval('document.title'), 'Slidebox, the next build');
+        assert.match(await page.eval(`fetch('page/style.css').then(r => r.text())`), /the next build/);
+
+        // Only the new build is kept, every file of it as the folder holds it.
+        let caches = await kept(page);
+        for (const until = Date.now() + 10000; Object.keys(caches).length !== 1 && Date.now() < until; await sleep(100))
+            caches = await kept(page);
+        const [name] = Object.keys(caches);
+        assert.equal(Object.keys(caches).length, 1, `caches: ${Object.keys(caches)}`);
+        assert.notEqual(name, oldBuild[0]);
+        const want = { ...newFiles, '/': newFiles['/index.html'] };
+        delete want['/sw.js'];
+        assert.deepEqual(Object.keys(caches[name]).sort(), Object.keys(want).sort());
+        for (const [file, bytes] of Object.entries(want))
+            assert.ok(caches[name][file] === bytes, `${file} is kept as ${caches[name][file] === oldFiles[file] ? 'the old build\'s' : 'neither build\'s'}`);
+
+        // Half of a third build on the server: its worker, but one file still the last build's.
+        const style = path.join(dir, 'page', 'style.css');
+        const before = fs.readFileSync(style);
+        fs.appendFileSync(style, '/* a third build */\n');
+        stamp(dir);
+        fs.writeFileSync(style, before);
+        await page.eval(`navigator.serviceWorker.getRegistration().then(r => r.update()).catch(() => null)`);
+        for (const until = Date.now() + 20000; await page.eval(`navigator.serviceWorker.getRegistration().then(r => !!r.installing)`);) {
+            assert.ok(Date.now() < until, 'the third build still installing after 20 s');
+            await sleep(50);
+        }
+        assert.equal(await page.eval(`navigator.serviceWorker.getRegistration().then(r => !!r.waiting)`), false, 'half a build waits to be taken');
+        assert.deepEqual(Object.keys(await kept(page)), [name]);
+        assert.equal(await page.eval(`!!document.getElementById('update')`), false);
+    })));
+
+test('the manifest names the game, opens it standalone in its colours, with icons of 192 and 512 pixels', limit, t =>
+    withCopy(({ server }) => inBrowser(t, async page => {
+        await firstVisit(page, server.url);
+        const { errors, data, url } = await page.send('Page.getAppManifest');
+        assert.deepEqual(errors, []);
+        assert.equal(new URL(url).pathname, '/slidebox.webmanifest');
+        const m = JSON.parse(data);
+        assert.equal(m.name, 'Slidebox');
+        assert.equal(m.short_name, 'Slidebox');
+        assert.equal(m.display, 'standalone');
+        assert.equal(m.theme_color, await page.eval(`document.querySelector('meta[name=theme-color]').content`));
+        assert.equal(m.background_color, await page.eval(`getComputedStyle(document.body).backgroundColor.replace(/rgb\\((\\d+), (\\d+), (\\d+)\\)/,
+            (_, r, g, b) => '#' + [r, g, b].map(c => Number(c).toString(16).padStart(2, '0')).join(''))`));
+        assert.equal(await page.eval(`fetch('slidebox.webmanifest').then(r => r.headers.get('Content-Type'))`), 'application/manifest+json');
+        for (const size of [192, 512]) {
+            const icon = m.icons.find(i => i.sizes === `${size}x${size}`);
+            assert.ok(icon, `no ${size} px icon`);
+            assert.deepEqual(await page.eval(`new Promise((ok, no) => { const i = new Image(); i.onload = () => ok([i.naturalWidth, i.naturalHeight]);
+                i.onerror = () => no(new Error('${icon.src} does not load')); i.src = ${JSON.stringify(icon.src)}; })`), [size, size]);
+            const served = await page.eval(`fetch(${JSON.stringify(icon.src)}).then(r => r.arrayBuffer()).then(b => btoa(String.fromCharCode(...new Uint8Array(b))))`);
+            assert.equal(served, fs.readFileSync(path.join(root, 'dist', 'icons', `slidebox-${size}.png`)).toString('base64'),
+                `${icon.src} is not tools/make-pictures.sh's icon`);
+        }
+        const { installabilityErrors } = await page.send('Page.getInstallabilityErrors');
+        assert.deepEqual(installabilityErrors, []);
+    })));
+
+// Watches the page from before its first script: layout shifts, what the status said, the bar.
+const watch = `(() => {
+    window.__shifts = [];
+    new PerformanceObserver(l => window.__shifts.push(...l.getEntries().map(e => ({ value: e.value,
+        moved: e.sources.map(s => s.node ? (s.node.id || s.node.nodeName) : '?') })))).observe({ type: 'layout-shift', buffered: true });
+    window.__said = [];
+    window.__bar = [];
+    // From the first byte of the document: each new text of the status, each step of the bar.
+    let said = '', bytes = '';
+    new MutationObserver(() => {
+        const s = document.getElementById('loading-said'), b = document.getElementById('loaded'), bar = document.getElementById('progress');
+        if (s && s.textContent !== said)
+            window.__said.push(said = s.textContent);
+        if (b && b.textContent !== bytes) {
+            bytes = b.textContent;
+            window.__bar.push([bar.value, bar.max, bytes, getComputedStyle(bar).display]);
+        }
+    }).observe(document, { childList: true, characterData: true, subtree: true });
+})()`;
+
+const windows = [
+    { name: 'a desktop window', size: null },
+    { name: 'a phone', size: { width: 390, height: 844 } },
+    { name: 'a phone on its side', size: { width: 844, height: 390 } },
+];
+for (const w of windows)
+    test(`in ${w.name} nothing moves while the game loads over a slow line; its bytes are counted and its status said once`, limit, t =>
+        withCopy(({ server }) => inBrowser(t, async page => {
+            if (w.size)
+                await phone(page, w.size);
+            await page.send('Network.enable');
+            await page.send('Network.emulateNetworkConditions', { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 });
+            await page.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+            await page.send('Page.addScriptToEvaluateOnNewDocument', { source: watch });
+            await page.goto(server.url);
+            await state(page, 'running', 60);
+            await shows(page, picture('meniu.jpg'));
+            await sleep(500);
+            const shifts = await page.eval('window.__shifts');
+            assert.deepEqual(shifts, [], `the page moved: ${JSON.stringify(shifts)}`);
+            assert.deepEqual(await page.eval('window.__said'), ['Loading the game…']);
+            const bar = await page.eval('window.__bar');
+            const total = bar.at(-1)[1];
+            assert.ok(bar.length >= 3, `the bar moved ${bar.length} times`);
+            assert.deepEqual(bar.at(-1).slice(0, 3), [total, total, `${Math.round(total / 1000)} of ${Math.round(total / 1000)} kB`]);
+            assert.ok(bar.every(([v, m, , shown], i) => m === total && shown !== 'none' && (i === 0 || v >= bar[i - 1][0])), JSON.stringify(bar));
+            assert.equal(await page.eval(`getComputedStyle(document.getElementById('loading')).display`), 'none');
+            // The checker is fetched only for a level of one's own.
+            assert.deepEqual(await page.eval(`performance.getEntriesByType('resource').map(e => e.name).filter(n => /levelcheck|checker/.test(n))`), []);
+        })));
