@@ -5,7 +5,6 @@
 // address beside its arguments, #gen=ARGS&level=..., so that the page plays it as a level from
 // the address and a reload plays it again without a search. Imported first by main.mjs: a link
 // still to be searched holds the page's start until its level is found.
-import { generate } from '../generator.mjs';
 import { linkLine } from './report.mjs';
 
 // MOVES, TRIES and OBSTACLES for levelgen, and its options; the seed is drawn, or the date's.
@@ -47,9 +46,12 @@ const genHash = args => '#gen=' + args.map(encodeURIComponent).join(',');
 const levelHash = text => 'level=' + text.trim().split(/\s+/).join(',');
 const here = () => location.pathname + location.search;
 
+// While a search runs, the choice stays open to show it.
 function say(text, { stoppable = false } = {}) {
     state.said.textContent = text;
     state.stop.hidden = !stoppable;
+    if (stoppable && !state.box.open)
+        state.box.show();
 }
 
 // levelgen's words for a search that ended without a level, shown as it printed them.
@@ -74,6 +76,8 @@ async function search(args) {
     const control = new AbortController();
     state.search = control;
     try {
+        // Fetched only for a search, so that the game's start waits for none of it.
+        const { generate } = await import('../generator.mjs');
         const text = await generate(args, progress(performance.now()), { signal: control.signal });
         if (control.signal.aborted)
             throw Object.assign(new Error('Stopped.'), { stopped: true });
@@ -142,10 +146,15 @@ function controls() {
     state.stop = button('new-stop', 'Stop', () => state.search?.abort());
     state.stop.hidden = true;
     const seed = () => crypto.getRandomValues(new Uint32Array(1))[0] % seedRange;
+    const close = button('new-close', 'Close', () => {
+        state.search?.abort();
+        box.close();
+    });
     box.append(
         button('new-level', 'New level', () => choose(() => findFair(kinds.find(k => k.name === pick.value), seed()))), pick,
-        button('day-level', 'Level of the day', () => choose(() => findFair(dayKind, daySeed()))), state.stop, state.said);
+        button('day-level', 'Level of the day', () => choose(() => findFair(dayKind, daySeed()))), state.stop, close, state.said);
     state.box = box;
+    $('new-open').addEventListener('click', () => box.open ? box.close() : box.show());
     // What a search said, and a found level's link, go above the player's own levels.
     state.notes = document.createElement('div');
     state.notes.id = 'new-notes';

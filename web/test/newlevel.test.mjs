@@ -61,6 +61,8 @@ test('a #gen= link plays the level levelgen prints for its arguments, the same o
 test('"New level" plays a fair level of the kind chosen, the one levelgen finds for the arguments in its link', limit, t =>
     inBrowser(t, async page => {
         await open(page);
+        await page.eval('document.getElementById("new-open").click()');
+        assert.equal(await page.eval('document.getElementById("new").open'), true, 'the choice did not open');
         await page.eval('document.getElementById("new-kind").value = "easy"');
         await reloading(page, () => page.eval('document.getElementById("new-level").click()'));
         await state(page, 'running');
@@ -81,6 +83,7 @@ test('the level of the day is the same on two loads, from the UTC date as the se
         for (let load = 1; load <= 2; load++) {
             await open(page);
             const today = new Date();
+            await page.eval('document.getElementById("new-open").click()');
             await reloading(page, () => page.eval('document.getElementById("day-level").click()'));
             await state(page, 'running');
             seen.push(await hashOf(page));
