@@ -7,8 +7,9 @@
 # Then the web build's box speed in headless Chromium at CPU throttle x1 and x4, beside the
 # desktop game's under Xvfb, Chromium's CPU with the box at rest, the page's Restart into play
 # at CPU x4, the level editor's analysis in the browser beside the same natively, the page's
-# first menu frame on a slow phone's line, first and second visit, and levelgen's search in
-# the browser beside the desktop's, with the page's longest task while it runs.
+# first menu frame on a slow phone's line, first and second visit, the editor's answers to a
+# drag at 60 moves a second, and levelgen's search in the browser beside the desktop's, with
+# the page's longest task while it runs.
 #
 #   ./bench.sh [BENCHMARK FLAGS]     e.g. --benchmark_filter=frame
 # BENCH_REPETITIONS (default 15): repetitions of each benchmark, run in random interleaved order.
@@ -204,6 +205,19 @@ load=$(node "$slidebox_root/bench/web_load.mjs" "${LOAD_ROUNDS:-3}") || true
         printf "%s  first visit, cache disabled: median %s ms, target <= 2000 ms\n", (c != "" && c <= 2000 ? "PASS" : "FAIL"), (c == "" ? "-" : c)
         printf "%s  second visit: median %s ms, target <= 500 ms, with no request to the network before the frame (%d rounds had one)\n",
             (w != "" && w <= 500 && n == 0 ? "PASS" : "FAIL"), (w == "" ? "-" : w), n }'
+} | tee -a "$dir/bench.txt"
+
+# A drag in the level editor at 60 moves a second across level 9's twenty obstacles: how soon
+# each move's answer is on the page, and the main thread's longest task; then typing into a text
+# of a mebibyte.
+echo
+echo "the level editor: a drag at 60 moves a second across level 9 (20 obstacles), then typing into 1 MiB ..."
+drag=$(node "$slidebox_root/bench/web_drag.mjs" 5) || true
+{
+    sed 's/^/  /' <<<"$drag"
+    awk -v p="$(sed -n 's/^answer_p90_ms //p' <<<"$drag")" -v l="$(sed -n 's/^longest_task_ms //p' <<<"$drag")" 'BEGIN {
+        printf "%s  the editor'"'"'s answer to a drag: p90 %s ms, target <= 16 ms\n", (p != "" && p + 0 <= 16 ? "PASS" : "FAIL"), (p == "" ? "not measured" : p)
+        printf "%s  the editor'"'"'s longest main-thread task while dragging: %s ms, target <= 50 ms\n", (l != "" && l + 0 <= 50 ? "PASS" : "FAIL"), (l == "" ? "not measured" : l) }'
 } | tee -a "$dir/bench.txt"
 
 # levelgen's search in the browser (its worker, on the game's page) against the desktop's

@@ -7,6 +7,7 @@
 // analysis and the reasoning.
 #include <SDL.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,19 @@ struct Sketch {
     std::vector<Label> labels;
 };
 Sketch sketch_text(const std::string& text);
+// The same for the level state as the reader left it, from its exploration; handed back as found.
+Sketch sketch_of(const Exploration& e);
+
+// All the editor shows of one text, from one reading and one exploration: levelcheck's report
+// and picture as check_text and sketch_text make them, and what they are made from.
+struct Answer {
+    FileRead read;
+    Report report;
+    Sketch sketch;
+    Exploration exploration;          // for a text read whole
+    std::optional<Analysis> analysis; // for a text read whole
+};
+Answer answer_text(const std::string& text, const std::string& name);
 
 // What the marks are drawn in besides the game's own colours, none of them one of those three.
 struct PictureColours {

@@ -4,13 +4,17 @@
 // rectangle, as the game is.
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <locale>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "level.h"
 #include "levelcheck.h"
+#include "pace.h"
 
 namespace {
 
@@ -65,6 +69,124 @@ std::string point(const Point& p)
     return "[" + std::to_string(p.x) + "," + std::to_string(p.y) + "]";
 }
 
+// Where in the text each number the reader asks for lies, as [start, end) byte offsets: the game's
+// own reader runs, and the stream's number parser notes where each number begins and ends.
+std::vector<std::pair<long, long>> spans;
+
+struct Spans : std::num_get<char> {
+    using num_get::num_get;
+    static long at(std::ios_base& io)
+    {
+        auto* sb = dynamic_cast<std::istream&>(io).rdbuf();
+        return static_cast<long>(sb->pubseekoff(0, std::ios_base::cur, std::ios_base::in));
+    }
+    template <class T>
+    iter_type noted(iter_type in, iter_type end, std::ios_base& io, std::ios_base::iostate& err, T& v) const
+    {
+        long from = at(io);
+        iter_type r = num_get::do_get(in, end, io, err, v);
+        spans.push_back({from, at(io)});
+        return r;
+    }
+    iter_type do_get(iter_type in, iter_type end, std::ios_base& io, std::ios_base::iostate& err, long& v) const override
+    {
+        return noted(in, end, io, err, v);
+    }
+    iter_type do_get(iter_type in, iter_type end, std::ios_base& io, std::ios_base::iostate& err,
+                     unsigned short& v) const override
+    {
+        return noted(in, end, io, err, v);
+    }
+};
+
+// The play state of the level being tried on the editor's picture, kept between calls, since
+// the other calls read levels into the same level state.
+struct Tried {
+    LevelState level{};
+    bool directie[4] = {false, false, false, false};
+    int primul = 0;
+    long frames = 0;
+    PlayOutcome outcome = Continue;
+} tried;
+
+std::string tried_json()
+{
+    return "{\"x\":" + std::to_string(tried.level.patrat.x) + ",\"y\":" + std::to_string(tried.level.patrat.y) +
+           ",\"outcome\":" + std::to_string(tried.outcome) + ",\"moving\":" +
+           (tried.directie[0] || tried.directie[1] || tried.directie[2] || tried.directie[3] ? "true" : "false") +
+           ",\"frames\":" + std::to_string(tried.frames) + "}";
+}
+
+std::string report_json(const Report& r)
+{
+    return "{\"out\":" + lines(r.out) + ",\"err\":" + lines(r.err) + ",\"status\":" + std::to_string(r.status) + "}";
+}
+
+std::string sketch_json(const Sketch& s)
+{
+    return "{\"patrat\":" + rect(s.patrat) + ",\"iesire\":" + rect(s.iesire) + ",\"obstacol\":" + list(s.obstacol, rect) +
+        ",\"winnable\":" + (s.winnable ? "true" : "false") + ",\"dead_ends\":" + list(s.dead_ends, rect) +
+        ",\"way\":" + list(s.way, [](const Line& l) { return "{\"from\":" + point(l.from) + ",\"to\":" + point(l.to) + "}"; }) +
+        ",\"arrowheads\":" +
+        list(s.arrowheads,
+             [](const Arrowhead& a) { return "{\"at\":" + point(a.at) + ",\"arrow\":" + std::to_string(a.arrow) + "}"; }) +
+        ",\"crosses\":" + list(s.crosses, point) +
+        ",\"labels\":" + list(s.labels, [](const Label& l) { return "{\"at\":" + point(l.at) + ",\"text\":" + quoted(l.text) + "}"; }) +
+        "}";
+}
+
+std::string fairness_json(const std::vector<Warning>& all)
+{
+    // In Warning::Kind's order.
+    static const char* kinds[] = {"not-whole", "shared-corner", "apart-across", "apart-down", "corner-lost"};
+    return list(all, [](const Warning& w) {
+        return std::string("{\"kind\":\"") + kinds[w.kind] + "\",\"piece\":" + std::to_string(w.piece) +
+               ",\"other\":" + std::to_string(w.other) + ",\"px\":" + std::to_string(w.px) +
+               ",\"text\":" + quoted(warning_text(w)) + "}";
+    });
+}
+
+// What the checklist of a level's design weighs, from the exploration and its analysis.
+std::string measures_json(const Exploration& e, const Analysis& a)
+{
+    auto at = [](const SDL_Rect& r) { return "[" + std::to_string(r.x) + "," + std::to_string(r.y) + "]"; };
+    std::string first = list(a.first, [](const FirstMoveView& m) {
+        return "{\"end\":" + std::to_string(m.end) + ",\"obstacle\":" + std::to_string(m.obstacle) +
+               ",\"trap\":" + (m.trap ? "true" : "false") + "}";
+    });
+    std::string passes = list(a.passes, [&e](const Pass& p) {
+        return "{\"kind\":" + std::to_string(p.kind) + ",\"move\":" + std::to_string(p.move) +
+               ",\"arrow\":" + std::to_string(e.solution[p.move - 1]) +
+               ",\"obstacle\":" + std::to_string(p.obstacle) + ",\"offset\":" + std::to_string(p.offset) + "}";
+    });
+    std::string tempting = "[]", decoys = "[]", blockers = "[]";
+    int extra_forward = 0, extra_backward = 0;
+    if (a.reasoning) {
+        const Reasoning& r = *a.reasoning;
+        tempting = list(r.tempting, [&](const Tempting& t) {
+            return "{\"arrow\":" + std::to_string(t.arrow) + ",\"at\":" + at(r.spots[t.spot].at) +
+                   ",\"offset\":" + std::to_string(t.offset) + ",\"row\":" + (t.row ? "true" : "false") + "}";
+        });
+        std::vector<SDL_Rect> d;
+        for (const BackStep& b : r.back)
+            for (int s : b.from)
+                if (s != 0 && r.spots[s].place < 0)
+                    d.push_back(r.spots[s].at);
+        decoys = list(d, at);
+        blockers = list(r.blockers, [&](const Blocker& b) {
+            return "{\"at\":" + at(r.spots[b.spot].at) + ",\"end\":" + std::to_string(b.end) +
+                   ",\"stop\":" + (b.stop >= 0 ? at(r.spots[b.stop].at) : std::string("null")) + "}";
+        });
+        extra_forward = r.extra_forward;
+        extra_backward = r.extra_backward;
+    }
+    return ("{\"read\":true,\"winnable\":" + std::string(e.winnable ? "true" : "false") +
+                ",\"moves\":" + std::to_string(e.solution.size()) + ",\"first\":" + first + ",\"tempting\":" + tempting +
+                ",\"decoys\":" + decoys + ",\"blockers\":" + blockers + ",\"passes\":" + passes +
+                ",\"extra_forward\":" + std::to_string(extra_forward) +
+                ",\"extra_backward\":" + std::to_string(extra_backward) + "}");
+}
+
 const char* done(std::string json)
 {
     answer = std::move(json);
@@ -100,36 +222,19 @@ EMSCRIPTEN_KEEPALIVE const char* level_read(const char* bytes, int size)
 // What levelcheck prints for the file: {out, err, status}.
 EMSCRIPTEN_KEEPALIVE const char* level_check(const char* bytes, int size, const char* name)
 {
-    Report r = check_text(std::string(bytes, static_cast<size_t>(size)), name);
-    return done("{\"out\":" + lines(r.out) + ",\"err\":" + lines(r.err) + ",\"status\":" + std::to_string(r.status) + "}");
+    return done(report_json(check_text(std::string(bytes, static_cast<size_t>(size)), name)));
 }
 
 // What levelcheck --picture draws over the first frame.
 EMSCRIPTEN_KEEPALIVE const char* level_sketch(const char* bytes, int size)
 {
-    Sketch s = sketch_text(std::string(bytes, static_cast<size_t>(size)));
-    return done(
-        "{\"patrat\":" + rect(s.patrat) + ",\"iesire\":" + rect(s.iesire) + ",\"obstacol\":" + list(s.obstacol, rect) +
-        ",\"winnable\":" + (s.winnable ? "true" : "false") + ",\"dead_ends\":" + list(s.dead_ends, rect) +
-        ",\"way\":" + list(s.way, [](const Line& l) { return "{\"from\":" + point(l.from) + ",\"to\":" + point(l.to) + "}"; }) +
-        ",\"arrowheads\":" +
-        list(s.arrowheads,
-             [](const Arrowhead& a) { return "{\"at\":" + point(a.at) + ",\"arrow\":" + std::to_string(a.arrow) + "}"; }) +
-        ",\"crosses\":" + list(s.crosses, point) +
-        ",\"labels\":" + list(s.labels, [](const Label& l) { return "{\"at\":" + point(l.at) + ",\"text\":" + quoted(l.text) + "}"; }) +
-        "}");
+    return done(sketch_json(sketch_text(std::string(bytes, static_cast<size_t>(size)))));
 }
 
-// The fairness rules' warnings: [{kind, piece, other, px, text}], kind one of kinds below.
+// The fairness rules' warnings: [{kind, piece, other, px, text}], kind one of fairness_json's.
 EMSCRIPTEN_KEEPALIVE const char* level_fairness(const char* bytes, int size)
 {
-    // In Warning::Kind's order.
-    static const char* kinds[] = {"not-whole", "shared-corner", "apart-across", "apart-down", "corner-lost"};
-    return done(list(fairness_text(std::string(bytes, static_cast<size_t>(size))), [](const Warning& w) {
-        return std::string("{\"kind\":\"") + kinds[w.kind] + "\",\"piece\":" + std::to_string(w.piece) +
-               ",\"other\":" + std::to_string(w.other) + ",\"px\":" + std::to_string(w.px) +
-               ",\"text\":" + quoted(warning_text(w)) + "}";
-    }));
+    return done(fairness_json(fairness_text(std::string(bytes, static_cast<size_t>(size)))));
 }
 
 // The marks levelcheck --picture lays over the first frame, drawn alone: 800 x 600 RGBA pixels,
@@ -138,5 +243,109 @@ EMSCRIPTEN_KEEPALIVE const unsigned char* level_marks(const char* bytes, int siz
 {
     drawn = draw_marks(sketch_text(std::string(bytes, static_cast<size_t>(size))));
     return drawn.data();
+}
+
+// Where each number the reader takes lies in the text, and the word where it stops:
+// {spans: [[start, end], ...], stop: [start, end] or null, taken, needed, count}, in bytes.
+EMSCRIPTEN_KEEPALIVE const char* level_fields(const char* bytes, int size)
+{
+    SavedLevel kept;
+    clear_level();
+    std::string text(bytes, static_cast<size_t>(size));
+    std::istringstream in(text + "\n");
+    in.imbue(std::locale(std::locale::classic(), new Spans));
+    spans.clear();
+    LevelRead got = read_level(in);
+    std::string stop = "null";
+    if (got.taken < got.needed && spans.size() > static_cast<size_t>(got.taken)) {
+        long from = spans[got.taken].first, to = from;
+        while (to < size && !std::isspace(static_cast<unsigned char>(text[to])))
+            to++;
+        stop = "[" + std::to_string(from) + "," + std::to_string(to) + "]";
+    }
+    std::vector<std::pair<long, long>> taken(spans.begin(), spans.begin() + std::min<size_t>(got.taken, spans.size()));
+    return done("{\"spans\":" +
+                list(taken, [](const std::pair<long, long>& s) {
+                    return "[" + std::to_string(s.first) + "," + std::to_string(s.second) + "]";
+                }) +
+                ",\"stop\":" + stop + ",\"taken\":" + std::to_string(got.taken) + ",\"needed\":" + std::to_string(got.needed) +
+                ",\"count\":" + std::to_string(got.count) + "}");
+}
+
+// What the checklist of a level's design weighs, as the analysis measures it: {read, winnable,
+// moves, first: [{end, obstacle, trap}], tempting: [{arrow, at, offset, row}], decoys: [at],
+// blockers: [{at, end, stop}], passes: [{kind, move, arrow, obstacle, offset}], extra_forward,
+// extra_backward}; points as [x, y], ends as SlideEnd (0 rests, 1 wins, 2 loses), pass kinds
+// 0 a body slid through, 1 a near miss.
+EMSCRIPTEN_KEEPALIVE const char* level_measures(const char* bytes, int size)
+{
+    SavedLevel kept;
+    FileRead f = read_level_text(std::string(bytes, static_cast<size_t>(size)));
+    if (f.taken < f.needed)
+        return done("{\"read\":false}");
+    Exploration e = explore();
+    return done(measures_json(e, analyse(e, Measures{false, true})));
+}
+
+// All the editor shows of a text, from one reading and one exploration: {check, sketch,
+// fairness, measures, read} as the calls above give them, and its marks drawn, kept until the
+// next call (level_drawn).
+EMSCRIPTEN_KEEPALIVE const char* level_answer(const char* bytes, int size)
+{
+    std::string text(bytes, static_cast<size_t>(size));
+    Answer a = answer_text(text, "");
+    drawn = draw_marks(a.sketch);
+    std::string measures = a.analysis ? measures_json(a.exploration, *a.analysis) : "{\"read\":false}";
+    std::string read = level_read(bytes, size);
+    return done("{\"check\":" + report_json(a.report) + ",\"sketch\":" + sketch_json(a.sketch) +
+                ",\"fairness\":" + fairness_json(fairness_text(text)) + ",\"measures\":" + measures + ",\"read\":" + read + "}");
+}
+
+EMSCRIPTEN_KEEPALIVE const unsigned char* level_drawn()
+{
+    return drawn.data();
+}
+
+// The game's pace in the browser, in frames a second and the most it makes up (ms), so that
+// a level tried on the editor's picture moves as it does on the game page.
+EMSCRIPTEN_KEEPALIVE double try_frame_rate()
+{
+    return pace::frame_rate;
+}
+EMSCRIPTEN_KEEPALIVE double try_most_behind()
+{
+    return pace::most_behind;
+}
+
+// A level to try by the game's rules: read as the game reads it, its first frame run (which may
+// already win or lose), at rest, the first move free.
+EMSCRIPTEN_KEEPALIVE const char* try_start(const char* bytes, int size)
+{
+    SavedLevel kept;
+    read_level_text(std::string(bytes, static_cast<size_t>(size)));
+    tried = Tried{};
+    tried.outcome = first_frame();
+    tried.frames = 1;
+    tried.level = save_level();
+    return done(tried_json());
+}
+
+// Up to `frames` of the play screen's frames: each clips the level as drawing does, takes the
+// arrow (0 Up, 1 Left, 2 Down, 3 Right; -1 none) on the first, and steps the box; until it wins
+// or loses.
+EMSCRIPTEN_KEEPALIVE const char* try_frames(int frames, int arrow)
+{
+    int key = arrow >= 0 && arrow < 4 ? arrow_key(arrow) : 0;
+    SavedLevel kept;
+    restore_level(tried.level);
+    for (int f = 0; f < frames && tried.outcome == Continue; f++) {
+        clip_level();
+        if (f == 0 && key)
+            steer(key, tried.directie, tried.primul);
+        tried.outcome = step(tried.directie);
+        tried.frames++;
+    }
+    tried.level = save_level();
+    return done(tried_json());
 }
 }

@@ -19,10 +19,47 @@
 //                      k, 21 the exit; px how far apart two corners are; text in words
 //   marks(text)        an 800 x 600 ImageData: the marks of sketch(text) as --picture draws
 //                      them, drawn by the same code, clear where no mark is; to lay over the level
+//   fields(text)       { spans, stop, taken, needed, count }: where each number the reader takes
+//                      lies in the text, [start, end) in UTF-16 units of the string given, and
+//                      the word reading stops at (or null)
+//   measures(text)     what the analysis weighs for a level's design (web/checker.cpp gives the
+//                      fields): first moves, tempting traps, decoys, blockers, passes, extra places
+//   tryStart(text)     the level read for a try by the game's rules, after its first frame;
+//   tryFrames(n, arrow) then up to n frames, the arrow (0 Up, 1 Left, 2 Down, 3 Right, or -1
+//                      for none) taken on the first:
+//                      each { x, y, outcome (0 on, 1 won, 2 lost), moving, frames }
+//   answer(text)       { check, sketch, fairness, measures, read, marks }: all of the above the
+//                      editor shows, from one reading and one search of the level
+//   pace               { frameRate, mostBehind }: the game page's frames a second, and the
+//                      most it makes up after a pause (ms)
 //
 // Each call is synchronous; a page that checks on every keystroke runs it in a worker.
 const utf8 = new TextEncoder();
 const text8 = new TextDecoder();
+
+// Byte offsets into a string's UTF-8 as offsets into the string itself.
+function units(text) {
+    if (typeof text !== 'string' || /^[\x00-\x7f]*$/.test(text))
+        return b => b;
+    const bytes = [];  // the byte offset at which each UTF-16 unit starts
+    let b = 0;
+    for (let i = 0; i < text.length; i++) {
+        bytes.push(b);
+        const c = text.codePointAt(i);
+        if (c >= 0x10000)
+            bytes.push(b), i++;
+        b += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    }
+    bytes.push(b);
+    return at => {
+        let lo = 0, hi = bytes.length - 1;
+        while (lo < hi) {
+            const mid = (lo + hi) >> 1;
+            if (bytes[mid] < at) lo = mid + 1; else hi = mid;
+        }
+        return lo;
+    };
+}
 
 export async function loadChecker(base = new URL('.', import.meta.url)) {
     const { named } = await import(new URL('files.mjs', base).href);
@@ -40,6 +77,8 @@ export async function loadChecker(base = new URL('.', import.meta.url)) {
             m._free(at);
         }
     }
+    // Copied out, as the module's memory may move on its next call.
+    const drawn = at => new ImageData(new Uint8ClampedArray(m.HEAPU8.subarray(at, at + 800 * 600 * 4)), 800, 600);
     const json = at => JSON.parse(text8.decode(m.HEAPU8.subarray(at, at + m._answer_size())));
     const call = (fn, text, ...rest) => ask(fn, text, json, ...rest);
     return {
@@ -56,8 +95,17 @@ export async function loadChecker(base = new URL('.', import.meta.url)) {
         },
         sketch: text => call(m._level_sketch, text),
         fairness: text => call(m._level_fairness, text),
-        // Copied out, as the module's memory may move on its next call.
-        marks: text => ask(m._level_marks, text, at =>
-            new ImageData(new Uint8ClampedArray(m.HEAPU8.subarray(at, at + 800 * 600 * 4)), 800, 600)),
+        fields: text => {
+            const f = call(m._level_fields, text);
+            const at = units(text);
+            const span = ([a, b]) => [at(a), at(b)];
+            return { ...f, spans: f.spans.map(span), stop: f.stop && span(f.stop) };
+        },
+        measures: text => call(m._level_measures, text),
+        answer: text => ({ ...call(m._level_answer, text), marks: drawn(m._level_drawn()) }),
+        tryStart: text => call(m._try_start, text),
+        tryFrames: (frames, arrow = -1) => json(m._try_frames(frames, arrow)),
+        pace: { frameRate: m._try_frame_rate(), mostBehind: m._try_most_behind() },
+        marks: text => ask(m._level_marks, text, drawn),
     };
 }

@@ -46,18 +46,13 @@ std::vector<std::string> warnings(const FileRead& f)
 
 } // namespace
 
-Report check_text(const std::string& text, const std::string& name)
+namespace {
+
+// The report on a text just read; for one read whole, from its exploration and analysis.
+Report reported(const FileRead& f, const std::string& name, const Exploration* e, const Analysis* a)
 {
-    SavedLevel kept;
     Report r;
     std::string prefix = name.empty() ? "" : name + ": ";
-    if (text.size() > file_limit) {
-        r.err.push_back(prefix + "larger than " + std::to_string(file_limit >> 20) +
-                        " MiB, far more than any level; not read");
-        r.status = 2;
-        return r;
-    }
-    FileRead f = read_level_text(text);
     if (f.taken < f.needed) {
         r.err.push_back(prefix + part_read(f));
         r.status = 2;
@@ -65,11 +60,56 @@ Report check_text(const std::string& text, const std::string& name)
     }
     for (const std::string& w : warnings(f))
         r.err.push_back(prefix + w);
-    Exploration e = explore();
-    r.out.push_back(prefix + describe(e));
-    for (const std::string& l : explain(e, analyse(e)))
+    r.out.push_back(prefix + describe(*e));
+    for (const std::string& l : explain(*e, *a))
         r.out.push_back(l);
-    r.status = e.winnable ? 0 : 1;
+    r.status = e->winnable ? 0 : 1;
+    return r;
+}
+
+// A text far larger than any level is not read at all.
+bool too_large(const std::string& text, const std::string& name, Report& r)
+{
+    if (text.size() <= file_limit)
+        return false;
+    r.err.push_back((name.empty() ? "" : name + ": ") + "larger than " + std::to_string(file_limit >> 20) +
+                    " MiB, far more than any level; not read");
+    r.status = 2;
+    return true;
+}
+
+} // namespace
+
+Report check_text(const std::string& text, const std::string& name)
+{
+    SavedLevel kept;
+    Report r;
+    if (too_large(text, name, r))
+        return r;
+    FileRead f = read_level_text(text);
+    if (f.taken < f.needed)
+        return reported(f, name, nullptr, nullptr);
+    Exploration e = explore();
+    Analysis a = analyse(e);
+    return reported(f, name, &e, &a);
+}
+
+Answer answer_text(const std::string& text, const std::string& name)
+{
+    SavedLevel kept;
+    Answer r;
+    if (too_large(text, name, r.report))
+        return r;
+    r.read = read_level_text(text);
+    if (r.read.taken < r.read.needed) {
+        r.report = reported(r.read, name, nullptr, nullptr);
+        r.sketch = sketch_text(text);
+        return r;
+    }
+    r.exploration = explore();
+    r.analysis = analyse(r.exploration);
+    r.report = reported(r.read, name, &r.exploration, &*r.analysis);
+    r.sketch = sketch_of(r.exploration);
     return r;
 }
 

@@ -93,7 +93,12 @@ Sketch sketch_text(const std::string& text)
 {
     SavedLevel kept;
     read_level_text(text);
-    Exploration e = explore();
+    return sketch_of(explore());
+}
+
+Sketch sketch_of(const Exploration& e)
+{
+    SavedLevel kept;
     Sketch s;
     s.winnable = e.winnable;
     PlayOutcome start = first_frame();

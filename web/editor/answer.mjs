@@ -1,29 +1,44 @@
-// Asks the checker's worker about level texts. One question is out at a time; while it is, a
-// newer text replaces any that waits, so a drag asks only about where the piece is now.
+// Asks the checker's workers about level texts. Two workers, so that a drag's newest place never
+// waits for the answer about the one before it; when both are busy, a newer text replaces any that
+// waits, so a drag asks only about where the piece is now. An answer older than one already
+// given is dropped.
+const workers = 2;
 
 export function answerer(answered) {
-    const worker = new Worker(new URL('worker.mjs', import.meta.url), { type: 'module' });
-    let busy = false, waiting = null;
-    const send = text => {
-        busy = true;
-        worker.postMessage({ text });
+    const st = { asked: 0, shown: 0, waiting: null, pool: [] };
+    const send = (w, text) => {
+        w.busy = ++st.asked;
+        w.worker.postMessage({ text });
     };
-    worker.onmessage = ({ data }) => {
-        busy = false;
-        if (waiting !== null) {
-            send(waiting);
-            waiting = null;
-        }
-        answered(data, busy);
-    };
-    worker.onerror = e => {
-        busy = false;
-        answered({ text: null, error: e.message || 'the checker could not start' }, false);
-    };
+    // Whether a question newer than answer k is still out.
+    const newer = k => st.waiting !== null || st.pool.some(w => w.busy > k);
+    for (let i = 0; i < workers; i++) {
+        const w = { worker: new Worker(new URL('worker.mjs', import.meta.url), { type: 'module' }), busy: 0 };
+        w.worker.onmessage = ({ data }) => {
+            const k = w.busy;
+            w.busy = 0;
+            if (st.waiting !== null) {
+                send(w, st.waiting);
+                st.waiting = null;
+            }
+            if (k < st.shown) {
+                data.marks?.close?.();
+                return;
+            }
+            st.shown = k;
+            answered(data, newer(k));
+        };
+        w.worker.onerror = e => {
+            w.busy = 0;
+            answered({ text: null, error: e.message || 'the checker could not start' }, false);
+        };
+        st.pool.push(w);
+    }
     return text => {
-        if (busy)
-            waiting = text;
+        const free = st.pool.find(w => !w.busy);
+        if (free)
+            send(free, text);
         else
-            send(text);
+            st.waiting = text;
     };
 }

@@ -1,11 +1,16 @@
 // The editor page: a set of up to nine levels, each with its undo history; the one being
 // edited drawn with its marks, its file's text beside it, the checker's answer below; the
-// keys, the buttons and the number fields. Every change goes through commit() or live().
+// keys, the buttons and the number fields. Every change goes through commit() or live(), and
+// every change on the picture is made in the author's own text (text.mjs).
 import * as L from './level.mjs';
 import * as H from './history.mjs';
-import { drawFrame, drawOverlay, backgroundReady, width } from './view.mjs';
+import * as T from './text.mjs';
+import * as K from './keep.mjs';
+import { drawFrame, drawOverlay, backgroundReady, width, piecesAt } from './view.mjs';
 import { gestures, grid } from './gestures.mjs';
 import { answerer } from './answer.mjs';
+import { showAnswer } from './lines.mjs';
+import { tryout } from './tryout.mjs';
 import * as S from './share.mjs';
 import { generator } from './generate.mjs';
 
@@ -13,64 +18,113 @@ const $ = id => document.getElementById(id);
 const frame = $('canvas').getContext('2d'), marks = $('marks').getContext('2d'), overlay = $('overlay').getContext('2d');
 const text = $('text'), fields = ['x', 'y', 'w', 'h'];
 
-let checker = null;      // the checker on this thread, for read(); null until it loads
-let set = [];            // [{ h: history }], the levels of the set
-let cur = 0;             // the level being edited
-let shown = null;        // { text, level } on the screen: the history's present, or a drag's
-let selected = null;     // a piece number (level.mjs), or null
-let warnings = [];       // the fairness warnings of the last answer
-let burst = null;        // { what, at }: the last change typed, so that a burst is one undo step
-let asked = null;        // the text the checker was last asked about
-let wrote = '';          // the hash this page last put in its own address
-let gen = null;          // Generate and Improve, once the checker has loaded
+const ed = {
+    checker: null,    // the checker on this thread, for read() and fields(); null until it loads
+    set: [],          // [{ h: history }], the levels of the set
+    cur: 0,           // the level being edited
+    shown: null,      // { text, level } on the screen: the history's present, or a drag's
+    selected: null,   // a piece number (level.mjs), or null
+    answer: null,     // the checker's last answer for the text shown
+    burst: null,      // { what, at }: the last change typed, so that a burst is one undo step
+    asked: null,      // the text the checker was last asked about
+    wrote: '',        // the hash this page last put in its own address
+    entry: K.entry(), // this history entry's name for the set kept in the tab
+    guide: null,      // a drag's nearest row or column, drawn and said
+    place: null,      // a place an answer line names, marked on the picture
+    keeping: 0,       // the timer that keeps the set and its link after a change
+    said: '',         // why the set is not all in the address, when it is not
+    gen: null,        // Generate and Improve, once the checker has loaded
+};
 
 const say = (why = '') => { $('status').textContent = why; };
 const capital = s => s[0].toUpperCase() + s.slice(1);
-const h = () => set[cur].h;
+const h = () => ed.set[ed.cur].h;
 
-// A level text as the game reads it; a text the reader takes whole is written one rectangle
-// per line, and one it takes only in part is kept as it is, so the checker can say where.
-function stateOf(t, { keep = false } = {}) {
-    const r = checker.read(t);
-    const level = L.fromRead(r);
-    return { text: keep || r.taken < r.needed ? t : L.textOf(level), level };
+// A level text as the game reads it, kept exactly as it is written.
+function stateOf(t) {
+    const r = ed.checker.read(t);
+    return { text: t, level: L.fromRead(r), whole: r.taken >= r.needed };
 }
-const stateFrom = level => ({ text: L.textOf(level), level });
+
+// The word reading stops at, when the game would read the text shown only in part.
+function unread() {
+    return ed.shown.whole === false ? T.unreadable(ed.checker.fields(ed.shown.text)) : null;
+}
 
 // --- changes -------------------------------------------------------------------------------
 
-// typing names what is typed into (the text, a field): changes to it less than a second apart
-// are one step of the history.
+// typing names what is typed into (the text, a field, the arrow keys): changes to it less
+// than a second apart are one step of the history.
 function commit(state, { typing = null } = {}) {
-    if (typing && burst && burst.what === typing && Date.now() - burst.at < 1000 && h().past.length) {
+    if (typing && ed.burst && ed.burst.what === typing && Date.now() - ed.burst.at < 1000 && h().past.length) {
         h().now = state;
         h().future = [];
     } else {
         H.commit(h(), state);
     }
-    burst = typing ? { what: typing, at: Date.now() } : null;
-    shown = h().now;
+    ed.burst = typing ? { what: typing, at: Date.now() } : null;
+    ed.shown = h().now;
     render({ typed: typing === 'text' });
 }
 
+// The text with a piece moved or resized on the picture; null (and why, said) when the text
+// cannot be changed there.
+function textWith(piece, r, from = ed.shown) {
+    const f = ed.checker.fields(from.text);
+    if (T.unreadable(f)) {
+        refuseUnread();
+        return null;
+    }
+    return T.moved(from.text, f, from.level, piece, L.clampRect(r));
+}
+
 // A drag's level, shown and checked but not yet a step of the history.
-function live(level, piece) {
-    shown = stateFrom(level);
-    selected = piece;
+function live(level, piece, guide = null) {
+    const t = levelText(level, piece);
+    if (t === null)
+        return;
+    ed.shown = stateOf(t);
+    ed.selected = piece;
+    ed.guide = guide;
+    say(guide ? guide.said : '');
     render({ live: true });
 }
 
-function edit(level, piece = selected, how = {}) {
-    selected = piece;
-    commit(stateFrom(level), how);
+// The text for a level that differs from the one shown in one piece (moved, resized, or a new
+// obstacle drawn out last).
+function levelText(level, piece) {
+    const before = h().now;
+    if (level.obstacles.length === before.level.obstacles.length + 1) {
+        const f = ed.checker.fields(before.text);
+        if (T.unreadable(f))
+            return refuseUnread(), null;
+        const a = T.added(before.text, f, level.obstacles.at(-1));
+        if (a.refused)
+            return say(`No obstacle added: ${a.refused}.`), null;
+        return a.text;
+    }
+    if (!L.exists(level, piece))
+        return before.text;
+    return textWith(piece, L.rectOf(level, piece), before);
+}
+
+function edit(level, piece = ed.selected, how = {}) {
+    const t = levelText(level, piece);
+    ed.guide = null;
+    if (t === null)
+        return render();
+    ed.selected = piece;
+    if (!how.typing)
+        say();
+    commit(stateOf(t), how);
 }
 
 function step(how) {
     if (how(h())) {
-        burst = null;
-        shown = h().now;
-        if (!L.exists(shown.level, selected))
-            selected = null;
+        ed.burst = null;
+        ed.shown = h().now;
+        if (!L.exists(ed.shown.level, ed.selected))
+            ed.selected = null;
         say();
         render();
     }
@@ -78,26 +132,73 @@ function step(how) {
 
 function addObstacle() {
     const at = Math.round((width / 2 - grid) / grid) * grid;
-    const added = L.withObstacle(shown.level, [at, 300 - grid, grid, grid]);
-    if (added.refused)
-        return say(`No obstacle added: ${added.refused}.`);
+    const f = ed.checker.fields(ed.shown.text);
+    if (T.unreadable(f))
+        return refuseUnread();
+    const a = T.added(ed.shown.text, f, [at, 300 - grid, grid, grid]);
+    if (a.refused)
+        return say(`No obstacle added: ${a.refused}.`);
     say();
-    edit(added.level, added.piece);
+    ed.selected = ed.shown.level.obstacles.length + 1;
+    commit(stateOf(a.text));
 }
 
 function remove() {
-    const left = L.without(shown.level, selected);
-    if (left === null)
-        return say(selected === null ? 'Select an obstacle to delete it.' : `${capital(L.pieceName(selected))} cannot be deleted: every level has one.`);
+    const s = ed.selected;
+    if (s === null || s === L.boxPiece || s === L.exitPiece || !L.exists(ed.shown.level, s))
+        return say(s === null ? 'Select an obstacle to delete it.' : `${capital(L.pieceName(s))} cannot be deleted: every level has one.`);
+    const f = ed.checker.fields(ed.shown.text);
+    if (T.unreadable(f))
+        return refuseUnread();
     say();
-    edit(left, null);
+    ed.selected = null;
+    commit(stateOf(T.removed(ed.shown.text, f, s)));
 }
 
 function nudge(dx, dy) {
-    if (selected === null)
+    if (ed.selected === null)
         return;
-    const [x, y, w, hh] = L.rectOf(shown.level, selected);
-    edit(L.withRect(shown.level, selected, [x + dx, y + dy, w, hh]));
+    const [x, y, w, hh] = L.rectOf(ed.shown.level, ed.selected);
+    const t = textWith(ed.selected, [x + dx, y + dy, w, hh]);
+    if (t !== null)
+        commit(stateOf(t), { typing: 'nudge' });
+}
+
+// A text read only in part: the picture cannot say which number a piece's move would change,
+// so it changes nothing until the text is mended, or the author asks for it written afresh.
+function refuseUnread() {
+    showUnread(true);
+}
+
+function showUnread(asked = false) {
+    const u = unread();
+    const box = $('unread');
+    box.hidden = !u;
+    if (!u)
+        return;
+    const word = u.stop ? ed.shown.text.slice(...u.stop) : '';
+    const line = u.stop ? ed.shown.text.slice(0, u.stop[0]).split('\n').length : ed.shown.text.split('\n').length;
+    $('unread-why').textContent = (asked ? 'Nothing changed: ' : '') + (word
+        ? `the game reads this text only up to “${word.length > 40 ? word.slice(0, 40) + '…' : word}” on line ${line}; mend it in the text to edit on the picture.`
+        : `the text ends after ${u.taken} of the ${u.needed} numbers the level needs; add them to edit on the picture.`);
+    box.classList.toggle('asked', asked);
+}
+
+function showWord() {
+    const u = unread();
+    if (!u)
+        return;
+    const [a, b] = u.stop || [ed.shown.text.length, ed.shown.text.length];
+    text.focus();
+    text.setSelectionRange(a, b);
+}
+
+// Written afresh from the picture, one rectangle per line: asked first, as the author's words
+// from the unread one on are replaced by the numbers the game would keep.
+function rewrite() {
+    if (!confirm('Write the file afresh from the picture? Everything from the word the game stops at on is replaced by the values the game would keep. Undo gives the text back.'))
+        return;
+    commit(stateOf(L.textOf(ed.shown.level)));
 }
 
 // --- drawing --------------------------------------------------------------------------------
@@ -105,76 +206,113 @@ function nudge(dx, dy) {
 const px = () => width / $('overlay').getBoundingClientRect().width || 1;
 
 function renderOverlay() {
-    drawOverlay(overlay, { level: shown.level, selected, warned: warnings.map(w => w.piece), px: px() });
+    const a = ed.answer && ed.answer.text === ed.shown.text ? ed.answer : null;
+    drawOverlay(overlay, {
+        level: ed.shown.level, selected: ed.selected, px: px(), numbers: $('numbers').checked,
+        warned: a ? a.fairness.map(w => w.piece) : [], measures: a && a.measures, guide: ed.guide, place: ed.place,
+    });
 }
 
 function renderFields() {
-    const r = selected === null ? null : L.rectOf(shown.level, selected);
-    $('selected').textContent = r ? capital(L.pieceName(selected)) : 'Nothing selected';
+    const r = ed.selected === null ? null : L.rectOf(ed.shown.level, ed.selected);
+    $('selected').textContent = r ? capital(L.pieceName(ed.selected)) : 'Nothing selected';
     fields.forEach((f, i) => {
         const input = $(f);
         input.disabled = !r;
         if (document.activeElement !== input || !r)
             input.value = r ? r[i] : '';
     });
-    $('delete').disabled = selected === null || selected === L.boxPiece || selected === L.exitPiece;
-    gen?.changed();
+    $('delete').disabled = ed.selected === null || ed.selected === L.boxPiece || ed.selected === L.exitPiece;
+    ed.gen?.changed();
 }
 
 function renderSet() {
     const box = $('set');
     box.querySelectorAll('.thumb').forEach(t => t.remove());
-    set.forEach((l, i) => {
+    ed.set.forEach((l, i) => {
         const b = document.createElement('button');
         b.type = 'button';
         b.className = 'thumb';
-        b.setAttribute('aria-current', String(i === cur));
+        b.setAttribute('aria-current', String(i === ed.cur));
         b.setAttribute('aria-label', `level ${i + 1}`);
         const c = document.createElement('canvas');
         c.width = 800;
         c.height = 600;
-        drawFrame(c.getContext('2d'), (i === cur ? shown : l.h.now).level);
+        drawFrame(c.getContext('2d'), (i === ed.cur ? ed.shown : l.h.now).level);
         const n = document.createElement('span');
         n.textContent = i + 1;
         b.append(c, n);
         b.addEventListener('click', () => open(i));
         box.insertBefore(b, $('add-level'));
     });
-    $('remove-level').disabled = set.length < 2;
+    $('remove-level').disabled = ed.set.length < 2;
 }
 
 function renderThumb() {
-    const c = $('set').querySelectorAll('.thumb canvas')[cur];
+    const c = $('set').querySelectorAll('.thumb canvas')[ed.cur];
     if (c)
-        drawFrame(c.getContext('2d'), shown.level);
+        drawFrame(c.getContext('2d'), ed.shown.level);
 }
 
+function texts() {
+    return ed.set.map((l, i) => (i === ed.cur ? ed.shown : l.h.now).text);
+}
+
+// The links, the address and the tab's copy of the set: soon after a change rather than on
+// every keystroke, since a large text makes each of them slow.
 function renderShare() {
-    const texts = set.map((l, i) => (i === cur ? shown : l.h.now).text);
-    $('play').href = S.playLink([shown.text]);
-    $('play-set').href = S.playLink(texts);
-    $('play-set').hidden = texts.length < 2;
-    $('link').value = S.playLink(texts);
-    wrote = S.hashOf(texts);
-    history.replaceState(null, '', wrote);
+    clearTimeout(ed.keeping);
+    const big = texts().reduce((n, t) => n + t.length, 0) > 64 * 1024;
+    ed.keeping = setTimeout(keep, big ? 400 : 0);
+}
+
+function keep() {
+    clearTimeout(ed.keeping);
+    ed.keeping = 0;
+    const all = texts();
+    const hash = S.hashOf(all);
+    $('play').href = S.playLink([ed.shown.text]);
+    $('play-set').href = S.playLink(all);
+    $('play-set').hidden = all.length < 2;
+    $('link').value = S.playLink(all);
+    ed.wrote = K.address(ed.entry, hash) ? hash : '';
+    const steps = K.write(ed.entry, {
+        set: ed.set.map(l => ({ past: l.h.past.map(s => s.text), now: l.h.now.text, future: l.h.future.map(s => s.text) })),
+        cur: ed.cur, snap: $('snap').checked, numbers: $('numbers').checked, hash: ed.wrote,
+    });
+    const why = [];
+    if (!ed.wrote)
+        why.push(`The set's link is ${K.size(hash.length)}, longer than an address takes (${K.size(K.addressMost)}): the address leaves it out, and the set is kept in this tab only; Download saves each level.`);
+    if (steps > 0)
+        why.push(`The tab's storage is full: the ${steps} oldest undo steps are not kept over a reload.`);
+    if (steps < 0)
+        why.push('The tab\'s storage cannot hold the set: a reload would lose it; Download saves each level.');
+    const said = why.join(' ');
+    if (said !== ed.said) {
+        ed.said = said;
+        $('kept').textContent = said;
+    }
 }
 
 // live: a drag's level, which the address and the links follow only once it is let go.
 function render({ typed = false, live = false } = {}) {
-    drawFrame(frame, shown.level);
+    drawFrame(frame, ed.shown.level);
     renderOverlay();
     renderFields();
-    renderThumb();
-    if (!typed && text.value !== shown.text)
-        text.value = shown.text;
+    if (!live)
+        renderThumb();
+    if (!typed && text.value !== ed.shown.text)
+        text.value = ed.shown.text;
     $('undo').disabled = h().past.length === 0;
     $('redo').disabled = h().future.length === 0;
-    if (!live)
+    if (!live) {
         renderShare();
-    if (shown.text !== asked) {
-        asked = shown.text;
+        showUnread();
+    }
+    if (ed.shown.text !== ed.asked) {
+        ed.asked = ed.shown.text;
         $('answer').dataset.state = 'pending';
-        ask(shown.text);
+        ask(ed.shown.text);
     }
 }
 
@@ -183,80 +321,121 @@ function render({ typed = false, live = false } = {}) {
 let ask = () => {};
 
 function answered(a, busy) {
-    const current = a.text === shown.text;
+    const current = a.text === ed.shown.text;
     $('answer').dataset.state = current && !busy ? 'current' : 'pending';
     if (a.error) {
         $('verdict').textContent = `The checker failed: ${a.error}`;
         $('verdict').className = 'unreadable';
         return;
     }
-    const status = ['winnable', 'unwinnable', 'unreadable'][a.check.status];
-    $('verdict').textContent = { winnable: 'Winnable', unwinnable: 'Cannot be won', unreadable: 'The game would read only part of it' }[status];
-    $('verdict').className = status;
-    $('out').textContent = a.check.out.join('\n');
-    $('err').textContent = a.check.err.join('\n');
-    $('answer').dataset.ms = a.ms.toFixed(2);
+    ed.answer = a;
     // The level as the checker's sketch has it, clipped as the game clips it.
-    if (current)
-        drawFrame(frame, { box: a.sketch.patrat, obstacles: a.sketch.obstacol, exit: a.sketch.iesire });
+    const clipped = { box: a.sketch.patrat, obstacles: a.sketch.obstacol, exit: a.sketch.iesire };
+    if (current && !tried.on() && JSON.stringify(clipped) !== JSON.stringify(ed.shown.level))
+        drawFrame(frame, clipped);
     // The checker's own drawing of --picture's marks; clear pixels clear the layer.
-    marks.putImageData(a.marks, 0, 0);
-    warnings = a.fairness;
-    const list = $('warnings');
-    list.replaceChildren(...warnings.map(w => {
-        const li = document.createElement('li');
-        li.textContent = w.text;
-        li.dataset.piece = w.piece;
-        li.dataset.kind = w.kind;
-        li.addEventListener('click', () => {
-            selected = w.piece;
+    marks.clearRect(0, 0, width, 600);
+    marks.drawImage(a.marks, 0, 0);
+    a.marks.close();
+    showAnswer(a, {
+        select: p => {
+            if (!L.exists(ed.shown.level, p))
+                return;
+            ed.selected = p;
+            ed.place = null;
             render();
-        });
-        return li;
-    }));
+        },
+        mark: at => {
+            ed.place = at;
+            renderOverlay();
+        },
+    });
     renderOverlay();
 }
 
 // --- the set ----------------------------------------------------------------------------------
 
 function open(i) {
-    cur = i;
-    shown = h().now;
-    selected = null;
-    burst = null;
+    ed.cur = i;
+    ed.shown = h().now;
+    ed.selected = null;
+    ed.burst = null;
+    ed.place = null;
     say();
     renderSet();
     render();
 }
 
-function load(texts) {
-    set = texts.map(t => ({ h: H.history(stateOf(t)) }));
-    open(0);
+function load(all, i = 0) {
+    ed.set = all.map(t => ({ h: H.history(stateOf(t)) }));
+    open(i);
 }
 
-// Files opened: the first in the place of the level being edited, the others after it.
-function place(texts) {
-    const room = S.levelCount - set.length + 1;
-    if (texts.length > room)
-        say(`A set holds at most ${S.levelCount} levels: ${texts.length - room} of the files were left out.`);
-    const states = texts.slice(0, room).map(t => stateOf(t));
-    H.commit(h(), states[0]);
-    set.splice(cur + 1, 0, ...states.slice(1).map(s => ({ h: H.history(s) })));
-    open(cur);
+// A set kept for this history entry, given back as it was.
+function restore(v) {
+    ed.set = v.set.map(l => ({ h: { past: l.past.map(stateOf), now: stateOf(l.now), future: l.future.map(stateOf) } }));
+    $('snap').checked = v.snap;
+    $('numbers').checked = v.numbers;
+    open(v.cur);
+}
+
+// Only the fresh page's level, never changed: what files opened may take the place of.
+const untouched = () => ed.set.length === 1 && h().past.length === 0 && h().future.length === 0 &&
+    h().now.text === L.textOf(L.starter());
+
+// Files opened: after the levels of the set, as many as it has room for; a file larger than a
+// level file could be is not read at all.
+async function place(files) {
+    const sorted = [...files].sort((a, b) => a.name.localeCompare(b.name, undefined, { numeric: true }));
+    const big = sorted.filter(f => f.size > K.fileMost), fit = sorted.filter(f => f.size <= K.fileMost);
+    const fresh = untouched();
+    const room = K.levelsMost - (fresh ? 0 : ed.set.length);
+    const taken = fit.slice(0, room), left = fit.slice(room);
+    const why = [];
+    if (big.length)
+        why.push(`${names(big)} ${big.length > 1 ? 'are' : 'is'} larger than ${K.size(K.fileMost)}, more than any level file holds: not opened.`);
+    if (left.length)
+        why.push(`A set holds at most ${K.levelsMost} levels: ${names(left)} ${left.length > 1 ? 'were' : 'was'} left out.`);
+    if (taken.length) {
+        const states = (await S.opened(taken)).map(stateOf);
+        const at = fresh ? 0 : ed.set.length;
+        if (fresh)
+            ed.set = [];
+        ed.set.push(...states.map(s => ({ h: H.history(s) })));
+        open(at);
+        why.unshift(`Opened as level${taken.length > 1 ? 's' : ''} ${at + 1}${taken.length > 1 ? ` to ${at + taken.length}` : ''}: ${names(taken)}.`);
+    }
+    say(why.join(' '));
+}
+
+const names = files => files.map(f => f.name.length > 60 ? f.name.slice(0, 60) + '…' : f.name).join(', ');
+
+// A link's set, and what of it the editor cannot take.
+function fromLink(hash) {
+    const all = S.allTexts(hash);
+    if (!all.length)
+        return false;
+    load(all.slice(0, K.levelsMost));
+    if (all.length > K.levelsMost)
+        say(`The link holds ${all.length} levels; a set holds ${K.levelsMost}: levels ${K.levelsMost + 1} to ${all.length} are left out.`);
+    return true;
 }
 
 function addLevel(state) {
-    if (set.length >= S.levelCount)
-        return say(`A set holds at most ${S.levelCount} levels: the game plays nine, then starts again.`);
-    set.splice(cur + 1, 0, { h: H.history(state) });
-    open(cur + 1);
+    if (ed.set.length >= K.levelsMost)
+        return say(`A set holds at most ${K.levelsMost} levels: the game plays nine, then starts again.`);
+    ed.set.push({ h: H.history(state) });
+    open(ed.set.length - 1);
 }
-$('add-level').addEventListener('click', () => addLevel(stateFrom(L.starter())));
+$('add-level').addEventListener('click', () => addLevel(stateOf(L.textOf(L.starter()))));
 $('remove-level').addEventListener('click', () => {
-    if (set.length < 2)
+    if (ed.set.length < 2)
         return;
-    set.splice(cur, 1);
-    open(Math.min(cur, set.length - 1));
+    const changed = h().past.length > 0 || h().now.text !== L.textOf(L.starter());
+    if (changed && !confirm(`Remove level ${ed.cur + 1} from the set, with its undo history?`))
+        return;
+    ed.set.splice(ed.cur, 1);
+    open(Math.min(ed.cur, ed.set.length - 1));
 });
 
 // --- controls -----------------------------------------------------------------------------------
@@ -265,17 +444,26 @@ $('add').addEventListener('click', addObstacle);
 $('delete').addEventListener('click', remove);
 $('undo').addEventListener('click', () => step(H.undo));
 $('redo').addEventListener('click', () => step(H.redo));
+$('unread-show').addEventListener('click', showWord);
+$('unread-rewrite').addEventListener('click', rewrite);
+$('snap').addEventListener('change', renderShare);
+$('numbers').addEventListener('change', () => {
+    renderOverlay();
+    renderShare();
+});
 
 fields.forEach((f, i) => {
     const input = $(f);
     input.min = L.range[f][0];
     input.max = L.range[f][1];
     const apply = () => {
-        if (selected === null || input.value === '' || !Number.isFinite(Number(input.value)))
+        if (ed.selected === null || input.value === '' || !Number.isFinite(Number(input.value)))
             return;
-        const r = [...L.rectOf(shown.level, selected)];
+        const r = [...L.rectOf(ed.shown.level, ed.selected)];
         r[i] = L.clampField(f, input.value);
-        edit(L.withRect(shown.level, selected, r), selected, { typing: f });
+        const t = textWith(ed.selected, r);
+        if (t !== null)
+            commit(stateOf(t), { typing: f });
     };
     input.addEventListener('input', apply);
     input.addEventListener('change', () => {
@@ -285,16 +473,19 @@ fields.forEach((f, i) => {
 });
 
 text.addEventListener('input', () => {
-    if (!checker)
+    if (!ed.checker)
         return;
-    const state = stateOf(text.value, { keep: true });
-    if (!L.exists(state.level, selected))
-        selected = null;
+    say();
+    const state = stateOf(text.value);
+    if (!L.exists(state.level, ed.selected))
+        ed.selected = null;
     commit(state, { typing: 'text' });
 });
 
 const typingIn = t => t instanceof HTMLTextAreaElement || (t instanceof HTMLInputElement && !['checkbox', 'button', 'file'].includes(t.type));
 document.addEventListener('keydown', e => {
+    if (tried.on())
+        return;
     const mod = e.ctrlKey || e.metaKey;
     if (mod && !e.altKey && (e.key === 'z' || e.key === 'Z')) {
         e.preventDefault();
@@ -310,25 +501,39 @@ document.addEventListener('keydown', e => {
         return;
     const by = e.shiftKey ? grid : 1;
     const arrows = { ArrowLeft: [-by, 0], ArrowRight: [by, 0], ArrowUp: [0, -by], ArrowDown: [0, by] };
-    if (arrows[e.key] && selected !== null) {
+    if (arrows[e.key] && ed.selected !== null) {
         e.preventDefault();
         nudge(...arrows[e.key]);
     } else if (e.key === 'Delete' || e.key === 'Backspace') {
         e.preventDefault();
         remove();
     } else if (e.key === 'Escape') {
-        selected = null;
+        ed.selected = null;
+        ed.place = null;
         render();
+    } else if (e.key === 'Tab' && e.target === $('overlay')) {
+        // Through the pieces, the box first; past the last, on out of the picture.
+        const all = L.pieces(ed.shown.level);
+        const i = ed.selected === null ? (e.shiftKey ? all.length : -1) : all.indexOf(ed.selected);
+        const next = i + (e.shiftKey ? -1 : 1);
+        if (next >= 0 && next < all.length) {
+            e.preventDefault();
+            ed.selected = all[next];
+            say(`${capital(L.pieceName(ed.selected))} selected.`);
+            render();
+        }
     }
 });
 
 gestures($('overlay'), {
-    level: () => shown.level,
-    selected: () => selected,
+    level: () => ed.shown.level,
+    selected: () => ed.selected,
     snap: () => $('snap').checked,
+    editable: () => !unread() || (refuseUnread(), false),
     select: p => {
-        selected = p;
-        say();
+        ed.selected = p;
+        ed.place = null;
+        say(p === null ? '' : under(p));
         renderOverlay();
         renderFields();
     },
@@ -336,48 +541,95 @@ gestures($('overlay'), {
     done: (level, piece) => edit(level, piece),
     refused: why => say(`No obstacle added: ${why}.`),
 });
-new ResizeObserver(() => shown && renderOverlay()).observe($('overlay'));
+new ResizeObserver(() => ed.shown && renderOverlay()).observe($('overlay'));
+
+// What else lies where a piece was picked, so that the author knows a second click reaches it.
+function under(p) {
+    if (!L.exists(ed.shown.level, p))
+        return '';
+    const r = L.rectOf(ed.shown.level, p);
+    const below = piecesAt(ed.shown.level, [r[0] + r[2] / 2, r[1] + r[3] / 2], 0).filter(k => k !== p);
+    return below.length ? `${capital(L.pieceName(p))} selected; ${below.map(L.pieceName).join(', ')} under it: click again or press Tab to reach ${below.length > 1 ? 'them' : 'it'}.` : '';
+}
+
+// --- trying the level on the picture -------------------------------------------------------------
+
+const tried = tryout({
+    checker: () => ed.checker,
+    text: () => ed.shown.text,
+    draw: box => drawFrame(frame, { ...ed.shown.level, box }),
+    overlay: () => overlay.clearRect(0, 0, width, 600),
+    say,
+    back: () => {
+        marks.canvas.hidden = false;
+        render();
+        $('overlay').focus({ preventScroll: true });
+    },
+    begin: () => {
+        marks.canvas.hidden = true;
+    },
+    el: $('overlay'),
+    button: $('try'),
+});
 
 // --- share ------------------------------------------------------------------------------------
 
 $('copy').addEventListener('click', async () => {
+    keep();
     say(await S.copy($('link').value, $('link')) ? 'The link is copied.' : 'Copy the selected link.');
 });
-$('download').addEventListener('click', () => S.download(shown.text, `nivel${cur + 1}.in`));
+$('download').addEventListener('click', () => S.download(ed.shown.text, `nivel${ed.cur + 1}.in`));
 $('open').addEventListener('change', async e => {
-    const texts = await S.opened(e.target.files);
+    const files = [...e.target.files];
     e.target.value = '';
-    if (texts.length && checker)
-        place(texts);
+    if (files.length && ed.checker)
+        await place(files);
 });
 // A link pasted into the address bar opens its set.
 window.addEventListener('hashchange', () => {
-    if (location.hash !== wrote && checker && S.textsOf(location.hash).length)
-        load(S.textsOf(location.hash));
+    if (location.hash && location.hash !== ed.wrote && ed.checker)
+        fromLink(location.hash) || say(`The address holds no level (${location.hash.slice(0, 40)}): the set is as it was.`);
 });
+// A change not yet kept when the page goes.
+window.addEventListener('pagehide', () => ed.keeping && keep());
+for (const m of [matchMedia('(pointer: coarse)')]) {
+    const hint = () => { document.body.dataset.pointer = m.matches ? 'touch' : 'mouse'; };
+    hint();
+    m.addEventListener('change', hint);
+}
 
 // --- start ------------------------------------------------------------------------------------
 
 try {
     const { loadChecker } = await import('../checker.mjs');
-    checker = await loadChecker();
+    ed.checker = await loadChecker();
     ask = answerer(answered);
-    gen = generator($('generator'), {
-        text: () => shown.text, level: () => shown?.level, selected: () => selected,
+    ed.gen = generator($('generator'), {
+        text: () => ed.shown.text, level: () => ed.shown?.level, selected: () => ed.selected,
         replace: t => commit(stateOf(t)), add: t => addLevel(stateOf(t)),
     });
 } catch (e) {
     $('verdict').textContent = `The checker did not load (${e.message}); the pieces can still be edited.`;
     text.readOnly = true;
 }
-if (checker && S.textsOf(location.hash).length)
-    load(S.textsOf(location.hash));
-else {
-    set = [{ h: H.history(stateFrom(L.starter())) }];
-    open(0);
+if (ed.checker) {
+    const k = K.read(ed.entry);
+    if (k.kept && (k.kept.hash === location.hash || (!k.kept.hash && !location.hash))) {
+        restore(k.kept);
+    } else {
+        if (!fromLink(location.hash)) {
+            load([L.textOf(L.starter())]);
+            if (location.hash && location.hash !== '#')
+                say(`The address holds no level (${location.hash.slice(0, 40)}): the editor starts from level 1's layout.`);
+        }
+        if (k.dropped)
+            say(`What this tab kept of the editor was left out: ${k.dropped}.`);
+    }
 }
 backgroundReady.then(() => {
+    if (!ed.shown)
+        return;
     renderSet();
-    drawFrame(frame, shown.level);
+    drawFrame(frame, ed.shown.level);
     document.body.dataset.state = 'ready';
 });

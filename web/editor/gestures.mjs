@@ -1,16 +1,18 @@
 // Editing with the mouse, a pen or a finger, through pointer events: a piece is selected and
 // moved by dragging it, resized by its handles; a drag over the background draws out a new
-// obstacle. The level changes live while a drag lasts and is handed over once at its end.
-import { handleAt, pieceAt, width } from './view.mjs';
-import { withObstacle, withRect, rectOf } from './level.mjs';
+// obstacle. The level changes live while a drag lasts and is handed over once at its end. A
+// click that does not move picks the piece under the one selected, in turn.
+import { gapOf, handleAt, piecesAt, width } from './view.mjs';
+import { pieceName, pieces, withObstacle, withRect, rectOf } from './level.mjs';
 
 export const grid = 25;
 // A finger needs a wider reach than a mouse; both in screen pixels.
 const reach = { mouse: 7, pen: 7, touch: 16 };
 const drawFrom = 4;  // screen pixels a drag on the background must go before it draws
+const guideFrom = 25; // level pixels within which another corner's row or column guides a drag
 
-// el: the top layer over the picture. ed: { level(), selected(), snap(), select(p),
-// live(level, p), done(level, p), refused(why) }.
+// el: the top layer over the picture. ed: { level(), selected(), snap(), editable(), select(p),
+// live(level, p, guide), done(level, p), refused(why) }.
 export function gestures(el, ed) {
     let g = null;
 
@@ -28,18 +30,18 @@ export function gestures(el, ed) {
         el.focus({ preventScroll: true });
         const level = ed.level(), p = at(e), near = (reach[e.pointerType] || reach.mouse) * scale();
         const sel = ed.selected();
-        const hd = sel !== null && rectOf(level, sel) ? handleAt(rectOf(level, sel), p, near) : null;
+        const hd = sel !== null && rectOf(level, sel) ? handleAt(rectOf(level, sel), p, near, gapOf(scale())) : null;
+        const under = piecesAt(level, p, near);
         if (hd) {
             g = { kind: 'resize', piece: sel, hd, from: rectOf(level, sel) };
+        } else if (under.length) {
+            // The piece selected keeps the click, so that a second one can reach the next below.
+            const k = under.includes(sel) ? sel : under[0];
+            ed.select(k);
+            g = { kind: 'move', piece: k, from: rectOf(level, k), under, again: k === sel };
         } else {
-            const k = pieceAt(level, p, near);
-            if (k !== null) {
-                ed.select(k);
-                g = { kind: 'move', piece: k, from: rectOf(level, k) };
-            } else {
-                ed.select(null);
-                g = { kind: 'draw', piece: null, corner: [snapped(p[0]), snapped(p[1])] };
-            }
+            ed.select(null);
+            g = { kind: 'draw', piece: null, corner: [snapped(p[0]), snapped(p[1])] };
         }
         Object.assign(g, { id: e.pointerId, start: p, before: level, level, now: level, moved: false });
         el.setPointerCapture(e.pointerId);
@@ -51,10 +53,16 @@ export function gestures(el, ed) {
         const p = at(e), dx = p[0] - g.start[0], dy = p[1] - g.start[1];
         if (!g.moved && Math.hypot(dx, dy) / scale() < (g.kind === 'draw' ? drawFrom : 1))
             return;
+        if (!g.moved && !ed.editable()) {
+            g = null;
+            return;
+        }
         g.moved = true;
+        let guide = null;
         if (g.kind === 'move') {
             const [x, y, w, h] = g.from;
             g.now = withRect(g.level, g.piece, [snapped(x + dx), snapped(y + dy), w, h]);
+            guide = guideFor(g.now, g.piece);
         } else if (g.kind === 'resize') {
             g.now = withRect(g.level, g.piece, resized(g.from, g.hd, dx, dy, snapped));
         } else {
@@ -72,18 +80,28 @@ export function gestures(el, ed) {
             }
             g.now = withRect(g.level, g.piece, r);
         }
-        ed.live(g.now, g.piece);
+        ed.live(g.now, g.piece, guide);
     });
 
     const finish = e => {
         if (!g || e.pointerId !== g.id)
             return;
-        const { now, piece, moved } = g;
+        const { now, piece, moved, again, under } = g;
         g = null;
         if (moved)
             ed.done(now, piece);
+        else if (again && under.length > 1)
+            ed.select(under[(under.indexOf(piece) + 1) % under.length]);
     };
     el.addEventListener('pointerup', finish);
+    // The pointer says what a press would do: move a piece, resize it, or draw one.
+    el.addEventListener('pointermove', e => {
+        if (g || e.pointerType !== 'mouse')
+            return;
+        const level = ed.level(), p = at(e), near = reach.mouse * scale(), sel = ed.selected();
+        const hd = sel !== null && rectOf(level, sel) ? handleAt(rectOf(level, sel), p, near, gapOf(scale())) : null;
+        el.style.cursor = hd ? cursors[hd.name] : piecesAt(level, p, near).length ? 'move' : 'crosshair';
+    });
     // A drag the browser takes away (a scroll, a second finger) leaves the level as it was.
     el.addEventListener('pointercancel', e => {
         if (!g || e.pointerId !== g.id)
@@ -99,12 +117,37 @@ function spanned(a, b) {
     return [Math.min(a[0], b[0]), Math.min(a[1], b[1]), Math.abs(a[0] - b[0]), Math.abs(a[1] - b[1])];
 }
 
-// r with the handle's edges moved by (dx, dy), snapped; an edge stops at the opposite one.
+// r with the handle's edges moved by (dx, dy), snapped; an edge dragged past the opposite one
+// turns the rectangle over, as the pointer is then on the other side of it.
 function resized(r, hd, dx, dy, snapped) {
     let [x0, y0] = r, x1 = r[0] + r[2], y1 = r[1] + r[3];
-    if (hd.l) x0 = Math.min(snapped(x0 + dx), x1);
-    if (hd.r) x1 = Math.max(snapped(x1 + dx), x0);
-    if (hd.t) y0 = Math.min(snapped(y0 + dy), y1);
-    if (hd.b) y1 = Math.max(snapped(y1 + dy), y0);
-    return [x0, y0, x1 - x0, y1 - y0];
+    if (hd.l) x0 = snapped(x0 + dx);
+    if (hd.r) x1 = snapped(x1 + dx);
+    if (hd.t) y0 = snapped(y0 + dy);
+    if (hd.b) y1 = snapped(y1 + dy);
+    return spanned([x0, y0], [x1, y1]);
+}
+
+const cursors = { nw: 'nwse-resize', se: 'nwse-resize', ne: 'nesw-resize', sw: 'nesw-resize', n: 'ns-resize', s: 'ns-resize', e: 'ew-resize', w: 'ew-resize' };
+
+// The nearest row and the nearest column of another piece's corner within guideFrom pixels of the
+// moved piece's corner, and the offset said as the author reads it.
+export function guideFor(level, piece) {
+    const [x, y] = rectOf(level, piece);
+    let row = null, column = null;
+    for (const k of pieces(level)) {
+        if (k === piece)
+            continue;
+        const [ox, oy] = rectOf(level, k);
+        const dy = y - oy, dx = x - ox;
+        if (Math.abs(dy) <= guideFrom && (!row || Math.abs(dy) < Math.abs(row.off)))
+            row = { row: true, at: oy, off: dy, piece: k };
+        if (Math.abs(dx) <= guideFrom && (!column || Math.abs(dx) < Math.abs(column.off)))
+            column = { row: false, at: ox, off: dx, piece: k };
+    }
+    const lines = [row, column].filter(Boolean);
+    if (!lines.length)
+        return null;
+    const said = lines.map(l => `${l.off === 0 ? 'on' : `${Math.abs(l.off)} px off`} ${pieceName(l.piece)}'s ${l.row ? 'row' : 'column'}`);
+    return { lines, said: said.join('; ') };
 }

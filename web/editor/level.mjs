@@ -68,13 +68,6 @@ export function withObstacle(l, r) {
     return { level: { ...l, obstacles: [...l.obstacles, clampRect(r)] }, piece: l.obstacles.length + 1 };
 }
 
-// Only obstacles can go; the box and the exit are part of every level.
-export function without(l, p) {
-    if (p === boxPiece || p === exitPiece || !exists(l, p))
-        return null;
-    return { ...l, obstacles: l.obstacles.filter((_, i) => i !== p - 1) };
-}
-
 export function pieceName(p) {
     if (p === boxPiece)
         return 'the box';

@@ -8,15 +8,24 @@ export { levelCount };
 
 const words = text => text.split(/[ \t\n\v\f\r]+/).filter(w => w !== '');
 
-// The hash part for a set of level texts.
-export function hashOf(texts) {
-    return levelHash(texts.map(words));
+// Each level's part of the hash, kept for the texts of the set, as a large text takes a while.
+const parts = new Map();
+function part(text) {
+    if (!parts.has(text)) {
+        if (parts.size > 32)
+            parts.clear();
+        parts.set(text, levelHash([words(text)]).slice(1));
+    }
+    return parts.get(text);
 }
 
-// The level texts a hash holds, at most the game's nine.
-export function textsOf(hash) {
-    return levelTexts(hash).slice(0, levelCount);
+// The hash part for a set of level texts.
+export function hashOf(texts) {
+    return '#' + texts.map(part).join('&');
 }
+
+// Every level text a hash holds, those past nine too, so that the editor can say what it leaves out.
+export const allTexts = hash => levelTexts(hash);
 
 // The game page, beside the editor's, playing the set.
 export function playLink(texts, here = location.href) {

@@ -1,12 +1,15 @@
 // The level drawn as the game draws its first play frame (joker.jpg, then the obstacles, the
 // box and the exit over them, in the window's 800 x 600 coordinates), and the editor's own
-// marks on a layer above it: the selection with its handles, and the pieces a fairness rule
-// warns about.
+// marks on a layer above it: the selection with its handles, the pieces a fairness rule warns
+// about, the obstacles' numbers, the near misses and tempting traps the checker measures, a
+// drag's guide and a place an answer line names. The legend under the picture names each.
 import { exitPiece, boxPiece, pieces, rectOf } from './level.mjs';
 
 export const width = 800, height = 600;
 const obstacleColour = 'rgb(156, 131, 139)', boxColour = 'rgb(233, 242, 48)', exitColour = 'rgb(224, 81, 70)';
-const selectColour = '#3ad7ff', warnColour = '#ff9d1a';
+export const colours = { select: '#3ad7ff', warn: '#ff9d1a', near: '#9dff5d', tempting: '#ff7ab0', guide: '#ffffff', place: '#ffffff' };
+const selectColour = colours.select, warnColour = colours.warn;
+const handleGap = 6;  // screen pixels between a piece and its handles, which leave its corner free
 
 const background = new Image();
 export const backgroundReady = new Promise(resolve => {
@@ -40,20 +43,21 @@ export const handles = [
     { name: 'nw', l: 1, t: 1 }, { name: 'n', t: 1 }, { name: 'ne', r: 1, t: 1 }, { name: 'e', r: 1 },
     { name: 'se', r: 1, b: 1 }, { name: 's', b: 1 }, { name: 'sw', l: 1, b: 1 }, { name: 'w', l: 1 },
 ];
-export function handlePoint(r, hd) {
+// Each handle sits outside the rectangle, gap level pixels off it, so that the top-left
+// corner, the one point that counts in play, stays in view and moves the piece when dragged.
+export function handlePoint(r, hd, gap = 0) {
     const [x, y, w, h] = r;
-    return [hd.l ? x : hd.r ? x + w : x + w / 2, hd.t ? y : hd.b ? y + h : y + h / 2];
+    return [hd.l ? x - gap : hd.r ? x + w + gap : x + w / 2, hd.t ? y - gap : hd.b ? y + h + gap : y + h / 2];
 }
 
-// The handle of r within `reach` level pixels of p, the nearest; null when none is. Inside a
-// small piece the reach shrinks, so that its middle still moves it.
-export function handleAt(r, p, reach) {
-    const inside = p[0] >= r[0] && p[0] < r[0] + r[2] && p[1] >= r[1] && p[1] < r[1] + r[3];
-    if (inside)
-        reach = Math.min(reach, Math.min(r[2], r[3]) / 4);
+// The handle of r within `reach` level pixels of p, the nearest; null when none is or when p
+// lies on the piece itself, which moves it.
+export function handleAt(r, p, reach, gap = 0) {
+    if (p[0] >= r[0] && p[0] < r[0] + r[2] && p[1] >= r[1] && p[1] < r[1] + r[3])
+        return null;
     let best = null, bestD = Infinity;
     for (const hd of handles) {
-        const [hx, hy] = handlePoint(r, hd);
+        const [hx, hy] = handlePoint(r, hd, gap);
         const d = Math.max(Math.abs(p[0] - hx), Math.abs(p[1] - hy));
         if (d <= reach && d < bestD) {
             best = hd;
@@ -62,18 +66,17 @@ export function handleAt(r, p, reach) {
     }
     return best;
 }
+export const gapOf = px => handleGap * px;
 
-// The piece drawn on top at p: the exit, then the box, then the obstacles from the last.
-// A piece smaller than 2 * reach is taken from a little around it, so that it can be caught.
-export function pieceAt(level, p, reach) {
+// The pieces at p, the one drawn on top first: the exit, then the box, then the obstacles from
+// the last. A piece smaller than 2 * reach is taken from a little around it, so that it can be caught.
+export function piecesAt(level, p, reach) {
     const order = [exitPiece, boxPiece, ...pieces(level).filter(k => k !== boxPiece && k !== exitPiece).reverse()];
-    for (const k of order) {
+    return order.filter(k => {
         const [x, y, w, h] = rectOf(level, k);
         const px = Math.max(0, reach - w / 2), py = Math.max(0, reach - h / 2);
-        if (p[0] >= x - px && p[0] < x + w + px && p[1] >= y - py && p[1] < y + h + py)
-            return k;
-    }
-    return null;
+        return p[0] >= x - px && p[0] < x + w + px && p[1] >= y - py && p[1] < y + h + py;
+    });
 }
 
 function outline(ctx, r, colour, px, dash = []) {
@@ -85,20 +88,99 @@ function outline(ctx, r, colour, px, dash = []) {
     ctx.restore();
 }
 
+function label(ctx, text, x, y, colour, px, align = 'left') {
+    ctx.save();
+    ctx.font = `${12 * px}px sans-serif`;
+    ctx.textBaseline = 'top';
+    const w = ctx.measureText(text).width + 4 * px, h = 14 * px;
+    let left = align === 'left' ? x : x - w;
+    left = Math.max(0, Math.min(width - w, left));
+    const top = Math.max(0, Math.min(height - h, y));
+    ctx.fillStyle = 'rgba(0, 0, 0, 0.75)';
+    ctx.fillRect(left, top, w, h);
+    ctx.fillStyle = colour;
+    ctx.fillText(text, left + 2 * px, top + px);
+    ctx.restore();
+}
+
+function segment(ctx, a, b, colour, px, dash = []) {
+    ctx.save();
+    ctx.strokeStyle = colour;
+    ctx.lineWidth = 2 * px;
+    ctx.setLineDash(dash.map(d => d * px));
+    ctx.beginPath();
+    ctx.moveTo(a[0], a[1]);
+    ctx.lineTo(b[0], b[1]);
+    ctx.stroke();
+    ctx.restore();
+}
+
+// What the checker measures and the lines only say: each near miss on the way, from the corner
+// slid past to the box's line; each tempting trap, from its place to the exit's row or column.
+function measured(ctx, level, m, px) {
+    for (const p of m.passes.filter(p => p.kind === 1)) {
+        const o = level.obstacles[p.obstacle - 1];
+        if (!o)
+            continue;
+        const across = p.arrow === 1 || p.arrow === 3;
+        const to = across ? [o[0], o[1] - p.offset] : [o[0] - p.offset, o[1]];
+        segment(ctx, [o[0], o[1]], to, colours.near, px);
+        // Beside the box's line, away from the obstacle's own number.
+        label(ctx, `${Math.abs(p.offset)} px`, Math.min(o[0], to[0]) - 3 * px, Math.min(o[1], to[1]) - 16 * px, colours.near, px, 'right');
+    }
+    for (const t of m.tempting) {
+        const [x, y] = t.at;
+        const to = t.row ? [x, level.exit[1]] : [level.exit[0], y];
+        segment(ctx, [x, y], to, colours.tempting, px, [5, 3]);
+        ctx.strokeStyle = colours.tempting;
+        ctx.lineWidth = 2 * px;
+        ctx.strokeRect(x - 4 * px, y - 4 * px, 8 * px, 8 * px);
+        label(ctx, `trap ${t.offset} px off`, x + 6 * px, y - 16 * px, colours.tempting, px);
+    }
+}
+
+// A drag's guides: the rows and columns of the corners near the piece's, across the window.
+function guides(ctx, guide, px) {
+    for (const g of guide.lines) {
+        const a = g.row ? [0, g.at] : [g.at, 0], b = g.row ? [width, g.at] : [g.at, height];
+        segment(ctx, a, b, colours.guide, px, [6, 4]);
+    }
+}
+
 // The editor's marks; px is one screen pixel in level pixels, so that they keep their size
 // however the picture is scaled.
-export function drawOverlay(ctx, { level, selected, warned = [], px = 1 }) {
+export function drawOverlay(ctx, { level, selected, warned = [], px = 1, numbers = true, measures = null, guide = null, place = null }) {
     ctx.clearRect(0, 0, width, height);
+    if (measures && measures.read)
+        measured(ctx, level, measures, px);
     for (const k of new Set(warned))
         if (rectOf(level, k))
             outline(ctx, rectOf(level, k), warnColour, px, [4, 3]);
+    if (numbers)
+        level.obstacles.forEach((o, i) => {
+            const right = o[0] + Math.max(o[2], 0) + 2 * px;
+            label(ctx, String(i + 1), right + 20 * px > width ? o[0] - 2 * px : right, o[1], '#fff', px, right + 20 * px > width ? 'right' : 'left');
+        });
+    if (guide)
+        guides(ctx, guide, px);
+    if (place) {
+        ctx.save();
+        for (const [c, w] of [['#000', 5], [colours.place, 2]]) {
+            ctx.strokeStyle = c;
+            ctx.lineWidth = w * px;
+            ctx.beginPath();
+            ctx.arc(place[0], place[1], 12 * px, 0, 2 * Math.PI);
+            ctx.stroke();
+        }
+        ctx.restore();
+    }
     if (selected === null || !rectOf(level, selected))
         return;
     const r = rectOf(level, selected);
     outline(ctx, r, selectColour, px);
-    const s = 4 * px;
+    const s = 4 * px, gap = gapOf(px);
     for (const hd of handles) {
-        const [hx, hy] = handlePoint(r, hd);
+        const [hx, hy] = handlePoint(r, hd, gap);
         ctx.fillStyle = '#fff';
         ctx.fillRect(hx - s, hy - s, 2 * s, 2 * s);
         ctx.strokeStyle = selectColour;

@@ -1,6 +1,7 @@
 // The checker in a Web Worker, so that an analysis never holds up the page: for each level
 // text, what levelcheck prints for it (without a file name), what --picture draws over it (as
-// data, and its marks drawn), and the fairness warnings, with the time they took.
+// data, and its marks drawn, handed over as a bitmap the page only lays on), the fairness
+// warnings and the measures of the checklist, from one search of the level, with its time.
 import { loadChecker } from '../checker.mjs';
 
 const checker = loadChecker();
@@ -9,8 +10,9 @@ onmessage = async ({ data: { text } }) => {
     try {
         const c = await checker;
         const started = performance.now();
-        const check = c.check(text, ''), sketch = c.sketch(text), marks = c.marks(text), fairness = c.fairness(text);
-        postMessage({ text, check, sketch, marks, fairness, ms: performance.now() - started }, [marks.data.buffer]);
+        const a = c.answer(text);
+        const marks = await createImageBitmap(a.marks);
+        postMessage({ ...a, text, marks, ms: performance.now() - started }, [marks]);
     } catch (e) {
         postMessage({ text, error: String(e && e.message || e) });
     }

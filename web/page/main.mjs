@@ -3,6 +3,7 @@
 // restart, checks the player's own levels before play, and says when the game has ended. It
 // talks to the game only through the keyboard's events and a few exported functions:
 // start_at, restart_at, level_playing, quit_request, and Module.onScreen, which the game calls.
+import { levelHash } from './address.mjs';
 import './newlevel.mjs';
 import { fit } from './fit.mjs';
 import { keyboard, send } from './keys.mjs';
@@ -28,6 +29,8 @@ onDropped(line => {
 const own = ownLevels();
 const start = kept(own.set);
 const done = progress(own.set);
+// The editor opens the set being played.
+$('editor').href = 'editor.html' + (own.levels.length ? levelHash(own.levels.map(l => new TextDecoder().decode(l.bytes).split(/[ \t\n\v\f\r]+/).filter(w => w))) : '');
 
 // Every new game goes through here: the page again, from `level` when given, else from the
 // place kept; with address false, without the levels of the address.

@@ -47,8 +47,8 @@ test('the nine shipped levels, opened as one link: each shows levelcheck\'s line
             assert.equal(await page.eval('document.querySelectorAll("#set .thumb").length'), 9);
             for (let k = 1; k <= 9; k++) {
                 await page.eval(`document.querySelectorAll('#set .thumb')[${k - 1}].click()`);
-                // The link's words, one rectangle per line again, are the file as shipped.
-                assert.equal(await textShown(page), shipped[k - 1], `nivel${k}.in`);
+                // The link's words, as the link carries them: the file's numbers in order.
+                assert.equal(await textShown(page), words(shipped[k - 1]).replaceAll(',', ' ') + '\n', `nivel${k}.in`);
                 await sameAsDesktop(page, `nivel${k}.in`, dir);
             }
         } finally {
@@ -88,7 +88,7 @@ test('a table of levels typed into the text pane: each shows levelcheck\'s lines
         }
     }));
 
-test('text typed into the pane is drawn as the game reads it, and a drag writes the text again', limit, t =>
+test('text typed into the pane is drawn as the game reads it; one read in part is written afresh only when asked', limit, t =>
     inBrowser(t, async page => {
         await openEditor(page);
         await type(page, '1\n100 100 25 25\n400 100 50 25\n400 300 25 25\n');
@@ -98,7 +98,11 @@ test('text typed into the pane is drawn as the game reads it, and a drag writes 
         await shows(page, frame({ box: rect(100, 100), obstacles: [rect(400, 0, 0, 0)], exit: rect(0, 0, 0, 0) }));
         assert.match((await answer(page)).err, /the game would read only part of this file/);
         await drag(page, 'mouse', [112, 112], [112, 212]);
-        assert.equal(await textShown(page), '1\n100 200 25 25\n400 0 0 0\n0 0 0 0\n');
+        assert.equal(await textShown(page), '1 100 100 25 25 400');
+        assert.match(await page.eval('document.getElementById("unread-why").textContent'),
+            /^Nothing changed: the text ends after 6 of the 13 numbers the level needs/);
+        await page.eval('(window.confirm = () => true, document.getElementById("unread-rewrite").click(), true)');
+        assert.equal(await textShown(page), '1\n100 100 25 25\n400 0 0 0\n0 0 0 0\n');
     }));
 
 test('a drag that leaves the level unwinnable shows why, and the four first moves', limit, t =>
@@ -204,5 +208,7 @@ test('while the checker works, a drag asks only about where the piece is now, an
         const got = await answer(page), want = desktop(await textShown(page));
         assert.equal(got.out, want.out);
         const shown = await page.eval('window.__answers');
-        assert.ok(shown < moves / 2, `${shown} answers shown for ${moves} places of the piece`);
+        // Each of the two workers takes the newest place when it is free: the places left while
+        // both were busy are never asked about, nor answered.
+        assert.ok(shown < moves, `${shown} answers shown for ${moves} places of the piece`);
     }));

@@ -141,26 +141,93 @@ export class Browser {
     }
 }
 
-// DOM key codes of the keys the game knows: Input.dispatchKeyEvent needs the Windows code too.
+// The keys the tests type, by their DOM names: the DOM's key and code, the Windows key code
+// (Input.dispatchKeyEvent needs it too, the runtime reads it), and WebDriver's value.
 const keys = {
-    p: ['p', 'KeyP', 80], h: ['h', 'KeyH', 72], e: ['e', 'KeyE', 69], x: ['x', 'KeyX', 88], r: ['r', 'KeyR', 82],
-    Tab: ['Tab', 'Tab', 9],
-    Backspace: ['Backspace', 'Backspace', 8], Escape: ['Escape', 'Escape', 27],
-    Enter: ['Enter', 'Enter', 13], ' ': [' ', 'Space', 32], Shift: ['Shift', 'ShiftLeft', 16],
-    ArrowUp: ['ArrowUp', 'ArrowUp', 38], ArrowDown: ['ArrowDown', 'ArrowDown', 40],
-    ArrowLeft: ['ArrowLeft', 'ArrowLeft', 37], ArrowRight: ['ArrowRight', 'ArrowRight', 39],
-    PageDown: ['PageDown', 'PageDown', 34], Delete: ['Delete', 'Delete', 46],
-    z: ['z', 'KeyZ', 90], Z: ['Z', 'KeyZ', 90],
+    p: ['p', 'KeyP', 80, 'p'], h: ['h', 'KeyH', 72, 'h'], e: ['e', 'KeyE', 69, 'e'], x: ['x', 'KeyX', 88, 'x'],
+    r: ['r', 'KeyR', 82, 'r'], z: ['z', 'KeyZ', 90, 'z'], Z: ['Z', 'KeyZ', 90, 'Z'],
+    Tab: ['Tab', 'Tab', 9, '\uE004'], Backspace: ['Backspace', 'Backspace', 8, '\uE003'],
+    Escape: ['Escape', 'Escape', 27, '\uE00C'], Enter: ['Enter', 'Enter', 13, '\uE007'],
+    ' ': [' ', 'Space', 32, ' '], Shift: ['Shift', 'ShiftLeft', 16, '\uE008'],
+    ArrowUp: ['ArrowUp', 'ArrowUp', 38, '\uE013'], ArrowDown: ['ArrowDown', 'ArrowDown', 40, '\uE015'],
+    ArrowLeft: ['ArrowLeft', 'ArrowLeft', 37, '\uE012'], ArrowRight: ['ArrowRight', 'ArrowRight', 39, '\uE014'],
+    PageDown: ['PageDown', 'PageDown', 34, '\uE00F'], Delete: ['Delete', 'Delete', 46, '\uE017'],
 };
+export function keyOf(name) {
+    if (!keys[name])
+        throw new Error(`no such key ${name}`);
+    return keys[name];
+}
 // Input.dispatchKeyEvent's bits for the keys held with one.
 export const modifier = { alt: 1, ctrl: 2, meta: 4, shift: 8 };
 
-export class Page {
-    constructor(browser, sessionId) {
-        this.browser = browser;
-        this.sessionId = sessionId;
+// The canvas as the page holds it: [width, height, its RGB bytes in base64].
+const canvasBytes = `(() => {
+    const c = document.getElementById('canvas');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const rgb = new Uint8Array(d.length / 4 * 3);
+    for (let i = 0, j = 0; i < d.length; i += 4, j += 3) {
+        rgb[j] = d[i]; rgb[j + 1] = d[i + 1]; rgb[j + 2] = d[i + 2];
+    }
+    let s = '';
+    for (let i = 0; i < rgb.length; i += 0x8000)
+        s += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
+    return [c.width, c.height, btoa(s)];
+})()`;
+
+// The page as the tests see it, whichever browser shows it. A driver's page gives goto(url),
+// eval(expression), key(name, 'down' or 'up', { repeat, modifiers }), click(x, y),
+// finger(type, x, y) and screenshot(file), fills `errors` (what the page threw) and `console`,
+// and calls fired() at each load of the page; the rest is here. Chromium's page also takes
+// DevTools commands (send) for what only it can do.
+export class Face {
+    constructor() {
         this.errors = [];
         this.console = [];
+        this.loads = new Set();
+    }
+
+    fired() {
+        for (const l of [...this.loads])
+            l();
+    }
+
+    // Resolves at the page's next load.
+    nextLoad() {
+        return new Promise(resolve => {
+            const l = () => {
+                this.loads.delete(l);
+                resolve();
+            };
+            this.loads.add(l);
+        });
+    }
+
+    // A key as a keyboard makes it: down, and later up. repeat marks a down as the keyboard's
+    // own auto-repeat; modifiers are the bits of `modifier` held with it.
+    press(name, opts) { return this.key(name, 'down', opts); }
+    release(name, opts) { return this.key(name, 'up', opts); }
+    async tap(name, opts) {
+        await this.press(name, opts);
+        await this.release(name, opts);
+    }
+
+    // The game's canvas as 0xRRGGBB pixels.
+    async canvas() {
+        const [w, h, data] = await this.eval(canvasBytes);
+        const bytes = Buffer.from(data, 'base64');
+        const px = new Uint32Array(w * h);
+        for (let i = 0; i < px.length; i++)
+            px[i] = bytes[3 * i] << 16 | bytes[3 * i + 1] << 8 | bytes[3 * i + 2];
+        return { name: 'the canvas', w, h, px };
+    }
+}
+
+export class Page extends Face {
+    constructor(browser, sessionId) {
+        super();
+        this.browser = browser;
+        this.sessionId = sessionId;
         browser.listeners.add(msg => {
             if (msg.sessionId !== sessionId)
                 return;
@@ -170,7 +237,7 @@ export class Page {
             } else if (msg.method === 'Runtime.consoleAPICalled') {
                 this.console.push(msg.params.args.map(a => a.value ?? a.description ?? '').join(' '));
             } else if (msg.method === 'Page.loadEventFired') {
-                this.loaded?.();
+                this.fired();
             }
         });
     }
@@ -187,7 +254,7 @@ export class Page {
     }
 
     async goto(url) {
-        const loaded = new Promise(r => { this.loaded = r; });
+        const loaded = this.nextLoad();
         await this.send('Page.navigate', { url });
         await loaded;
     }
@@ -200,13 +267,8 @@ export class Page {
         return r.result.value;
     }
 
-    // A key as a keyboard makes it: down, and later up. repeat marks a down as the keyboard's
-    // own auto-repeat; modifiers are the bits of `modifier` held with it.
     async key(name, type, { repeat = false, modifiers = 0 } = {}) {
-        const k = keys[name];
-        if (!k)
-            throw new Error(`no such key ${name}`);
-        const [key, code, keyCode] = k;
+        const [key, code, keyCode] = keyOf(name);
         // Enter as typed text, so that it activates a button as a real one does.
         const text = name === 'Enter' && type === 'down' ? { text: '\r', unmodifiedText: '\r' } : {};
         await this.send('Input.dispatchKeyEvent', {
@@ -214,13 +276,6 @@ export class Page {
             key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode, autoRepeat: repeat, modifiers, ...text,
         });
     }
-    press(name, opts) { return this.key(name, 'down', opts); }
-    release(name, opts) { return this.key(name, 'up', opts); }
-    async tap(name, opts) {
-        await this.press(name, opts);
-        await this.release(name, opts);
-    }
-
     finger(type, x, y) {
         return this.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }] });
     }
@@ -228,28 +283,6 @@ export class Page {
     async click(x, y) {
         for (const type of ['mousePressed', 'mouseReleased'])
             await this.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
-    }
-
-    // The game's canvas as 0xRRGGBB pixels.
-    async canvas() {
-        const b64 = await this.eval(`(() => {
-            const c = document.getElementById('canvas');
-            const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-            const rgb = new Uint8Array(d.length / 4 * 3);
-            for (let i = 0, j = 0; i < d.length; i += 4, j += 3) {
-                rgb[j] = d[i]; rgb[j + 1] = d[i + 1]; rgb[j + 2] = d[i + 2];
-            }
-            let s = '';
-            for (let i = 0; i < rgb.length; i += 0x8000)
-                s += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
-            return JSON.stringify([c.width, c.height, btoa(s)]);
-        })()`);
-        const [w, h, data] = JSON.parse(b64);
-        const bytes = Buffer.from(data, 'base64');
-        const px = new Uint32Array(w * h);
-        for (let i = 0; i < px.length; i++)
-            px[i] = bytes[3 * i] << 16 | bytes[3 * i + 1] << 8 | bytes[3 * i + 2];
-        return { name: 'the canvas', w, h, px };
     }
 
     // The whole page as the player sees it, a PNG.

@@ -39,10 +39,44 @@ export async function onPage(page, [x, y]) {
     return [b[0] + x * s, b[1] + y * s];
 }
 
-// A drag from one point of the level to another, with the mouse or a finger.
+// A drag from one point of the level to another, with the mouse or a finger; in Firefox, the
+// mouse through WebDriver's actions.
 export async function drag(page, how, from, to) {
     const a = await onPage(page, from), b = await onPage(page, to);
+    if (page.actions) {
+        const moves = [1, 2, 3, 4, 5, 6, 7, 8].map(i => ({ type: 'pointerMove', x: Math.round(a[0] + (b[0] - a[0]) * i / 8), y: Math.round(a[1] + (b[1] - a[1]) * i / 8) }));
+        return page.actions([{ type: 'pointer', id: 'mouse', actions: [
+            { type: 'pointerMove', x: Math.round(a[0]), y: Math.round(a[1]) }, { type: 'pointerDown', button: 0 }, ...moves, { type: 'pointerUp', button: 0 }] }]);
+    }
     await (how === 'touch' ? touchDrag : mouseDrag)(page, a, b);
+}
+
+// The text pane given a whole text at once, as a paste gives it.
+export function setText(page, t) {
+    return page.eval(`(() => { const e = document.getElementById('text'); e.focus(); e.value = ${JSON.stringify(t)};
+        e.dispatchEvent(new Event('input', { bubbles: true })); return true; })()`);
+}
+
+// The page made to load again by `how` (a reload, or history.go(n)), and waited for until the
+// new page's condition holds; the old page's answers are never taken for the new one's.
+export async function navigated(page, how, ready = 'document.body && document.body.dataset.state === "ready"') {
+    await page.eval(`(window.stale = true, addEventListener('pageshow', e => { if (e.persisted) window.stale = false; }), true)`);
+    if (how === 'reload' && page.context)
+        await page.browser.send('browsingContext.reload', { context: page.context, wait: 'complete' });
+    else if (how === 'reload')
+        await page.send('Page.reload', {});
+    else
+        await page.eval(`(setTimeout(() => history.go(${how})), true)`);
+    const deadline = Date.now() + 20000;
+    for (;;) {
+        // A page restored from the back-forward cache is the same one, as it was left.
+        const ok = await page.eval(`window.stale !== true && (${ready})`).catch(() => false);
+        if (ok)
+            return;
+        if (Date.now() > deadline)
+            throw new Error(`the page did not load again by ${how} after 20 s`);
+        await sleep(50);
+    }
 }
 
 export const textShown = page => page.eval('document.getElementById("text").value');
@@ -53,7 +87,7 @@ export async function answer(page) {
     await until(page, `document.getElementById('answer').dataset.state === 'current'`, 'no answer for the level shown');
     return page.eval(`({
         out: document.getElementById('out').textContent, err: document.getElementById('err').textContent,
-        warnings: [...document.querySelectorAll('#warnings li')].map(li => ({ kind: li.dataset.kind, piece: Number(li.dataset.piece), text: li.textContent })),
+        warnings: [...document.querySelectorAll('#warnings li[data-piece]')].map(li => ({ kind: li.dataset.kind, piece: Number(li.dataset.piece), text: li.textContent })),
     })`);
 }
 

@@ -5,7 +5,7 @@ import { test } from 'node:test';
 
 import { modifier, mouseDrag, pointerTap } from './browser.mjs';
 import { inBrowser, limit } from './game.mjs';
-import { answer, desktop, drag, fieldsShown, onPage, openEditor, textShown, until } from './editor.mjs';
+import { answer, desktop, drag, fieldsShown, onPage, openEditor, textShown, type, until } from './editor.mjs';
 import { frame, rect, shows } from './screens.mjs';
 
 const click = (page, id) => page.eval(`document.getElementById(${JSON.stringify(id)}).click()`);
@@ -134,4 +134,30 @@ test('a 21st obstacle is refused with the reason, by the button and by drawing o
         await drag(page, 'mouse', [100, 100], [200, 150]);
         assert.match(await page.eval('document.getElementById("status").textContent'), /at most 20 obstacles/);
         assert.equal(await textShown(page), twenty);
+    }));
+
+// Each handle of a 100 x 100 obstacle at (300, 200) dragged 200 px on, past the opposite edge:
+// the edges it moves stop there, the rest stay.
+const past = '1\n100 100 25 25\n300 200 100 100\n700 500 25 25\n';
+const overDrags = [
+    { handle: 'nw', from: [300, 200], to: [500, 400], now: '400 300 0 0' },
+    { handle: 'n', from: [350, 200], to: [350, 400], now: '300 300 100 0' },
+    { handle: 'ne', from: [400, 200], to: [200, 400], now: '300 300 0 0' },
+    { handle: 'e', from: [400, 250], to: [200, 250], now: '300 200 0 100' },
+    { handle: 'se', from: [400, 300], to: [200, 100], now: '300 200 0 0' },
+    { handle: 's', from: [350, 300], to: [350, 100], now: '300 200 100 0' },
+    { handle: 'sw', from: [300, 300], to: [500, 100], now: '400 200 0 0' },
+    { handle: 'w', from: [300, 250], to: [500, 250], now: '400 200 0 100' },
+];
+test('every handle dragged past the opposite edge stops its edges there', limit, t =>
+    inBrowser(t, async page => {
+        await openEditor(page);
+        for (const d of overDrags) {
+            await type(page, past);
+            await answer(page);
+            await pointerTap(page, 'mouse', await onPage(page, [350, 250]));
+            assert.equal(await page.eval('document.getElementById("selected").textContent'), 'Obstacle 1');
+            await drag(page, 'mouse', d.from, d.to);
+            assert.equal(await textShown(page), `1\n100 100 25 25\n${d.now}\n700 500 25 25\n`, `the ${d.handle} handle`);
+        }
     }));

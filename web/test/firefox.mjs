@@ -1,20 +1,18 @@
 // Headless Firefox (Debian's firefox-esr) driven over WebDriver BiDi: a WebSocket to the
 // browser, commands as JSON with an id, answers and events back. One browser per Firefox, in a
-// fresh profile, ended whatever happens. Its Page answers what the tests ask of Chromium's:
-// goto, eval, press, release, tap, finger, canvas, screenshot.
+// fresh profile, ended whatever happens. Its page has the face Chromium's has (browser.mjs).
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { ended, tracked } from './browser.mjs';
-import { connect } from './websocket.mjs';
+// Debian's node-ws, from where Debian keeps node's modules: an import by name finds none there.
+import { WebSocket } from '/usr/share/nodejs/ws/wrapper.mjs';
 
-// WebDriver's codes for the keys the tests type.
-const keys = {
-    p: 'p', h: 'h', e: 'e', r: 'r', x: 'x', ' ': ' ', Enter: '\uE007', Tab: '\uE004', Backspace: '\uE003',
-    Escape: '\uE00C', ArrowUp: '\uE013', ArrowDown: '\uE015', ArrowLeft: '\uE012', ArrowRight: '\uE014',
-};
+import { Face, ended, keyOf, modifier, tracked } from './browser.mjs';
+
+// WebDriver's values for the keys held with one.
+const modifierKeys = [[modifier.alt, '\uE00A'], [modifier.ctrl, '\uE009'], [modifier.meta, '\uE03D'], [modifier.shift, '\uE008']];
 
 export class Firefox {
     // coarse: the page sees a touch screen as its pointer, as on a phone.
@@ -60,26 +58,40 @@ export class Firefox {
         });
         this.next = 1;
         this.pending = new Map();
-        this.socket = await connect(url + '/session', data => {
-            const msg = JSON.parse(data);
-            const p = msg.id !== undefined && this.pending.get(msg.id);
-            if (p) {
-                this.pending.delete(msg.id);
-                if (msg.type === 'error')
-                    p.reject(new Error(`${p.method}: ${msg.error}: ${msg.message}`));
-                else
-                    p.resolve(msg.result);
-            } else if (msg.method === 'log.entryAdded' && msg.params.level === 'error') {
-                this.errors?.push(msg.params.text);
-            }
+        this.pages = new Map();  // by browsing context
+        this.socket = new WebSocket(url + '/session');
+        await new Promise((resolve, reject) => {
+            this.socket.once('open', resolve);
+            this.socket.once('error', reject);
         });
+        this.socket.on('error', () => {});
+        this.socket.on('message', data => this.dispatch(JSON.parse(data.toString('utf8'))));
         this.exited.then(() => {
             for (const { reject } of this.pending.values())
                 reject(new Error('firefox has ended'));
             this.pending.clear();
         });
         await this.send('session.new', { capabilities: {} });
-        await this.send('session.subscribe', { events: ['log.entryAdded'] });
+        await this.send('session.subscribe', { events: ['log.entryAdded', 'browsingContext.load'] });
+    }
+
+    dispatch(msg) {
+        const p = msg.id !== undefined && this.pending.get(msg.id);
+        if (p) {
+            this.pending.delete(msg.id);
+            if (msg.type === 'error')
+                p.reject(new Error(`${p.method}: ${msg.error}: ${msg.message}`));
+            else
+                p.resolve(msg.result);
+            return;
+        }
+        const page = this.pages.get(msg.params?.context ?? msg.params?.source?.context);
+        if (!page)
+            return;
+        if (msg.method === 'browsingContext.load')
+            page.fired();
+        else if (msg.method === 'log.entryAdded')
+            (msg.params.type === 'console' ? page.console : page.errors).push(msg.params.text);
     }
 
     send(method, params = {}) {
@@ -93,28 +105,29 @@ export class Firefox {
     async page() {
         const { contexts } = await this.send('browsingContext.getTree', {});
         const page = new FirefoxPage(this, contexts[0].context);
-        this.errors = page.errors;
+        this.pages.set(page.context, page);
         await this.send('browsingContext.setViewport', { context: page.context, viewport: { width: 1024, height: 900 } });
         return page;
     }
 
     async close() {
         await ended(this.process, () => this.send('browser.close'));
-        this.socket.close();
+        this.socket.terminate();
         fs.rmSync(this.profile, { recursive: true, force: true });
     }
 }
 
-class FirefoxPage {
+class FirefoxPage extends Face {
     constructor(browser, context) {
+        super();
         this.browser = browser;
         this.context = context;
-        this.errors = [];
-        this.console = [];
     }
 
     async goto(url) {
+        const loaded = this.nextLoad();
         await this.browser.send('browsingContext.navigate', { context: this.context, url, wait: 'complete' });
+        await loaded;
     }
 
     async eval(expression) {
@@ -131,16 +144,15 @@ class FirefoxPage {
         return this.browser.send('input.performActions', { context: this.context, actions: list });
     }
 
-    key(name, type) {
-        if (!keys[name])
-            throw new Error(`no such key ${name}`);
-        return this.actions([{ type: 'key', id: 'keyboard', actions: [{ type: type === 'down' ? 'keyDown' : 'keyUp', value: keys[name] }] }]);
-    }
-    press(name) { return this.key(name, 'down'); }
-    release(name) { return this.key(name, 'up'); }
-    async tap(name) {
-        await this.press(name);
-        await this.release(name);
+    // The keys held with it go down before it and up after it.
+    key(name, type, { repeat = false, modifiers = 0 } = {}) {
+        const value = keyOf(name)[3];
+        if (repeat)
+            throw new Error('WebDriver has no way to send a key as the keyboard\'s auto-repeat');
+        const down = type === 'down';
+        const held = modifierKeys.filter(([bit]) => modifiers & bit).map(([, v]) => ({ type: down ? 'keyDown' : 'keyUp', value: v }));
+        const it = { type: down ? 'keyDown' : 'keyUp', value };
+        return this.actions([{ type: 'key', id: 'keyboard', actions: down ? [...held, it] : [it, ...held] }]);
     }
 
     async click(x, y) {
@@ -154,20 +166,6 @@ class FirefoxPage {
             : type === 'touchStart' ? [{ type: 'pointerMove', x: Math.round(x), y: Math.round(y) }, { type: 'pointerDown', button: 0 }]
             : [{ type: 'pointerMove', x: Math.round(x), y: Math.round(y) }];
         return this.actions([{ type: 'pointer', id: 'finger', parameters: { pointerType: 'touch' }, actions: a }]);
-    }
-
-    async canvas() {
-        const [w, h, data] = await this.eval(`(() => {
-            const c = document.getElementById('canvas');
-            const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-            let s = '';
-            for (let i = 0; i < d.length; i += 4) s += String.fromCharCode(d[i], d[i + 1], d[i + 2]);
-            return [c.width, c.height, btoa(s)];
-        })()`);
-        const bytes = Buffer.from(data, 'base64'), px = new Uint32Array(w * h);
-        for (let i = 0; i < px.length; i++)
-            px[i] = bytes[3 * i] << 16 | bytes[3 * i + 1] << 8 | bytes[3 * i + 2];
-        return { name: 'the canvas', w, h, px };
     }
 
     async screenshot(file) {

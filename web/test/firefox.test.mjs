@@ -1,10 +1,10 @@
 // A second engine: the core of the game in headless Firefox over WebDriver BiDi: the menu,
 // a level won by keys, a level won by touch, a broken link's message and its hold, Restart
-// into play.
+// into play, a new game after the end.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { address, byKeys, byTouch, darkenedMenu, inBrowser, limit, move, open, openPlay, playHeld, state } from './game.mjs';
+import { address, byKeys, byTouch, darkenedMenu, inBrowser, limit, move, open, openPlay, playHeld, reloading, state } from './game.mjs';
 import { frame, keeps, levelText, picture, rect, shows } from './screens.mjs';
 
 const firefox = { firefox: true };
@@ -64,4 +64,17 @@ test('Firefox: R restarts the level into its play screen, from the won page too'
         await page.tap('r');
         await shows(page, frame(mine));
         assert.equal(await page.eval(`document.getElementById('said').textContent`), 'Playing level 1');
+    }, firefox));
+
+test('Firefox: the game ended by Escape, started again by its button, a reload away', limit, t =>
+    inBrowser(t, async page => {
+        await open(page, link);
+        await page.tap('Escape');
+        await state(page, 'ended');
+        const r = await page.eval(`document.getElementById('again').getBoundingClientRect().toJSON()`);
+        await reloading(page, () => page.click(r.x + r.width / 2, r.y + r.height / 2));
+        await state(page, 'running');
+        await shows(page, picture('meniu.jpg'));
+        await openPlay(page);
+        await shows(page, frame(mine));
     }, firefox));

@@ -59,7 +59,7 @@ export async function inBrowser(t, body, { firefox = false, coarse = false } = {
 // Runs action, which makes the page load again, and waits until the new page has loaded: the
 // page is never read while it reloads, when it has no body yet.
 export async function reloading(page, action) {
-    const loaded = new Promise(r => { page.loaded = r; });
+    const loaded = page.nextLoad();
     await action();
     await Promise.race([loaded, sleep(20000).then(() => { throw new Error('the page did not load again within 20 s'); })]);
 }
@@ -107,7 +107,7 @@ export async function choose(page, texts, how = 'picker', { menu = true } = {}) 
             fs.writeFileSync(f, text);
             return f;
         });
-        const reloaded = new Promise(r => { page.loaded = r; });
+        const reloaded = page.nextLoad();
         if (how === 'drop') {
             const data = { items: [], files, dragOperationsMask: 0xFFFF };
             // The drop is taken only after the page has answered a dragover.

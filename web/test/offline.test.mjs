@@ -116,7 +116,7 @@ test('a new build takes the old one\'s place whole, when the page is told to; ha
         }
         assert.equal(await page.eval('document.title'), 'Slidebox');
         assert.doesNotMatch(await page.eval(`fetch('page/style.css').then(r => r.text())`), /the next build/);
-        const loaded = new Promise(r => { page.loaded = r; });
+        const loaded = page.nextLoad();
         await page.eval(`document.querySelector('#update button').click()`);
         await loaded;
         await state(page, 'running');

@@ -122,6 +122,23 @@ test('of twelve levels in the address the game plays nine; the page names the th
         assert.equal(new URL(s.all[0]).hash, '#' + Array(9).fill('level=' + words.join(',')).join('&'));
     }));
 
+test('of two levels read whole and one read in part, each whole one is linked alone and none links all three', limit, t =>
+    inBrowser(t, async page => {
+        const other = { box: rect(150, 100), obstacles: [rect(500, 100)], exit: rect(500, 350) };
+        await choose(page, [levelText(mine), '1 100 100 25 25 400\n', levelText(other)], 'picker', { menu: false });
+        await state(page, 'held');
+        const s = await shown(page);
+        assert.deepEqual(s.levels.map(l => l.name), ['mine-1.in', 'mine-2.in', 'mine-3.in']);
+        const hash = l => '#level=' + levelText(l).trim().split(/\s+/).join(',');
+        assert.deepEqual(s.levels.map(l => l.link && new URL(l.link).hash), [hash(mine), null, hash(other)]);
+        assert.deepEqual(s.all, [], 'a link to all three that holds two of them');
+        await playHeld(page);
+        await state(page, 'running');
+        await shows(page, picture('meniu.jpg'));
+        await openPlay(page);
+        await shows(page, frame(mine));
+    }));
+
 test("a box of negative size gets levelcheck's fairness words, and is played as read", limit, t =>
     inBrowser(t, async page => {
         await open(page, '#level=' + [0, 100, 450, -25, 25, 700, 450, 25, 25].join(','));

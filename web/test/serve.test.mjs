@@ -14,7 +14,8 @@ import { test } from 'node:test';
 import zlib from 'node:zlib';
 
 import { serve } from '../serve.mjs';
-import { inBrowser, limit, open } from './game.mjs';
+import { address, inBrowser, limit, open } from './game.mjs';
+import { site } from './screens.mjs';
 
 // One request, as raw as a browser gets it: { status, headers, body } with the body undecoded.
 function get(url, headers = {}) {
@@ -68,6 +69,28 @@ for (const e of encodings)
             if (e.encoding)
                 assert.ok(r.body.length < script.length / 10, `${r.body.length} bytes for ${script.length}`);
         }));
+
+// Every type of file the web build holds, and whether it goes out compressed: the pictures are
+// compressed already, the rest shrinks.
+const compressedTypes = {
+    '.html': true, '.js': true, '.mjs': true, '.css': true, '.wasm': true, '.data': true, '.webmanifest': true,
+    '.png': false, '.jpg': false,
+};
+test('the server compresses every type of the web build that shrinks, and no other', () => {
+    const files = fs.readdirSync(site, { recursive: true }).filter(f => fs.statSync(path.join(site, f)).isFile());
+    const types = new Map();
+    for (const f of files.sort())
+        if (!types.has(path.extname(f)))
+            types.set(path.extname(f), f);
+    assert.deepEqual([...types.keys()].sort(), Object.keys(compressedTypes).sort(), 'the types of the web build');
+    return Promise.all([...types].map(async ([type, file]) => {
+        const r = await get(address(file.split(path.sep).join('/')), { 'accept-encoding': 'gzip, deflate, br' });
+        assert.equal(r.status, 200, file);
+        assert.equal(r.headers['content-encoding'], compressedTypes[type] ? 'br' : undefined, file);
+        const body = compressedTypes[type] ? zlib.brotliDecompressSync(r.body) : r.body;
+        assert.ok(body.equals(fs.readFileSync(path.join(site, file))), `${file} as served is not the file`);
+    }));
+});
 
 test('the server answers a copy still good with 304, and a changed file afresh', () =>
     withFolder({ 'index.html': '<!doctype html>', 'a.mjs': script }, async (url, dir) => {

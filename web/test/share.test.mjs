@@ -37,26 +37,32 @@ test('a set of levels side by side: one link opens it in the editor again and pl
         assert.equal(link.pathname, '/index.html');
         assert.equal(link.hash, '#' + texts.map(x => 'level=' + x.trim().split(/\s+/).join(',')).join('&'));
         assert.equal(await page.eval('document.getElementById("play-set").href'), link.href);
-        // Up to nine levels, as many as the game plays before it starts again; each added after
-        // the one being edited, and the one being edited removed.
-        await page.eval('document.querySelectorAll("#set .thumb")[1].click()');
-        for (let k = 3; k <= 9; k++)
+        // Up to nine levels, as many as the game plays before it starts again; each added at the
+        // end, so that no level changes its number, and the one being edited removed.
+        for (let k = 3; k <= 9; k++) {
             await click(page, 'add-level');
+            assert.equal(await page.eval('[...document.querySelectorAll("#set .thumb")].findIndex(t => t.getAttribute("aria-current") === "true")'), k - 1);
+        }
         assert.equal(await thumbs(page), 9);
+        await page.eval('document.querySelectorAll("#set .thumb")[1].click()');
+        assert.equal(await textShown(page), texts[1]);
+        await page.eval('document.querySelectorAll("#set .thumb")[8].click()');
         await click(page, 'add-level');
         assert.equal(await thumbs(page), 9);
         assert.match(await status(page), /at most 9 levels/);
         for (let k = 3; k <= 9; k++)
             await click(page, 'remove-level');
         assert.equal(await thumbs(page), 2);
-        // The editor's own address holds the set: opened afresh, it is the same two levels.
+        // The editor's own address holds the set: opened afresh, it is the same two levels, each
+        // the numbers the link carries.
         const editing = await page.eval('location.href');
         await page.goto('about:blank');
         await openEditor(page, new URL(editing).hash);
         assert.equal(await thumbs(page), 2);
-        assert.equal(await textShown(page), texts[0]);
+        const oneLine = x => x.trim().split(/\s+/).join(' ') + '\n';
+        assert.equal(await textShown(page), oneLine(texts[0]));
         await page.eval('document.querySelectorAll("#set .thumb")[1].click()');
-        assert.equal(await textShown(page), texts[1]);
+        assert.equal(await textShown(page), oneLine(texts[1]));
         // The game plays them as levels 1 and 2.
         await open(page, link.hash);
         const level = y => ({ box: rect(100, y), obstacles: [rect(500, 450), rect(500, 200)], exit: rect(700, 200) });
@@ -81,7 +87,7 @@ test('Copy link puts the link that plays the set on the clipboard', limit, t =>
         assert.match(copied, /\/index\.html#level=2,100,450,25,25,500,450,25,25,500,200,25,25,700,250,25,25$/);
     }));
 
-test('Download saves the level as its file; level files opened take its place and follow it', limit, t =>
+test('Download saves the level as its file; level files opened follow the set\'s levels, as written', limit, t =>
     inBrowser(t, async page => {
         const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'slidebox-files-'));
         try {
@@ -96,24 +102,39 @@ test('Download saves the level as its file; level files opened take its place an
             }
             assert.equal(fs.readFileSync(saved, 'utf8'), await textShown(page));
             assert.equal(fs.readFileSync(saved, 'utf8'), '2\n100 450 25 25\n450 450 25 25\n500 200 25 25\n700 200 25 25\n');
-            // Two files, in name order: b.in on one line, then a short one kept as it is.
+            // Two files, in name order after the level being edited: b.in on one line, then a
+            // short one, each kept as it is written.
             const files = [['b.in', '1 100 100 25 25 400 100 25 25 400 300 25 25\n'], ['c.in', '2\n100 450 25 25\n']];
             for (const [name, text] of files)
                 fs.writeFileSync(path.join(dir, name), text);
             const { root } = await page.send('DOM.getDocument', {});
             const { nodeId } = await page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#open' });
             await page.send('DOM.setFileInputFiles', { nodeId, files: ['c.in', 'b.in'].map(f => path.join(dir, f)) });
-            await until(page, 'document.querySelectorAll("#set .thumb").length === 2', 'the files were not opened');
-            assert.equal(await textShown(page), '1\n100 100 25 25\n400 100 25 25\n400 300 25 25\n');
+            await until(page, 'document.querySelectorAll("#set .thumb").length === 3', 'the files were not opened');
+            assert.match(await status(page), /^Opened as levels 2 to 3: b\.in, c\.in\./);
+            assert.equal(await textShown(page), files[0][1]);
             assert.match((await answer(page)).out, /^winnable in 2 moves: Right Down;/);
-            await page.eval('document.querySelectorAll("#set .thumb")[1].click()');
+            await page.eval('document.querySelectorAll("#set .thumb")[2].click()');
             assert.equal(await textShown(page), files[1][1]);
             assert.match((await answer(page)).err, /the game would read only part of this file/);
-            // The level opened in the first one's place is undone to the one before.
+            // The level being edited is as it was.
             await page.eval('document.querySelectorAll("#set .thumb")[0].click()');
-            await click(page, 'undo');
             assert.equal(await textShown(page), fs.readFileSync(saved, 'utf8'));
         } finally {
             fs.rmSync(dir, { recursive: true, force: true });
         }
+    }));
+
+test('the game page\'s "Level editor" link opens the set being played in the editor', limit, t =>
+    inBrowser(t, async page => {
+        const texts = [startingAt(400), startingAt(350)];
+        await open(page, '#' + texts.map(x => 'level=' + x.trim().split(/\s+/).join(',')).join('&'));
+        const href = await page.eval('document.getElementById("editor").href');
+        await page.goto('about:blank');
+        await openEditor(page, new URL(href).hash);
+        assert.equal(new URL(href).pathname, '/editor.html');
+        assert.equal(await thumbs(page), 2);
+        assert.equal(await textShown(page), texts[0].trim().split(/\s+/).join(' ') + '\n');
+        await page.eval('document.querySelectorAll("#set .thumb")[1].click()');
+        assert.equal(await textShown(page), texts[1].trim().split(/\s+/).join(' ') + '\n');
     }));

@@ -99,3 +99,24 @@ test('the nine shipped levels won by swipes and on-screen keys alone', limit, t 
             await shows(page, picture('meniu.jpg'));
         }
     }));
+
+// An on-screen key that has the keyboard's focus is a button: Enter or Space on it is one press
+// of its key and one release. (Firefox over WebDriver activates no button by a key at all.)
+const activations = [{ name: 'Enter', key: 'Enter' }, { name: 'Space', key: ' ' }];
+for (const a of activations)
+    test(`an on-screen key activated by ${a.name} is pressed and released: help, the menu again, the next level`, limit, t =>
+        inBrowser(t, async page => {
+            await phone(page);
+            await open(page);
+            const activate = async key => {
+                await page.eval(`document.querySelector('.pad button[data-key="${key}"]').focus()`);
+                await page.tap(a.key);
+            };
+            await activate('H');
+            await shows(page, picture('help.jpg'));
+            await activate('Backspace');
+            await shows(page, picture('meniu.jpg'));
+            // Backspace from the help page moves on a level, as on the desktop.
+            await activate('P');
+            await shows(page, frame(shippedLevels()[2].level));
+        }));

@@ -1,0 +1,206 @@
+// Nothing an author typed is lost in the editor: a change on the picture rewrites only the numbers
+// it moves, where they stand; a text the game reads only in part is left alone until mended; a
+// reload, Back and Forward give back the exact text, its undo and the settings; files opened and
+// levels added go after the set's; what a link or a file cannot bring is said. The cases that
+// touch no Chromium-only input run in Firefox too.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { test } from 'node:test';
+
+import { inBrowser, limit } from './game.mjs';
+import { answer, drag, navigated, openEditor, setText, textShown, until } from './editor.mjs';
+
+const click = (page, id) => page.eval(`(document.getElementById(${JSON.stringify(id)}).click(), true)`);
+const status = page => page.eval('document.getElementById("status").textContent');
+const thumbs = page => page.eval('document.querySelectorAll("#set .thumb").length');
+const shown = (page, expr) => page.eval(expr);
+const ready = async page => {
+    await until(page, 'document.body.dataset.state === "ready"', 'the editor is not ready');
+    await answer(page);
+};
+
+// A level laid out by hand: the numbers aligned in columns, a note after the exit; and one with
+// a count of 25, the five obstacles the game reads past kept after the twenty it keeps.
+const laidOut = '2\n  100  450   25   25\n  500  450   25   25\n  500  200   25   25\n  700  200   25   25\n\nnotes: Right, Up, Right\n';
+const rows = Array.from({ length: 25 }, (_, i) => `${25 + 25 * (i % 20)} ${50 + 25 * Math.floor(i / 20)} 10 10`);
+const twentyFive = `25\n100 500 25 25\n${rows.join('\n')}\n700 500 25 25\n`;
+// Read only in part: the word "x" where obstacle 2's x should be.
+const partial = '3\n100 100 25 25\n400 100 25 25\nx 300 25 25\n600 300 25 25\n400 500 25 25\n';
+
+// Each change on the picture and the text it must leave: only the numbers it moves differ.
+const inPlace = [
+    { name: 'the box dragged: its y alone rewritten, the columns and the notes kept', text: laidOut,
+      act: page => drag(page, 'mouse', [112, 462], [112, 412]),
+      want: laidOut.replace('  100  450   25', '  100  400   25') },
+    { name: 'obstacle 1 of a count of 25 dragged: the obstacles past the twentieth kept', text: twentyFive,
+      act: page => drag(page, 'mouse', [30, 55], [130, 55]),
+      want: twentyFive.replace('\n25 50 10 10\n', '\n125 50 10 10\n') },
+    { name: 'an obstacle added by the button: its line above the exit, the count one more, the notes kept', text: laidOut,
+      act: page => click(page, 'add'),
+      want: laidOut.replace(/^2/, '3').replace('  700  200', '  375 275 25 25\n  700  200') },
+    { name: 'an obstacle deleted: its line gone, the count one less, the notes kept', text: laidOut,
+      act: async page => {
+          await drag(page, 'mouse', [512, 212], [512, 212]);
+          await page.tap('Delete');
+      },
+      want: laidOut.replace(/^2/, '1').replace('  500  200   25   25\n', '') },
+];
+
+for (const c of inPlace)
+    test(`in place: ${c.name}`, limit, t =>
+        inBrowser(t, async page => {
+            await openEditor(page);
+            await setText(page, c.text);
+            await answer(page);
+            await c.act(page);
+            assert.equal(await textShown(page), c.want);
+            // And the undo step gives the text back exactly.
+            await click(page, 'undo');
+            assert.equal(await textShown(page), c.text);
+        }));
+
+// Engine-neutral cases, run in Chromium and in Firefox.
+const both = [
+    ['a text read only in part is not changed by a drag; the picture says where reading stops', async page => {
+        await openEditor(page);
+        await setText(page, partial);
+        await answer(page);
+        assert.equal(await shown(page, 'document.getElementById("unread").hidden'), false);
+        assert.match(await shown(page, 'document.getElementById("unread-why").textContent'), /only up to “x” on line 4/);
+        await drag(page, 'mouse', [112, 112], [112, 212]);
+        assert.equal(await textShown(page), partial);
+        assert.match(await shown(page, 'document.getElementById("unread-why").textContent'), /^Nothing changed: /);
+        await click(page, 'unread-show');
+        const sel = await shown(page, '(() => { const t = document.getElementById("text"); return t.value.slice(t.selectionStart, t.selectionEnd); })()');
+        assert.equal(sel, 'x');
+        // Mended, it can be changed on the picture again.
+        await setText(page, partial.replace('x 300', '500 300'));
+        await answer(page);
+        assert.equal(await shown(page, 'document.getElementById("unread").hidden'), true);
+    }],
+    ['a reload gives back the exact texts, every undo step and the settings', async page => {
+        await openEditor(page);
+        await setText(page, twentyFive);
+        await answer(page);
+        await click(page, 'add-level');
+        await setText(page, partial);
+        await answer(page);
+        await page.eval('(document.getElementById("snap").click(), document.getElementById("numbers").click(), true)');
+        await navigated(page, 'reload');
+        await ready(page);
+        assert.equal(await thumbs(page), 2);
+        assert.equal(await textShown(page), partial);
+        assert.deepEqual(await shown(page, '[document.getElementById("snap").checked, document.getElementById("numbers").checked]'), [false, false]);
+        await click(page, 'undo');
+        assert.equal(await textShown(page), '2\n100 450 25 25\n500 450 25 25\n500 200 25 25\n700 200 25 25\n');
+        await page.eval('(document.querySelectorAll("#set .thumb")[0].click(), true)');
+        assert.equal(await textShown(page), twentyFive);
+        await click(page, 'undo');
+        assert.equal(await textShown(page), '2\n100 450 25 25\n500 450 25 25\n500 200 25 25\n700 200 25 25\n');
+        await click(page, 'redo');
+        assert.equal(await textShown(page), twentyFive);
+    }],
+    ['Back to the editor and Forward to it give the exact text back', async page => {
+        await page.goto('about:blank');
+        await openEditor(page);
+        await setText(page, laidOut);
+        await answer(page);
+        await navigated(page, -1, 'location.href === "about:blank"');
+        await navigated(page, 1);
+        await ready(page);
+        assert.equal(await textShown(page), laidOut);
+        await page.goto('about:blank');
+        await navigated(page, -1);
+        await ready(page);
+        assert.equal(await textShown(page), laidOut);
+        await click(page, 'undo');
+        assert.equal(await textShown(page), '2\n100 450 25 25\n500 450 25 25\n500 200 25 25\n700 200 25 25\n');
+    }],
+    ['a link of 12 levels opens 9 and says the other 3 are left out; a link without levels says so', async page => {
+        const level = k => `level=1,100,${100 + 10 * k},25,25,400,100,25,25,400,300,25,25`;
+        await openEditor(page, '#' + Array.from({ length: 12 }, (_, k) => level(k)).join('&'));
+        assert.equal(await thumbs(page), 9);
+        assert.match(await status(page), /The link holds 12 levels; a set holds 9: levels 10 to 12 are left out\./);
+        await page.goto('about:blank');
+        await openEditor(page, '#foo=bar');
+        assert.match(await status(page), /The address holds no level \(#foo=bar\): the editor starts from level 1's layout\./);
+    }],
+    ['a link with a count of 25 keeps all its 25 obstacles in the text', async page => {
+        await openEditor(page, '#level=' + twentyFive.trim().split(/\s+/).join(','));
+        assert.equal(await textShown(page), twentyFive.trim().split(/\s+/).join(' ') + '\n');
+        assert.match((await answer(page)).err, /the count is 25, but the game keeps only the first 20 obstacles/);
+    }],
+    ['a set too long for an address is kept in the tab, said, and given back on a reload', async page => {
+        await openEditor(page);
+        // A note after the exit long enough that the set's link passes what an address takes.
+        const long = laidOut + 'n'.repeat(70 * 1024) + '\n';
+        await setText(page, long);
+        await answer(page);
+        await until(page, 'document.getElementById("kept").textContent !== ""', 'nothing said of the address');
+        assert.match(await shown(page, 'document.getElementById("kept").textContent'), /longer than an address takes \(64 KiB\): .* kept in this tab only/);
+        assert.equal(await shown(page, 'location.hash'), '');
+        await navigated(page, 'reload');
+        await ready(page);
+        assert.equal(await textShown(page), long);
+    }],
+    ['what the tab kept, poisoned, is left out with a line, and the editor works', async page => {
+        await openEditor(page);
+        await page.eval(`(sessionStorage.setItem('slidebox-editor:' + history.state.editor, JSON.stringify({ set: 'no', cur: 'x' })), true)`);
+        await navigated(page, 'reload');
+        await ready(page);
+        assert.match(await status(page), /What this tab kept of the editor was left out: it is not a set the editor keeps\./);
+        // The level comes from the address instead, as its link carries it.
+        assert.equal(await textShown(page), '2 100 450 25 25 500 450 25 25 500 200 25 25 700 200 25 25\n');
+        await drag(page, 'mouse', [112, 462], [112, 412]);
+        assert.equal(await textShown(page), '2 100 400 25 25 500 450 25 25 500 200 25 25 700 200 25 25\n');
+    }],
+];
+
+for (const [name, body] of both) {
+    test(name, limit, t => inBrowser(t, body));
+    test(`Firefox: ${name}`, limit, t => inBrowser(t, body, { firefox: true }));
+}
+
+test('level files opened go after the set, a file over 1 MiB is refused with the reason, and past nine the rest are named', limit, t =>
+    inBrowser(t, async page => {
+        const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'slidebox-open-'));
+        try {
+            await openEditor(page);
+            await setText(page, laidOut);
+            await answer(page);
+            const names = Array.from({ length: 9 }, (_, k) => `f${k + 1}.in`);
+            for (const n of names)
+                fs.writeFileSync(path.join(dir, n), '1\n100 100 25 25\n400 100 25 25\n400 300 25 25\n');
+            fs.writeFileSync(path.join(dir, 'big.in'), Buffer.alloc(1024 * 1024 + 1, 0x31));
+            const { root } = await page.send('DOM.getDocument', {});
+            const { nodeId } = await page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#open' });
+            await page.send('DOM.setFileInputFiles', { nodeId, files: ['big.in', ...names].map(f => path.join(dir, f)) });
+            await until(page, 'document.querySelectorAll("#set .thumb").length === 9', 'the files were not opened');
+            const said = await status(page);
+            assert.match(said, /^Opened as levels 2 to 9: f1\.in, .*, f8\.in\./);
+            assert.match(said, /big\.in is larger than 1\.0 MiB, more than any level file holds: not opened\./);
+            assert.match(said, /A set holds at most 9 levels: f9\.in was left out\./);
+            await page.eval('(document.querySelectorAll("#set .thumb")[0].click(), true)');
+            assert.equal(await textShown(page), laidOut);
+        } finally {
+            fs.rmSync(dir, { recursive: true, force: true });
+        }
+    }));
+
+test('arrow nudges in a row are one undo step; typing clears what the status said', limit, t =>
+    inBrowser(t, async page => {
+        await openEditor(page);
+        await drag(page, 'mouse', [512, 212], [512, 212]);
+        for (let i = 0; i < 5; i++)
+            await page.tap('ArrowRight');
+        assert.match(await textShown(page), /\n505 200 25 25\n/);
+        await click(page, 'undo');
+        assert.equal(await textShown(page), '2\n100 450 25 25\n500 450 25 25\n500 200 25 25\n700 200 25 25\n');
+        await page.tap('Escape');
+        await page.tap('Delete');
+        assert.equal(await status(page), 'Select an obstacle to delete it.');
+        await setText(page, '1 100 100 25 25 400 100 25 25 400 300 25 25\n');
+        assert.equal(await status(page), '');
+    }));
