@@ -134,8 +134,10 @@ export function generator(box, editor) {
         state.steps = 0;
         box.dataset.steps = '0';
         state.applied = editor.text();
+        const words = t => t.trim().split(/\s+/).join(' ');
+        // The same level written another way (the search's first is the level started from) is no step.
         const apply = text => {
-            if (text === state.applied)
+            if (words(text) === words(state.applied))
                 return;
             // An edit made meanwhile is the author's: the search, begun before it, stops.
             if (editor.text() !== state.applied) {

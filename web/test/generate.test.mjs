@@ -20,6 +20,7 @@ const tick = (page, option, count) => page.eval(`(() => {
 })()`);
 const idle = page => until(page, 'document.getElementById("generator").dataset.state === "idle"', 'the search has not ended', 120);
 const rects = text => text.trim().split('\n').slice(1);
+const words = text => text.trim().split(/\s+/).join(' ');
 
 function desktop(args, start) {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'slidebox-generate-'));
@@ -39,6 +40,12 @@ const start = '10\n400 550 25 25\n400 50 25 25\n750 550 25 25\n100 550 25 25\n75
     '500 200 25 25\n400 300 25 25\n250 350 25 25\n100 350 25 25\n200 550 25 25\n150 200 25 25\n';
 const linkOf = text => '#level=' + text.trim().split(/\s+/).join(',');
 
+// The Generate row opened, as the author opens it, and the level then scrolled into view.
+async function openRow(page) {
+    await page.eval('document.querySelector("#generator-box summary").click()');
+    await page.eval('document.getElementById("overlay").scrollIntoView({ block: "center" })');
+}
+
 // A piece selected as the author does it: a click in its middle; then pinned.
 async function pin(page, [x, y]) {
     const at = await onPage(page, [x + 12, y + 12]);
@@ -49,6 +56,7 @@ async function pin(page, [x, y]) {
 test('Generate adds to the set the level levelgen finds for the moves and the qualities ticked', limit, t =>
     inBrowser(t, async page => {
         await openEditor(page);
+        await openRow(page);
         await set(page, 'gen-moves', 5);
         await set(page, 'gen-seed', 3);
         await set(page, 'gen-tries', 400);
@@ -63,6 +71,7 @@ test('Generate adds to the set the level levelgen finds for the moves and the qu
 test('Improve keeps the pinned pieces in place, each level it finds one undo step, the last the desktop levelgen --from\'s', limit, t =>
     inBrowser(t, async page => {
         await openEditor(page, linkOf(start));
+        await openRow(page);
         const before = rects(start);
         await pin(page, [400, 550]);   // the box
         await pin(page, [750, 550]);   // obstacle 2
@@ -82,10 +91,10 @@ test('Improve keeps the pinned pieces in place, each level it finds one undo ste
         const steps = Number(await page.eval('document.getElementById("generator").dataset.steps'));
         assert.ok(steps >= 1, 'no step was taken');
         for (let k = 0; k < steps; k++) {
-            assert.notEqual(await textShown(page), start, `the level improved came back after ${k} of ${steps} undos`);
+            assert.notEqual(words(await textShown(page)), words(start), `the level improved came back after ${k} of ${steps} undos`);
             await click(page, 'undo');
         }
-        assert.equal(await textShown(page), start);
+        assert.equal(words(await textShown(page)), words(start));
         for (let k = 0; k < steps; k++)
             await click(page, 'redo');
         assert.equal(await textShown(page), text);
@@ -94,6 +103,7 @@ test('Improve keeps the pinned pieces in place, each level it finds one undo ste
 test('Stop ends an Improve with the best level found shown, its pinned pieces in place', limit, t =>
     inBrowser(t, async page => {
         await openEditor(page, linkOf(start));
+        await openRow(page);
         await pin(page, [400, 50]);    // obstacle 1
         await set(page, 'gen-moves', 12);
         await set(page, 'gen-tries', 1000000);
@@ -104,7 +114,7 @@ test('Stop ends an Improve with the best level found shown, its pinned pieces in
         await click(page, 'gen-stop');
         await idle(page);
         const text = await textShown(page);
-        assert.notEqual(text, start);
+        assert.notEqual(words(text), words(start));
         assert.ok(rects(text).includes(rects(start)[1]), 'pinned obstacle 1 is gone');
         assert.match(await page.eval('document.getElementById("gen-progress").textContent'), /Stopped\.$/);
         // The search has ended: nothing changes the level any more.
