@@ -6,9 +6,10 @@
 # Prints the medians, the ratios and PASS or FAIL against the targets; exits 1 when one is missed.
 # Then the web build's box speed in headless Chromium at CPU throttle x1 and x4, beside the
 # desktop game's under Xvfb, Chromium's CPU with the box at rest, the page's Restart into play
-# at CPU x4, the level editor's analysis in the browser beside the same natively, and the page's
-# first menu frame on a slow phone's line, first and second visit, and the editor's answers to a
-# drag at 60 moves a second.
+# at CPU x4, the level editor's analysis in the browser beside the same natively, the page's
+# first menu frame on a slow phone's line, first and second visit, the editor's answers to a
+# drag at 60 moves a second, and levelgen's search in the browser beside the desktop's, with
+# the page's longest task while it runs.
 #
 #   ./bench.sh [BENCHMARK FLAGS]     e.g. --benchmark_filter=frame
 # BENCH_REPETITIONS (default 15): repetitions of each benchmark, run in random interleaved order.
@@ -218,5 +219,22 @@ drag=$(node "$slidebox_root/bench/web_drag.mjs" 5) || true
         printf "%s  the editor'"'"'s answer to a drag: p90 %s ms, target <= 16 ms\n", (p != "" && p + 0 <= 16 ? "PASS" : "FAIL"), (p == "" ? "not measured" : p)
         printf "%s  the editor'"'"'s longest main-thread task while dragging: %s ms, target <= 50 ms\n", (l != "" && l + 0 <= 50 ? "PASS" : "FAIL"), (l == "" ? "not measured" : l) }'
 } | tee -a "$dir/bench.txt"
+
+# levelgen's search in the browser (its worker, on the game's page) against the desktop's
+# levelgen for the same arguments, in turns; and the page's longest main-thread task meanwhile.
+echo
+echo "levelgen in the browser against the desktop's, ${GEN_ROUNDS:-5} rounds in turn, and the page's longest task ..."
+if gen=$(node "$slidebox_root/bench/web_levelgen.mjs" "$dir/levelcheck/levelgen" "${GEN_ROUNDS:-5}"); then
+    awk '
+        /^levelgen / { d = $(NF - 2); b = $NF; sub(/: desktop_ms.*/, ""); r = (d > 0) ? b / d : 0
+            printf "  %-62s desktop %5d ms, browser %5d ms\n", $0, d, b
+            printf "%s  the browser'"'"'s search against the desktop'"'"'s: ratio %.2f, target <= 1.5\n", (r > 0 && r <= 1.5 ? "PASS" : "FAIL"), r }
+        /^longest_task_ms / { t = $2 }
+        /^long_tasks / { k = $2 }
+        END { printf "%s  the page'"'"'s longest main-thread task while it searched: %d ms (%d over 50 ms), target <= 50 ms\n",
+                     (k == 0 ? "PASS" : "FAIL"), t, k }' <<<"$gen"
+else
+    echo "FAIL  levelgen in the browser: not measured"
+fi | tee -a "$dir/bench.txt"
 
 ! grep -q '^FAIL' "$dir/bench.txt"

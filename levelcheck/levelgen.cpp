@@ -4,6 +4,7 @@
 // time (move, nudge, resize, add or drop an obstacle, move the exit or the box), keeping what
 // scores no worse, and starts afresh when it stops getting better. Every candidate is judged by
 // the very exploration and analysis levelcheck runs. The same arguments give the same level.
+// With --from the search starts from a given level, and --pin keeps some of its pieces in place.
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <string>
@@ -18,6 +20,9 @@
 
 #include "level.h"
 #include "levelcheck.h"
+#include "levelgen.h"
+
+void (*search_watch)(const SearchStep&) = nullptr;
 
 namespace {
 
@@ -35,13 +40,23 @@ struct Wants {
     int traps = 0, dead = 0, body = 0, near = 0, big = 0;
     int decoys = 0, blockers = 0, tempting = 0, extra = 0; // what a reasoning player meets
     int random_percent = 100; // random arrows may win at most this share of games
+    std::string from;         // a level file to start from, or none
+    unsigned pinned = 0;      // pieces of that level kept in place: bit 0 the box, k obstacle k, exit_piece the exit
 };
+
+const int box_piece = 0; // and the library's exit_piece
 
 struct Layout {
     SDL_Rect patrat;
     std::vector<SDL_Rect> obstacles;
     SDL_Rect iesire;
+    std::vector<bool> pinned; // for each obstacle; empty when none is
 };
+
+bool pinned_obstacle(const Layout& l, size_t k)
+{
+    return k < l.pinned.size() && l.pinned[k];
+}
 
 SDL_Rect square(int c, int r)
 {
@@ -49,25 +64,28 @@ SDL_Rect square(int c, int r)
 }
 
 // Every piece whole inside the window and off the loss lines; the obstacles apart from each
-// other and from the box's start by 5 pixels or more, so that each corner shows.
-bool fair(const Layout& l)
+// other and from the box's start by 5 pixels or more, so that each corner shows. How many of
+// these the layout breaks: a level started from may break some, and is not let break more.
+int unfair(const Layout& l)
 {
     auto inside = [](const SDL_Rect& r) { return whole_within(r, box_size); };
     auto apart = [](const SDL_Rect& a, const SDL_Rect& b) {
         const int d = fair_near_miss;
         return a.x + a.w + d <= b.x || b.x + b.w + d <= a.x || a.y + a.h + d <= b.y || b.y + b.h + d <= a.y;
     };
-    if (!inside(l.patrat) || !inside(l.iesire) || same_corner(l.patrat, l.iesire))
-        return false;
+    int broken = !inside(l.patrat) + !inside(l.iesire) + same_corner(l.patrat, l.iesire);
     for (size_t i = 0; i < l.obstacles.size(); i++) {
         const SDL_Rect& o = l.obstacles[i];
-        if (!inside(o) || !apart(o, l.patrat) || same_corner(o, l.iesire))
-            return false;
+        broken += !inside(o) + !apart(o, l.patrat) + same_corner(o, l.iesire);
         for (size_t j = 0; j < i; j++)
-            if (!apart(o, l.obstacles[j]))
-                return false;
+            broken += !apart(o, l.obstacles[j]);
     }
-    return true;
+    return broken;
+}
+
+bool fair(const Layout& l)
+{
+    return unfair(l) == 0;
 }
 
 void place_layout(const Layout& l)
@@ -109,23 +127,29 @@ const struct {
 
 class Search {
 public:
-    explicit Search(const Wants& w) : want(w), g(w.seed) {}
+    Search(const Wants& w, const Layout* from) : want(w), start(from), g(w.seed) {}
     int run(); // the exit status
 
 private:
     const Wants& want;
+    const Layout* start; // the level started from, or none
     std::mt19937 g;
     Layout best, closest, current;
     Judged best_j, closest_j, current_j;
-    bool have_best = false;
+    bool have_best = false, have_shown = false;
+    bool shown_valid = false;
+    double shown_score = 0;
     long since_better = 0, polish_left = -1;
 
-    int uniform(int a, int b) { return std::uniform_int_distribution<int>(a, b)(g); }
+    int uniform(int a, int b);
+    SDL_Rect any_square();
+    template <class T>
+    void shuffle(std::vector<T>& v);
     bool fresh(Layout& l);
     void add_decoys(Layout& l, std::vector<SDL_Rect>& pieces);
     Change pick_change();
     bool applies(Change what, const Layout& c, const SDL_Rect* o) const;
-    void apply(Change what, Layout& c, SDL_Rect* o);
+    bool apply(Change what, Layout& c, SDL_Rect* o);
     void move_obstacle(Layout& c, SDL_Rect& o);
     void nudge(const Layout& c, SDL_Rect& o);
     void resize(SDL_Rect& o);
@@ -134,9 +158,39 @@ private:
     bool candidate(Layout& c);
     Judged judge(const Layout& l);
     void keep(const Layout& c, const Judged& j, long t);
+    void watch(const Layout& c, const Judged& j, long t);
     int finish();
-    void write(const Layout& l);
 };
+
+// A whole number from a to b drawn from the engine by a mapping of our own: the standard
+// library's distributions differ from one library to another, and the browser's build must
+// find the levels the desktop's does. The engine's draws below a multiple of the span are
+// thrown away, so that every number is as likely.
+int Search::uniform(int a, int b)
+{
+    uint32_t span = uint32_t(b) - uint32_t(a) + 1, low = (0u - span) % span;
+    uint32_t v;
+    do
+        v = uint32_t(g());
+    while (v < low);
+    return a + int(v % span);
+}
+
+// A square on the board, its column drawn first: never two draws in one call's arguments, whose
+// order compilers choose.
+SDL_Rect Search::any_square()
+{
+    int c = uniform(1, columns);
+    return square(c, uniform(1, rows));
+}
+
+// Fisher and Yates's shuffle, on our own draws for the same reason.
+template <class T>
+void Search::shuffle(std::vector<T>& v)
+{
+    for (size_t k = v.size(); k > 1; k--)
+        std::swap(v[k - 1], v[size_t(uniform(0, int(k) - 1))]);
+}
 
 bool taken(const std::vector<SDL_Rect>& pieces, const SDL_Rect& x)
 {
@@ -150,6 +204,10 @@ bool taken(const std::vector<SDL_Rect>& pieces, const SDL_Rect& x)
 // then decoys.
 bool Search::fresh(Layout& l)
 {
+    if (start) {
+        l = *start;
+        return true;
+    }
     static const int dc[4] = {0, -1, 0, 1}, dr[4] = {-1, 0, 1, 0};
     int c = uniform(1, columns), r = uniform(1, rows);
     l.patrat = square(c, r);
@@ -182,7 +240,7 @@ bool Search::fresh(Layout& l)
     if (int(l.obstacles.size()) > want.max_obstacles)
         return false;
     add_decoys(l, pieces);
-    std::shuffle(l.obstacles.begin(), l.obstacles.end(), g);
+    shuffle(l.obstacles);
     return fair(l);
 }
 
@@ -196,7 +254,7 @@ void Search::add_decoys(Layout& l, std::vector<SDL_Rect>& pieces)
             const SDL_Rect& p = pieces[uniform(0, int(pieces.size()) - 1)];
             x = uniform(0, 1) ? square(p.x / cell_size, uniform(1, rows)) : square(uniform(1, columns), p.y / cell_size);
         } else {
-            x = square(uniform(1, columns), uniform(1, rows));
+            x = any_square();
         }
         if (taken(pieces, x))
             continue;
@@ -220,7 +278,7 @@ Change Search::pick_change()
 void Search::move_obstacle(Layout& c, SDL_Rect& o)
 {
     int k = int(c.obstacles.size());
-    SDL_Rect to = square(uniform(1, columns), uniform(1, rows));
+    SDL_Rect to = any_square();
     if (uniform(0, 3) > 0) {
         const SDL_Rect& p = uniform(0, k) == k ? c.iesire : c.obstacles[uniform(0, k - 1)];
         if (uniform(0, 1))
@@ -234,7 +292,9 @@ void Search::move_obstacle(Layout& c, SDL_Rect& o)
 
 void Search::nudge(const Layout& c, SDL_Rect& o)
 {
-    int by = 5 * uniform(1, 4) * (uniform(0, 1) ? 1 : -1);
+    int by = 5 * uniform(1, 4);
+    if (uniform(0, 1) == 0)
+        by = -by;
     // A trap's place can come close to the exit's line, never onto it: half the time, there.
     bool by_exit = want.tempting > 0 && uniform(0, 1);
     if (uniform(0, 1))
@@ -255,7 +315,7 @@ void Search::resize(SDL_Rect& o)
 
 void Search::into_box_line(const Layout& c, SDL_Rect& o)
 {
-    SDL_Rect to = square(uniform(1, columns), uniform(1, rows));
+    SDL_Rect to = any_square();
     if (uniform(0, 1))
         to.x = c.patrat.x;
     else
@@ -281,23 +341,42 @@ bool Search::applies(Change what, const Layout& c, const SDL_Rect* o) const
     return false;
 }
 
-void Search::apply(Change what, Layout& c, SDL_Rect* o)
+// False when the change would touch a pinned piece.
+bool Search::apply(Change what, Layout& c, SDL_Rect* o)
 {
+    bool on_obstacle = what == MoveObstacle || what == Nudge || what == Resize || what == IntoBoxLine;
+    if ((on_obstacle && pinned_obstacle(c, size_t(o - c.obstacles.data()))) ||
+        (what == MoveExit && want.pinned >> exit_piece & 1) || (what == MoveBox && want.pinned >> box_piece & 1))
+        return false;
     switch (what) {
     case MoveObstacle: move_obstacle(c, *o); break;
     case Nudge: nudge(c, *o); break;
     case Resize: resize(*o); break;
-    case AddObstacle: c.obstacles.push_back(square(uniform(1, columns), uniform(1, rows))); break;
-    case DropObstacle: c.obstacles.erase(c.obstacles.begin() + uniform(0, int(c.obstacles.size()) - 1)); break;
-    case MoveExit: c.iesire = square(uniform(1, columns), uniform(1, rows)); break;
-    case MoveBox: c.patrat = square(uniform(1, columns), uniform(1, rows)); break;
+    case AddObstacle:
+        c.obstacles.push_back(any_square());
+        if (!c.pinned.empty())
+            c.pinned.push_back(false);
+        break;
+    case DropObstacle: {
+        int k = uniform(0, int(c.obstacles.size()) - 1);
+        if (pinned_obstacle(c, size_t(k)))
+            return false;
+        c.obstacles.erase(c.obstacles.begin() + k);
+        if (!c.pinned.empty())
+            c.pinned.erase(c.pinned.begin() + k);
+        break;
+    }
+    case MoveExit: c.iesire = any_square(); break;
+    case MoveBox: c.patrat = any_square(); break;
     case IntoBoxLine: into_box_line(c, *o); break;
     }
+    return true;
 }
 
-// One change that keeps the layout fair; false when none was found.
+// One change that keeps the layout fair (no less fair than it was); false when none was found.
 bool Search::change(Layout& l)
 {
+    int broken = start ? unfair(l) : 0;
     for (int attempt = 0; attempt < 50; attempt++) {
         Layout c = l;
         int k = int(c.obstacles.size());
@@ -305,10 +384,9 @@ bool Search::change(Layout& l)
         SDL_Rect* o = k > 0 ? &c.obstacles[uniform(0, k - 1)] : nullptr;
         if (what == MoveBox && uniform(0, 2) != 0)
             what = IntoBoxLine;
-        if (!applies(what, c, o))
+        if (!applies(what, c, o) || !apply(what, c, o))
             continue;
-        apply(what, c, o);
-        if (fair(c)) {
+        if (unfair(c) <= broken) {
             l = c;
             return true;
         }
@@ -370,22 +448,25 @@ Judged Search::judge(const Layout& l)
         j.extra = a.reasoning->extra;
     }
     j.score = score(j, want, e, a);
+    int broken = start ? unfair(l) : 0;
+    j.score -= 30.0 * broken;
     j.valid = j.winnable && j.moves == want.moves && j.traps >= want.traps && j.dead >= want.dead && j.body >= want.body &&
               j.near >= want.near && j.big >= want.big && j.decoys >= want.decoys && j.blockers >= want.blockers &&
               j.tempting >= want.tempting && j.extra >= want.extra && a.unfair_near_misses == 0 &&
               j.random_percent <= want.random_percent &&
-              e.first_moves_lost >= 1 && e.wrong_turns >= 1;
+              e.first_moves_lost >= 1 && e.wrong_turns >= 1 && broken == 0;
     return j;
 }
 
-void Search::write(const Layout& l)
+std::string level_text(const Layout& l)
 {
-    std::printf("%zu\n", l.obstacles.size());
-    auto line = [](const SDL_Rect& r) { std::printf("%d %d %d %d\n", r.x, r.y, r.w, r.h); };
-    line(l.patrat);
+    auto line = [](const SDL_Rect& r) {
+        return std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.w) + " " + std::to_string(r.h) + "\n";
+    };
+    std::string s = std::to_string(l.obstacles.size()) + "\n" + line(l.patrat);
     for (const SDL_Rect& o : l.obstacles)
-        line(o);
-    line(l.iesire);
+        s += line(o);
+    return s + line(l.iesire);
 }
 
 std::string summary(const Judged& j, const Wants& w)
@@ -449,6 +530,30 @@ void Search::keep(const Layout& c, const Judged& j, long t)
             polish_left = std::min(want.tries - t - 1, 100L); // a little more to improve on it
         have_best = true;
     }
+    if (search_watch)
+        watch(c, j, t);
+}
+
+// The watcher told of a layout better than all it was told of before (a valid one before any
+// that is not, then the higher score), and of the count every so often.
+void Search::watch(const Layout& c, const Judged& j, long t)
+{
+    SearchStep s;
+    s.tried = t + 1;
+    s.tries = want.tries;
+    s.better = !have_shown || (j.valid && !shown_valid) || (j.valid == shown_valid && j.score > shown_score);
+    if (s.better) {
+        have_shown = true;
+        shown_valid = j.valid;
+        shown_score = j.score;
+        s.level = level_text(c);
+    } else if (s.tried % 16 != 0) {
+        return;
+    }
+    s.valid = shown_valid;
+    s.score = shown_score;
+    s.summary = summary(have_best ? best_j : closest_j, want);
+    search_watch(s);
 }
 
 int Search::run()
@@ -488,18 +593,20 @@ int Search::finish()
     }
     place_layout(best);
     std::fprintf(stderr, "found: %s\n", describe(explore()).c_str());
-    write(best);
+    std::printf("%s", level_text(best).c_str());
     return 0;
 }
 
 // Every argument, the positionals in their order and the options: a whole number from lo to hi
-// each, stored by set; help is its line in the usage.
+// each, stored by set, or a file's name (value FILE), stored by set_name; help is its line in
+// the usage.
 struct Argument {
     const char* name; // a positional's name in the usage, or the option itself
     const char* value; // what the usage calls an option's number; empty for a positional
     long long lo, hi;
     void (*set)(Wants&, long long);
     std::string help;
+    void (*set_name)(Wants&, const char*) = nullptr;
 };
 
 const std::string near_range = std::to_string(fair_near_miss) + " to " + std::to_string(near_miss_limit - 1);
@@ -533,6 +640,11 @@ const Argument arguments[] = {
      "places weighed beyond the way's own, the smaller count of forward and backward"},
     {"--random", "P", 0, 100, [](Wants& w, long long v) { w.random_percent = int(v); },
      "random arrows (never one that loses at once) win at most P% of games within " + std::to_string(random_presses) + " presses"},
+    {"--from", "FILE", 0, 0, nullptr, "start from this level file rather than a random layout, and from it again on each fresh start",
+     [](Wants& w, const char* s) { w.from = s; }},
+    {"--pin", "K", box_piece, exit_piece, [](Wants& w, long long v) { w.pinned |= 1u << v; },
+     "keep piece K of the --from level where it is: 0 the box, 1 to " + std::to_string(obstacle_limit) + " obstacle K, " +
+         std::to_string(exit_piece) + " the exit (again for more)"},
 };
 
 bool positional(const Argument& a)
@@ -629,13 +741,49 @@ int parse(int argc, char* argv[], Wants& w)
                 o = &a;
         if (o == nullptr)
             return bad("unknown option " + s);
+        if (o->set_name) {
+            if (k + 1 >= argc || argv[k + 1][0] == '\0')
+                return bad(s + " needs a file's name");
+            o->set_name(w, argv[++k]);
+            continue;
+        }
         long long v;
         if (k + 1 >= argc || !number(argv[k + 1], o->lo, o->hi, v))
             return bad(s + " needs a number from " + range(*o));
         o->set(w, v);
         k++;
     }
-    return take_positionals(given, w);
+    int status = take_positionals(given, w);
+    if (status < 0 && w.pinned && w.from.empty())
+        return bad("--pin needs --from");
+    return status;
+}
+
+// The level of --from into l, as the game reads it, pinned pieces marked; or the exit status.
+int take_start(const Wants& w, Layout& l)
+{
+    FileRead f = read_level_file(w.from);
+    if (!f.opened) {
+        std::fprintf(stderr, "levelgen: %s: cannot open: %s\n", w.from.c_str(), std::strerror(f.error_number));
+        return 2;
+    }
+    if (f.taken < f.needed) {
+        std::fprintf(stderr, "levelgen: %s: the game reads only part of it (levelcheck says where)\n", w.from.c_str());
+        return 2;
+    }
+    l.patrat = patrat;
+    l.obstacles.assign(obstacol + 1, obstacol + 1 + n);
+    l.iesire = iesire;
+    for (int k = 1; k < exit_piece; k++)
+        if (w.pinned >> k & 1) {
+            if (k > n) {
+                std::fprintf(stderr, "levelgen: --pin %d: %s has %d obstacles\n", k, w.from.c_str(), n);
+                return 2;
+            }
+            l.pinned.resize(size_t(n));
+            l.pinned[size_t(k - 1)] = true;
+        }
+    return -1;
 }
 
 } // namespace
@@ -646,6 +794,9 @@ int main(int argc, char* argv[])
     int status = parse(argc, argv, w);
     if (status >= 0)
         return status;
-    Search search(w);
+    Layout from;
+    if (!w.from.empty() && (status = take_start(w, from)) >= 0)
+        return status;
+    Search search(w, w.from.empty() ? nullptr : &from);
     return search.run();
 }

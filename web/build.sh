@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the web version into build-web/: the page, its script, the level editor, the game
 # compiled to WebAssembly from src/ with web/platform.cpp, the levels and pictures preloaded
-# beside it, and the checker compiled from levelcheck/.
+# beside it, and the checker and levelgen compiled from levelcheck/.
 # Any static web server can serve the folder. Sourced helpers install what is missing.
 set -euo pipefail
 . "$(dirname "$0")/../tools/setup.sh"
@@ -29,7 +29,14 @@ emcc -std=c++20 -O2 -Wall -Wextra -Isrc -Ilevelcheck -include web/rect.h \
     -sMODULARIZE=1 -sEXPORT_ES6=1 -sENVIRONMENT=web,worker -sALLOW_MEMORY_GROWTH=1 \
     -sEXPORTED_FUNCTIONS=_malloc,_free -sFILESYSTEM=0 \
     -o "$out/levelcheck.js"
-cp web/index.html web/checker.mjs web/editor.html web/slidebox.webmanifest "$out/"
+# levelgen's search, for the generator's worker: its own main, the same arguments and words.
+version=$(sed -n 's/^project([a-z]* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+emcc -std=c++20 -O3 -DNDEBUG -Wall -Wextra -Isrc -Ilevelcheck -include web/rect.h -DSLIDEBOX_VERSION="\"$version\"" \
+    $game_sources $checker_sources levelcheck/levelgen.cpp web/generator.cpp \
+    -sMODULARIZE=1 -sEXPORT_ES6=1 -sENVIRONMENT=web,worker -sALLOW_MEMORY_GROWTH=1 \
+    -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sEXPORTED_RUNTIME_METHODS=callMain,FS \
+    -o "$out/levelgen.js"
+cp web/index.html web/checker.mjs web/generator.mjs web/generator.worker.mjs web/editor.html web/slidebox.webmanifest "$out/"
 rm -rf "$out/page"
 cp -r web/page "$out/"
 cp dist/icons/slidebox-48.png "$out/icon.png"

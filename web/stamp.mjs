@@ -11,8 +11,9 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-// Named by content: the game's and the checker's script, WebAssembly and the game's data.
-const big = ['slidebox.js', 'slidebox.wasm', 'slidebox.data', 'levelcheck.js', 'levelcheck.wasm'];
+// Named by content: the game's, the checker's and levelgen's script and WebAssembly, and the
+// game's data.
+const big = ['slidebox.js', 'slidebox.wasm', 'slidebox.data', 'levelcheck.js', 'levelcheck.wasm', 'levelgen.js', 'levelgen.wasm'];
 export const hashedName = /^(.+)\.([0-9a-f]{8,64})(\.[a-z]+)$/;
 const sha256 = bytes => crypto.createHash('sha256').update(bytes);
 

@@ -41,6 +41,9 @@ const BadCase bad_cases[] = {
     {"UnknownOption", {"--fast", "5"}, "unknown option --fast"},
     {"OptionWithoutNumber", {"5", "--traps"}, "--traps needs a number from 0 to 4"},
     {"OptionOutOfRange", {"--traps", "5", "5"}, "--traps needs a number from 0 to 4"},
+    {"FromWithoutFile", {"5", "--from"}, "--from needs a file's name"},
+    {"PinWithoutFrom", {"5", "--pin", "0"}, "--pin needs --from"},
+    {"PinBeyondTheExit", {"5", "--from", "a.in", "--pin", "22"}, "--pin needs a number from 0 to 21"},
 };
 
 class LevelgenArguments : public ::testing::TestWithParam<BadCase> {};
@@ -156,12 +159,12 @@ const AskCase ask_cases[] = {
     {"Traps", {"5", "2", "400", "10"}, "--traps", 2, traps},
     {"DeadEnds", {"5", "1", "400", "10"}, "--dead", 4, dead_ends},
     {"Bodies", {"5", "1", "400", "10"}, "--body", 2, bodies},
-    {"NearMisses", {"3", "3", "600", "10"}, "--near", 2, near_misses},
+    {"NearMisses", {"3", "1", "600", "10"}, "--near", 2, near_misses},
     {"BigObstacles", {"5", "1", "400", "10"}, "--big", 3, big_obstacles},
     {"RandomArrows", {"3", "1", "400", "10"}, "--random", 40, random_percent, true},
-    {"Decoys", {"5", "1", "400", "10"}, "--decoys", 3, decoys},
-    {"Blockers", {"5", "1", "400", "10"}, "--blockers", 3, blockers},
-    {"TemptingTraps", {"5", "1", "400", "10"}, "--tempting", 2, tempting},
+    {"Decoys", {"5", "10", "400", "10"}, "--decoys", 3, decoys},
+    {"Blockers", {"5", "2", "400", "10"}, "--blockers", 3, blockers},
+    {"TemptingTraps", {"5", "2", "400", "10"}, "--tempting", 2, tempting},
     {"ExtraPlaces", {"5", "1", "400", "10"}, "--extra", 6, extra_places},
 };
 
@@ -196,6 +199,68 @@ TEST(Levelgen, FindsAllAReasonerMeetsAtOnce)
     EXPECT_GE(decoys(f), 2) << f.report;
     EXPECT_GE(blockers(f), 1) << f.report;
     EXPECT_GE(tempting(f), 1) << f.report;
+}
+
+// The level's rectangles as lines "x y w h", the count's line left out.
+std::vector<std::string> rectangles(const std::string& level)
+{
+    std::istringstream in(level);
+    std::vector<std::string> r;
+    std::string l;
+    std::getline(in, l);
+    while (std::getline(in, l))
+        r.push_back(l);
+    return r;
+}
+
+// Started from a level, the search judges that level first: one try gives it back when it has
+// all that was asked. What --pin names stays where it was, whatever else moves.
+TEST(Levelgen, StartsFromALevelAndKeepsItsPinnedPieces)
+{
+    ScratchDir d;
+    RunResult g = levelgen({"5", "1", "400", "10"}, d.path);
+    ASSERT_EQ(g.status, 0) << g.err;
+    d.write("start.in", g.out);
+    RunResult same = levelgen({"5", "9", "1", "--from", "start.in"}, d.path);
+    EXPECT_EQ(same.status, 0) << same.err;
+    EXPECT_EQ(same.out, g.out);
+
+    std::vector<std::string> before = rectangles(g.out);
+    ASSERT_GE(before.size(), 5u);
+    Found f = find({"6", "1", "2000", "--from", d.path + "/start.in", "--pin", "0", "--pin", "1", "--pin", "2", "--pin", "3", "--pin", "21"});
+    EXPECT_NE(f.report.find("winnable in 6 moves"), std::string::npos) << f.report;
+    std::vector<std::string> after = rectangles(f.level);
+    ASSERT_GE(after.size(), 2u) << f.level;
+    EXPECT_NE(after, before) << "the search changed nothing";
+    EXPECT_EQ(after.front(), before.front()) << "the pinned box moved:\n" << f.level;
+    EXPECT_EQ(after.back(), before.back()) << "the pinned exit moved:\n" << f.level;
+    for (int k = 1; k <= 3; k++)
+        EXPECT_NE(std::find(after.begin() + 1, after.end() - 1, before[size_t(k)]), after.end() - 1)
+            << "pinned obstacle " << k << " (" << before[size_t(k)] << ") is gone:\n" << f.level;
+}
+
+TEST(Levelgen, RefusesAStartItCannotRead)
+{
+    ScratchDir d;
+    d.write("part.in", "2 100 100 25 25 300 100\n");
+    const struct {
+        std::vector<std::string> arguments;
+        const char* says;
+    } cases[] = {
+        {{"5", "--from", "missing.in"}, "levelgen: missing.in: cannot open: "},
+        {{"5", "--from", "part.in"}, "levelgen: part.in: the game reads only part of it"},
+        {{"5", "--from", "part.in", "--pin", "1"}, "levelgen: part.in: the game reads only part of it"},
+    };
+    for (const auto& c : cases) {
+        RunResult r = levelgen(c.arguments, d.path);
+        EXPECT_EQ(r.status, 2) << c.says;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind(c.says, 0), 0u) << r.err;
+    }
+    d.write("two.in", "2 100 100 25 25 300 100 25 25 300 300 25 25 500 500 25 25\n");
+    RunResult r = levelgen({"5", "--from", "two.in", "--pin", "3"}, d.path);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "levelgen: --pin 3: two.in has 2 obstacles\n");
 }
 
 // Asked for what it cannot find, it says so, and what to try.

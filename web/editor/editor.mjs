@@ -12,6 +12,7 @@ import { answerer } from './answer.mjs';
 import { showAnswer } from './lines.mjs';
 import { tryout } from './tryout.mjs';
 import * as S from './share.mjs';
+import { generator } from './generate.mjs';
 
 const $ = id => document.getElementById(id);
 const frame = $('canvas').getContext('2d'), marks = $('marks').getContext('2d'), overlay = $('overlay').getContext('2d');
@@ -32,6 +33,7 @@ const ed = {
     place: null,      // a place an answer line names, marked on the picture
     keeping: 0,       // the timer that keeps the set and its link after a change
     said: '',         // why the set is not all in the address, when it is not
+    gen: null,        // Generate and Improve, once the checker has loaded
 };
 
 const say = (why = '') => { $('status').textContent = why; };
@@ -221,6 +223,7 @@ function renderFields() {
             input.value = r ? r[i] : '';
     });
     $('delete').disabled = ed.selected === null || ed.selected === L.boxPiece || ed.selected === L.exitPiece;
+    ed.gen?.changed();
 }
 
 function renderSet() {
@@ -418,12 +421,13 @@ function fromLink(hash) {
     return true;
 }
 
-$('add-level').addEventListener('click', () => {
+function addLevel(state) {
     if (ed.set.length >= K.levelsMost)
         return say(`A set holds at most ${K.levelsMost} levels: the game plays nine, then starts again.`);
-    ed.set.push({ h: H.history(stateOf(L.textOf(L.starter()))) });
+    ed.set.push({ h: H.history(state) });
     open(ed.set.length - 1);
-});
+}
+$('add-level').addEventListener('click', () => addLevel(stateOf(L.textOf(L.starter()))));
 $('remove-level').addEventListener('click', () => {
     if (ed.set.length < 2)
         return;
@@ -600,6 +604,10 @@ try {
     const { loadChecker } = await import('../checker.mjs');
     ed.checker = await loadChecker();
     ask = answerer(answered);
+    ed.gen = generator($('generator'), {
+        text: () => ed.shown.text, level: () => ed.shown?.level, selected: () => ed.selected,
+        replace: t => commit(stateOf(t)), add: t => addLevel(stateOf(t)),
+    });
 } catch (e) {
     $('verdict').textContent = `The checker did not load (${e.message}); the pieces can still be edited.`;
     text.readOnly = true;

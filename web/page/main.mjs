@@ -4,6 +4,7 @@
 // talks to the game only through the keyboard's events and a few exported functions:
 // start_at, restart_at, level_playing, quit_request, and Module.onScreen, which the game calls.
 import { levelHash } from './address.mjs';
+import './newlevel.mjs';
 import { fit } from './fit.mjs';
 import { keyboard, send } from './keys.mjs';
 import { forgetChosen, keepChosen, ownLevels } from './levels.mjs';

@@ -19,7 +19,7 @@ function address(reads) {
     return location.origin + location.pathname + levelHash(numbers);
 }
 
-function linkLine(label, href) {
+export function linkLine(label, href) {
     const a = document.createElement('a');
     a.href = href;
     a.textContent = href;

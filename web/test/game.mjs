@@ -186,6 +186,7 @@ export async function move(page, arrow, before, rest, seconds = 30, hand = byKey
 }
 
 export const levelcheck = process.env.SLIDEBOX_LEVELCHECK || path.join(work, 'native', 'levelcheck', 'levelcheck');
+export const levelgen = process.env.SLIDEBOX_LEVELGEN || path.join(work, 'native', 'levelcheck', 'levelgen');
 const arrows = { Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight' };
 
 // The shortest win levelcheck finds for a level file, as DOM key names.

@@ -1,0 +1,201 @@
+// A new level for a player, found in the browser by levelgen's own search (generator.mjs): one
+// of a few sets of qualities from easy to hard, checked fair before play; the level of the day,
+// the same for everyone on a UTC date; and #gen=ARGS links (levelgen's arguments, a comma
+// between two), which play the level levelgen finds for them. A level found goes into the
+// address beside its arguments, #gen=ARGS&level=..., so that the page plays it as a level from
+// the address and a reload plays it again without a search. Imported first by main.mjs: a link
+// still to be searched holds the page's start until its level is found.
+import { linkLine } from './report.mjs';
+
+// MOVES, TRIES and OBSTACLES for levelgen, and its options; the seed is drawn, or the date's.
+export const kinds = [
+    { name: 'easy', moves: 4, tries: 2000, obstacles: 8, options: ['--traps', '1'] },
+    { name: 'medium', moves: 7, tries: 2000, obstacles: 14, options: ['--traps', '1', '--decoys', '1', '--dead', '2'] },
+    { name: 'hard', moves: 9, tries: 2000, obstacles: 20, options: ['--decoys', '2', '--blockers', '1', '--tempting', '1'] },
+];
+const dayKind = kinds[1];
+const seedsTried = 5; // seeds, one after another, until a level is found and fair
+const seedRange = 4e9; // drawn seeds stay clear of levelgen's largest, 4294967295
+
+const $ = id => document.getElementById(id);
+const state = { search: null, checker: null, box: null, notes: null, said: null, stop: null };
+
+export const argsOf = (kind, seed) => [kind.moves, seed, kind.tries, kind.obstacles, ...kind.options].map(String);
+// The date as a number, 20261219 for 19 December 2026 in UTC.
+export const daySeed = (date = new Date()) => date.getUTCFullYear() * 10000 + (date.getUTCMonth() + 1) * 100 + date.getUTCDate();
+
+// levelgen's arguments in the address, or null.
+export function genArgs(hash) {
+    for (const part of hash.replace(/^#/, '').split('&')) {
+        const m = /^gen=(.*)$/s.exec(part);
+        if (!m)
+            continue;
+        let words = m[1];
+        try {
+            words = decodeURIComponent(words);
+        } catch {
+            // kept as it came: levelgen says what it makes of it
+        }
+        return words === '' ? [] : words.split(',');
+    }
+    return null;
+}
+
+const hasLevel = hash => /(^#|&)level=/.test(hash);
+const genHash = args => '#gen=' + args.map(encodeURIComponent).join(',');
+const levelHash = text => 'level=' + text.trim().split(/\s+/).join(',');
+const here = () => location.pathname + location.search;
+
+// While a search runs, the choice stays open to show it.
+function say(text, { stoppable = false } = {}) {
+    state.said.textContent = text;
+    state.stop.hidden = !stoppable;
+    if (stoppable && !state.box.open)
+        state.box.show();
+}
+
+// levelgen's words for a search that ended without a level, shown as it printed them.
+function failed(e) {
+    const pre = document.createElement('pre');
+    pre.className = 'said';
+    pre.textContent = e.message;
+    state.notes.append(pre);
+}
+
+function progress(started) {
+    return step => {
+        const s = ((performance.now() - started) / 1000).toFixed(1);
+        say(`Searching: ${step.tried} of ${step.tries} tried, ${s} s`, { stoppable: true });
+    };
+}
+
+// A search that the Stop button ends; rejects when stopped, as a stopped search's level is not
+// the one its link gives.
+async function search(args) {
+    state.search?.abort();
+    const control = new AbortController();
+    state.search = control;
+    try {
+        // Fetched only for a search, so that the game's start waits for none of it.
+        const { generate } = await import('../generator.mjs');
+        const text = await generate(args, progress(performance.now()), { signal: control.signal });
+        if (control.signal.aborted)
+            throw Object.assign(new Error('Stopped.'), { stopped: true });
+        return text;
+    } finally {
+        if (state.search === control)
+            state.search = null;
+    }
+}
+
+// A level of this kind from seed on that has all asked and keeps the fairness rules.
+async function findFair(kind, seed) {
+    if (!state.checker) {
+        const { loadChecker } = await import('../checker.mjs');
+        state.checker = loadChecker();
+    }
+    const checker = await state.checker;
+    for (let k = 0; k < seedsTried; k++) {
+        const args = argsOf(kind, seed + k);
+        try {
+            const text = await search(args);
+            if (checker.fairness(text).length === 0)
+                return { args, text };
+        } catch (e) {
+            if (e.stopped || e.status !== 1)
+                throw e;
+        }
+    }
+    throw new Error(`No fair ${kind.name} level was found from ${seedsTried} seeds; try again.`);
+}
+
+// The page again, playing the level found.
+function play({ args, text }) {
+    history.pushState(null, '', here() + genHash(args) + '&' + levelHash(text));
+    location.reload();
+}
+
+async function choose(find) {
+    say('Searching…', { stoppable: true });
+    try {
+        play(await find());
+    } catch (e) {
+        say(e.stopped ? 'Stopped.' : '');
+        if (!e.stopped)
+            failed(e);
+    }
+}
+
+function controls() {
+    const box = $('new');
+    const pick = document.createElement('select');
+    pick.id = 'new-kind';
+    pick.setAttribute('aria-label', 'How hard');
+    kinds.forEach(k => pick.append(new Option(k.name, k.name)));
+    const button = (id, label, then) => {
+        const b = document.createElement('button');
+        b.type = 'button';
+        b.id = id;
+        b.textContent = label;
+        b.addEventListener('click', then);
+        return b;
+    };
+    state.said = document.createElement('span');
+    state.said.id = 'new-status';
+    state.said.setAttribute('role', 'status');
+    state.stop = button('new-stop', 'Stop', () => state.search?.abort());
+    state.stop.hidden = true;
+    const seed = () => crypto.getRandomValues(new Uint32Array(1))[0] % seedRange;
+    const close = button('new-close', 'Close', () => {
+        state.search?.abort();
+        box.close();
+    });
+    box.append(
+        button('new-level', 'New level', () => choose(() => findFair(kinds.find(k => k.name === pick.value), seed()))), pick,
+        button('day-level', 'Level of the day', () => choose(() => findFair(dayKind, daySeed()))), state.stop, close, state.said);
+    state.box = box;
+    $('new-open').addEventListener('click', () => box.open ? box.close() : box.show());
+    // What a search said, and a found level's link, go above the player's own levels.
+    state.notes = document.createElement('div');
+    state.notes.id = 'new-notes';
+    $('own').prepend(state.notes);
+}
+
+// A link still to be searched: its level found before the game starts, the address then holding
+// it too; a #day link is today's level.
+async function fromAddress() {
+    let args = genArgs(location.hash);
+    if (location.hash === '#day') {
+        say('Searching for the level of the day…', { stoppable: true });
+        try {
+            const found = await findFair(dayKind, daySeed());
+            history.replaceState(null, '', here() + genHash(found.args) + '&' + levelHash(found.text));
+        } catch (e) {
+            say(e.stopped ? 'Stopped: the shipped levels are played.' : '');
+            if (!e.stopped)
+                failed(e);
+        }
+        args = genArgs(location.hash);
+    } else if (args && !hasLevel(location.hash)) {
+        say(`Searching for the level of this link (levelgen ${args.join(' ')})…`, { stoppable: true });
+        try {
+            const text = await search(args);
+            history.replaceState(null, '', here() + genHash(args) + '&' + levelHash(text));
+        } catch (e) {
+            say(e.stopped ? 'Stopped: the shipped levels are played.' : '');
+            if (!e.stopped)
+                failed(e);
+            return;
+        }
+    }
+    if (args && hasLevel(location.hash)) {
+        say(`A level levelgen found: levelgen ${args.join(' ')}.`);
+        const gen = document.createElement('div');
+        gen.id = 'new-link';
+        gen.append(linkLine('Its link, the same level for everyone', location.origin + here() + genHash(args)));
+        state.notes.append(gen);
+    }
+}
+
+controls();
+await fromAddress();

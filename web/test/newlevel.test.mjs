@@ -1,0 +1,115 @@
+// A new level for a player, found in the browser: a #gen= link plays the level the desktop's
+// levelgen prints for its arguments, the same on every load, with the plain #level= link
+// offered beside it; "New level" and "Level of the day" play a fair level found so, the day's
+// the same on two loads and seeded by the UTC date; bad arguments get levelgen's usage words.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { test } from 'node:test';
+
+import { inBrowser, levelcheck, levelgen, limit, open, openPlay, reloading, state } from './game.mjs';
+import { frame, picture, readLevel, root, shows } from './screens.mjs';
+
+// levelgen's level for these arguments, on the desktop: its text and the level as the game reads it.
+function desktop(args) {
+    const r = spawnSync(levelgen, args, { encoding: 'utf8' });
+    assert.equal(r.status, 0, `levelgen ${args.join(' ')}: ${r.stderr}`);
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'slidebox-newlevel-'));
+    try {
+        const file = path.join(dir, 'g.in');
+        fs.writeFileSync(file, r.stdout);
+        const check = spawnSync(levelcheck, [file], { encoding: 'utf8' });
+        return { text: r.stdout, level: readLevel(file), check };
+    } finally {
+        fs.rmSync(dir, { recursive: true, force: true });
+    }
+}
+
+const numbers = text => text.trim().split(/\s+/).join(',');
+const hashOf = page => page.eval('decodeURIComponent(location.hash)');
+const levelPart = hash => /(?:^#|&)level=([^&]*)/.exec(hash)?.[1];
+const genPart = hash => /(?:^#|&)gen=([^&]*)/.exec(hash)?.[1];
+const plainLinks = page => page.eval('[...document.querySelectorAll("#report .link a")].map(a => a.href)');
+
+// The level the page plays from the address, played: its first frame as the game draws it.
+async function plays(page, level) {
+    await openPlay(page);
+    await shows(page, frame(level));
+}
+
+test('a #gen= link plays the level levelgen prints for its arguments, the same on two loads, with its plain #level= link', limit, t =>
+    inBrowser(t, async page => {
+        const args = ['8', '5', '--tempting', '1'];
+        const want = desktop(args);
+        for (let load = 1; load <= 2; load++) {
+            await open(page, '#gen=' + args.join(','));
+            const hash = await hashOf(page);
+            assert.equal(genPart(hash), args.join(','), `load ${load}`);
+            assert.equal(levelPart(hash), numbers(want.text), `load ${load}: another level than levelgen's`);
+            const links = await plainLinks(page);
+            assert.equal(links.length, 1, `load ${load}: ${links}`);
+            assert.equal(new URL(links[0]).hash, '#level=' + numbers(want.text));
+            const gen = await page.eval('document.querySelector("#new-link a").href');
+            assert.equal(decodeURIComponent(new URL(gen).hash), '#gen=' + args.join(','));
+            await plays(page, want.level);
+            await page.goto('about:blank');
+        }
+    }));
+
+test('"New level" plays a fair level of the kind chosen, the one levelgen finds for the arguments in its link', limit, t =>
+    inBrowser(t, async page => {
+        await open(page);
+        await page.eval('document.getElementById("new-open").click()');
+        assert.equal(await page.eval('document.getElementById("new").open'), true, 'the choice did not open');
+        await page.eval('document.getElementById("new-kind").value = "easy"');
+        await reloading(page, () => page.eval('document.getElementById("new-level").click()'));
+        await state(page, 'running');
+        await shows(page, picture('meniu.jpg'));
+        const hash = await hashOf(page);
+        const args = genPart(hash).split(',');
+        assert.equal(args[0], '4', hash);
+        const want = desktop(args);
+        assert.equal(levelPart(hash), numbers(want.text));
+        assert.match(want.check.stdout, /winnable in 4 moves/);
+        assert.equal(want.check.stderr, '', 'levelcheck warns of the level found');
+        await plays(page, want.level);
+    }));
+
+test('the level of the day is the same on two loads, from the UTC date as the seed, and #day opens it', limit, t =>
+    inBrowser(t, async page => {
+        const seen = [];
+        for (let load = 1; load <= 2; load++) {
+            await open(page);
+            const today = new Date();
+            await page.eval('document.getElementById("new-open").click()');
+            await reloading(page, () => page.eval('document.getElementById("day-level").click()'));
+            await state(page, 'running');
+            seen.push(await hashOf(page));
+            const args = genPart(seen.at(-1)).split(',');
+            const day = today.getUTCFullYear() * 10000 + (today.getUTCMonth() + 1) * 100 + today.getUTCDate();
+            // A seed after the date's when the date's level breaks a fairness rule.
+            assert.ok(Number(args[1]) >= day && Number(args[1]) < day + 5, `the seed ${args[1]}, on ${day}`);
+            const want = desktop(args);
+            assert.equal(levelPart(seen.at(-1)), numbers(want.text));
+            assert.equal(want.check.stderr, '', 'levelcheck warns of the level of the day');
+            if (load === 2)
+                await plays(page, want.level);
+            await page.goto('about:blank');
+        }
+        assert.equal(seen[1], seen[0]);
+        // The day's own link finds it too.
+        await open(page, '#day');
+        assert.equal(await hashOf(page), seen[0]);
+    }));
+
+test('a #gen= link with bad arguments shows levelgen\'s usage words, and the shipped levels are played', limit, t =>
+    inBrowser(t, async page => {
+        await open(page, '#gen=5,--traps');
+        const said = await page.eval('document.querySelector("#new-notes .said").textContent');
+        const r = spawnSync(levelgen, ['5', '--traps'], { encoding: 'utf8' });
+        assert.equal(said, r.stderr);
+        assert.match(said, /^levelgen: --traps needs a number from 0 to 4\nusage: levelgen /);
+        await plays(page, readLevel(path.join(root, 'data', 'nivel1.in')));
+    }));
