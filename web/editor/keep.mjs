@@ -1,10 +1,10 @@
 // The set kept for the tab: every level's text as typed, its undo history and the editor's
 // settings, in sessionStorage under the page's own history entry, so that a reload, Back and
 // Forward give back exactly what was there; and the set's link in the address while it fits.
-import { levelCount as levelsMost } from './share.mjs';
+import { fileLimit, levelCount as levelsMost } from './share.mjs';
 
 export { levelsMost };
-export const fileMost = 1024 * 1024;       // bytes of a level file the editor opens
+export const fileMost = fileLimit;         // bytes of a level file the editor opens
 export const addressMost = 64 * 1024;      // characters of a link the editor puts in the address
 const prefix = 'slidebox-editor:';
 

@@ -2,9 +2,9 @@
 // words with a comma between two), a level file to download, and files the author opens.
 // The words travel as they are; the checker's reader makes sense of them.
 
-import { levelCount, levelHash, levelTexts } from '../page/address.mjs';
+import { fileLimit, levelCount, levelHash, levelTexts } from '../page/address.mjs';
 
-export { levelCount };
+export { fileLimit, levelCount };
 
 const words = text => text.split(/[ \t\n\v\f\r]+/).filter(w => w !== '');
 

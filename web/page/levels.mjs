@@ -1,13 +1,11 @@
 // The player's own levels, each { name, bytes, link }: from the address
 // (#level=3,100,300,25,25,...&level=...), or files chosen or dropped, kept for the tab byte for
 // byte. The game plays at most nine; the rest are named as left out.
-import { levelTexts } from './address.mjs';
+import { fileLimit as levelLimit, levelTexts } from './address.mjs';
 import { last } from './place.mjs';
 import { isRecord, isText, readStored, writeStored, forgetStored } from './stored.mjs';
 
 const savedKey = 'slidebox-levels';
-// Far above any level the game can read (1 + 4 x 22 numbers); a larger file is refused.
-export const levelLimit = 1 << 20;
 const nameLimit = 255, leftLimit = 1000;
 
 function fromAddress() {

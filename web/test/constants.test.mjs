@@ -24,3 +24,11 @@ test('the editor holds as many obstacles as the game reads', async () => {
     assert.equal(obstacleLimit, game.obstacles);
     assert.equal(exitPiece, game.obstacles + 1, 'the checker numbers the exit after the last obstacle');
 });
+
+test('the page and the editor take level files up to levelcheck\'s own bound', async () => {
+    const files = fs.readFileSync(path.join(root, 'levelcheck', 'lib', 'files.h'), 'utf8');
+    const bound = Number(/\bfile_limit = (\d+)/.exec(files)?.[1]);
+    assert.ok(bound > 0, 'files.h names no file_limit');
+    const { fileLimit } = await import('../page/address.mjs');
+    assert.equal(fileLimit, bound);
+});
