@@ -191,7 +191,7 @@ test('on a phone the keys say what they do on each screen, and the on-screen Esc
         const menu = await keyWords(page);
         assert.equal(menu.E, 'E: quit');
         assert.equal(menu.Backspace, 'Backspace, does nothing here');
-        assert.equal(menu.Escape, 'Escape: end the game');
+        assert.equal(menu.Escape, 'Esc: end the game');
         assert.equal(menu.Up, 'Up, does nothing here');
         await touchDown(page, '.pad button[data-key="P"]');
         await touchUp(page);
