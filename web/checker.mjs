@@ -28,8 +28,9 @@
 //   tryFrames(n, arrow) then up to n frames, the arrow (0 Up, 1 Left, 2 Down, 3 Right, or -1
 //                      for none) taken on the first:
 //                      each { x, y, outcome (0 on, 1 won, 2 lost), moving, frames }
-//   answer(text)       { check, sketch, fairness, measures, read, marks }: all of the above the
-//                      editor shows, from one reading and one search of the level
+//   answer(text, quick) { check, sketch, fairness, measures, read, marks }: all of the above the
+//                      editor shows, from one reading and one search of the level; quick
+//                      leaves out the random player's games and so levelcheck's line of them
 //   pace               { frameRate, mostBehind }: the game page's frames a second, and the
 //                      most it makes up after a pause (ms)
 //
@@ -102,7 +103,7 @@ export async function loadChecker(base = new URL('.', import.meta.url)) {
             return { ...f, spans: f.spans.map(span), stop: f.stop && span(f.stop) };
         },
         measures: text => call(m._level_measures, text),
-        answer: text => ({ ...call(m._level_answer, text), marks: drawn(m._level_drawn()) }),
+        answer: (text, quick = false) => ({ ...call(m._level_answer, text, quick ? 1 : 0), marks: drawn(m._level_drawn()) }),
         tryStart: text => call(m._try_start, text),
         tryFrames: (frames, arrow = -1) => json(m._try_frames(frames, arrow)),
         pace: { frameRate: m._try_frame_rate(), mostBehind: m._try_most_behind() },
