@@ -11,8 +11,8 @@ onmessage = async ({ data: { text, quick = false } }) => {
     try {
         const c = await checker;
         const started = performance.now();
-        const a = c.answer(text, quick);
-        const marks = await createImageBitmap(a.marks);
+        const a = c.answer(text, quick, false);
+        const marks = await createImageBitmap(a.marks);  // copies the marks before anything else runs
         postMessage({ ...a, text, quick, marks, ms: performance.now() - started }, [marks]);
     } catch (e) {
         postMessage({ text, quick, error: String(e && e.message || e) });
