@@ -75,7 +75,8 @@ struct Answer {
     Exploration exploration;          // for a text read whole
     std::optional<Analysis> analysis; // for a text read whole
 };
-Answer answer_text(const std::string& text, const std::string& name);
+// Measures left out (the random player's games) leave their lines out of the report.
+Answer answer_text(const std::string& text, const std::string& name, Measures m = {});
 
 // What the marks are drawn in besides the game's own colours, none of them one of those three.
 struct PictureColours {

@@ -289,11 +289,12 @@ EMSCRIPTEN_KEEPALIVE const char* level_measures(const char* bytes, int size)
 
 // All the editor shows of a text, from one reading and one exploration: {check, sketch,
 // fairness, measures, read} as the calls above give them, and its marks drawn, kept until the
-// next call (level_drawn).
-EMSCRIPTEN_KEEPALIVE const char* level_answer(const char* bytes, int size)
+// next call (level_drawn). A quick answer leaves out the random player's games, and so its
+// line, for the moves of a drag.
+EMSCRIPTEN_KEEPALIVE const char* level_answer(const char* bytes, int size, int quick)
 {
     std::string text(bytes, static_cast<size_t>(size));
-    Answer a = answer_text(text, "");
+    Answer a = answer_text(text, "", Measures{!quick, true});
     drawn = draw_marks(a.sketch);
     std::string measures = a.analysis ? measures_json(a.exploration, *a.analysis) : "{\"read\":false}";
     std::string read = level_read(bytes, size);

@@ -28,8 +28,10 @@
 //   tryFrames(n, arrow) then up to n frames, the arrow (0 Up, 1 Left, 2 Down, 3 Right, or -1
 //                      for none) taken on the first:
 //                      each { x, y, outcome (0 on, 1 won, 2 lost), moving, frames }
-//   answer(text)       { check, sketch, fairness, measures, read, marks }: all of the above the
-//                      editor shows, from one reading and one search of the level
+//   answer(text, quick) { check, sketch, fairness, measures, read, marks }: all of the above the
+//                      editor shows, from one reading and one search of the level; quick
+//                      leaves out the random player's games and so levelcheck's line of them;
+//                      copy false leaves the marks in the module's memory, until its next call
 //   pace               { frameRate, mostBehind }: the game page's frames a second, and the
 //                      most it makes up after a pause (ms)
 //
@@ -77,8 +79,10 @@ export async function loadChecker(base = new URL('.', import.meta.url)) {
             m._free(at);
         }
     }
-    // Copied out, as the module's memory may move on its next call.
-    const drawn = at => new ImageData(new Uint8ClampedArray(m.HEAPU8.subarray(at, at + 800 * 600 * 4)), 800, 600);
+    // Copied out, as the module's memory may move on its next call; or, for a bitmap made at
+    // once (which copies it), seen where it lies.
+    const drawn = (at, copy = true) => new ImageData(copy ? new Uint8ClampedArray(m.HEAPU8.subarray(at, at + 800 * 600 * 4))
+        : new Uint8ClampedArray(m.HEAPU8.buffer, at, 800 * 600 * 4), 800, 600);
     const json = at => JSON.parse(text8.decode(m.HEAPU8.subarray(at, at + m._answer_size())));
     const call = (fn, text, ...rest) => ask(fn, text, json, ...rest);
     return {
@@ -102,7 +106,7 @@ export async function loadChecker(base = new URL('.', import.meta.url)) {
             return { ...f, spans: f.spans.map(span), stop: f.stop && span(f.stop) };
         },
         measures: text => call(m._level_measures, text),
-        answer: text => ({ ...call(m._level_answer, text), marks: drawn(m._level_drawn()) }),
+        answer: (text, quick = false, copy = true) => ({ ...call(m._level_answer, text, quick ? 1 : 0), marks: drawn(m._level_drawn(), copy) }),
         tryStart: text => call(m._try_start, text),
         tryFrames: (frames, arrow = -1) => json(m._try_frames(frames, arrow)),
         pace: { frameRate: m._try_frame_rate(), mostBehind: m._try_most_behind() },

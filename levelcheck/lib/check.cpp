@@ -94,7 +94,7 @@ Report check_text(const std::string& text, const std::string& name)
     return reported(f, name, &e, &a);
 }
 
-Answer answer_text(const std::string& text, const std::string& name)
+Answer answer_text(const std::string& text, const std::string& name, Measures m)
 {
     SavedLevel kept;
     Answer r;
@@ -107,7 +107,7 @@ Answer answer_text(const std::string& text, const std::string& name)
         return r;
     }
     r.exploration = explore();
-    r.analysis = analyse(r.exploration);
+    r.analysis = analyse(r.exploration, m);
     r.report = reported(r.read, name, &r.exploration, &*r.analysis);
     r.sketch = sketch_of(r.exploration);
     return r;

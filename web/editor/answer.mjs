@@ -1,14 +1,14 @@
 // Asks the checker's workers about level texts. Two workers, so that a drag's newest place never
 // waits for the answer about the one before it; when both are busy, a newer text replaces any that
 // waits, so a drag asks only about where the piece is now. An answer older than one already
-// given is dropped.
+// given is dropped. A quick question (a drag's) leaves out the random player's games.
 const workers = 2;
 
 export function answerer(answered) {
     const st = { asked: 0, shown: 0, waiting: null, pool: [] };
-    const send = (w, text) => {
+    const send = (w, q) => {
         w.busy = ++st.asked;
-        w.worker.postMessage({ text });
+        w.worker.postMessage(q);
     };
     // Whether a question newer than answer k is still out.
     const newer = k => st.waiting !== null || st.pool.some(w => w.busy > k);
@@ -34,11 +34,11 @@ export function answerer(answered) {
         };
         st.pool.push(w);
     }
-    return text => {
+    return (text, quick = false) => {
         const free = st.pool.find(w => !w.busy);
         if (free)
-            send(free, text);
+            send(free, { text, quick });
         else
-            st.waiting = text;
+            st.waiting = { text, quick };
     };
 }

@@ -27,6 +27,7 @@ const ed = {
     answer: null,     // the checker's last answer for the text shown
     burst: null,      // { what, at }: the last change typed, so that a burst is one undo step
     asked: null,      // the text the checker was last asked about
+    askedQuick: false, // and whether quickly, as during a drag
     wrote: '',        // the hash this page last put in its own address
     entry: K.entry(), // this history entry's name for the set kept in the tab
     guide: null,      // a drag's nearest row or column, drawn and said
@@ -309,10 +310,12 @@ function render({ typed = false, live = false } = {}) {
         renderShare();
         showUnread();
     }
-    if (ed.shown.text !== ed.asked) {
+    // A drag's moves are asked about quickly; the place it is let go at, in full.
+    if (ed.shown.text !== ed.asked || (ed.askedQuick && !live)) {
         ed.asked = ed.shown.text;
+        ed.askedQuick = live;
         $('answer').dataset.state = 'pending';
-        ask(ed.shown.text);
+        ask(ed.shown.text, live);
     }
 }
 
@@ -322,7 +325,7 @@ let ask = () => {};
 
 function answered(a, busy) {
     const current = a.text === ed.shown.text;
-    $('answer').dataset.state = current && !busy ? 'current' : 'pending';
+    $('answer').dataset.state = current && !busy && !a.quick ? 'current' : 'pending';
     if (a.error) {
         $('verdict').textContent = `The checker failed: ${a.error}`;
         $('verdict').className = 'unreadable';

@@ -43,14 +43,31 @@ export function gestures(el, ed) {
             ed.select(null);
             g = { kind: 'draw', piece: null, corner: [snapped(p[0]), snapped(p[1])] };
         }
-        Object.assign(g, { id: e.pointerId, start: p, before: level, level, now: level, moved: false });
+        Object.assign(g, { id: e.pointerId, start: p, before: level, level, now: level, moved: false, raw: -Infinity, at: p });
         el.setPointerCapture(e.pointerId);
     });
 
-    el.addEventListener('pointermove', e => {
+    // A drag follows the pointer as its moves come in, not at the next frame: raw moves no
+    // closer than rawGap ms, and the frame's own move for a place they left out.
+    const rawGap = 8;
+    const follow = (e, raw) => {
         if (!g || e.pointerId !== g.id)
             return;
-        const p = at(e), dx = p[0] - g.start[0], dy = p[1] - g.start[1];
+        if (raw && e.timeStamp - g.raw < rawGap)
+            return;
+        const p = at(e);
+        if (g.moved && p[0] === g.at[0] && p[1] === g.at[1])
+            return;
+        if (raw)
+            g.raw = e.timeStamp;
+        g.at = p;
+        drag(p);
+    };
+    if ('onpointerrawupdate' in el)
+        el.addEventListener('pointerrawupdate', e => follow(e, true));
+    el.addEventListener('pointermove', e => follow(e, false));
+    const drag = p => {
+        const dx = p[0] - g.start[0], dy = p[1] - g.start[1];
         if (!g.moved && Math.hypot(dx, dy) / scale() < (g.kind === 'draw' ? drawFrom : 1))
             return;
         if (!g.moved && !ed.editable()) {
@@ -81,7 +98,7 @@ export function gestures(el, ed) {
             g.now = withRect(g.level, g.piece, r);
         }
         ed.live(g.now, g.piece, guide);
-    });
+    };
 
     const finish = e => {
         if (!g || e.pointerId !== g.id)

@@ -108,7 +108,8 @@ export function showAnswer(a, to) {
     v.textContent = status === 0 ? 'Winnable' : status === 1 ? 'Cannot be won'
         : a.read.taken === 0 ? 'The game cannot read this file' : 'The game would read only part of it';
     v.className = ['winnable', 'unwinnable', 'unreadable'][status];
-    lines($('out'), a.check.out, to);
+    // A drag's quick answer has no random player's games: their line comes once it is let go.
+    lines($('out'), a.quick && status === 0 ? [...a.check.out, '  random arrows: their share comes when the piece is let go'] : a.check.out, to);
     lines($('err'), a.check.err, to);
     $('answer').dataset.ms = a.ms.toFixed(2);
     warnings(a.fairness, to);

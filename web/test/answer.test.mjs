@@ -212,3 +212,36 @@ test('while the checker works, a drag asks only about where the piece is now, an
         // both were busy are never asked about, nor answered.
         assert.ok(shown < moves, `${shown} answers shown for ${moves} places of the piece`);
     }));
+
+test('while a piece is held, the answer waits for the random player\'s share; let go, it is levelcheck\'s word for word', limit, t =>
+    inBrowser(t, async page => {
+        await openEditor(page);
+        await type(page, level1);
+        await answer(page);
+        await page.eval('document.getElementById("snap").click()');
+        const o = level1.trim().split(/\s+/).map(Number).slice(5, 9);
+        const mid = [o[0] + o[2] / 2, o[1] + o[3] / 2];
+        const mouse = async (type, p, buttons) => {
+            const [x, y] = await onPage(page, p);
+            await page.send('Input.dispatchMouseEvent', { type, x, y, button: type === 'mouseMoved' && !buttons ? 'none' : 'left', buttons, clickCount: 1 });
+        };
+        await mouse('mouseMoved', mid, 0);
+        await mouse('mousePressed', mid, 1);
+        await mouse('mouseMoved', [mid[0] + 3, mid[1]], 1);
+        // Back where it was, still held: the level's own text, answered quickly.
+        await mouse('mouseMoved', mid, 1);
+        const note = '  random arrows: their share comes when the piece is let go';
+        const want = desktop(level1);
+        assert.match(want.out, /random arrows .* win /, 'level 1 has a random player\'s share');
+        const held = await page.eval(`new Promise(done => { const t0 = Date.now(); const look = () => {
+            const out = document.getElementById('out').textContent;
+            if (out.includes('let go') && document.getElementById('text').value === ${JSON.stringify(level1)} || Date.now() - t0 > 20000)
+                done({ out, state: document.getElementById('answer').dataset.state });
+            else setTimeout(look, 10);
+        }; look(); })`);
+        assert.equal(held.state, 'pending', 'a held piece\'s answer is dimmed');
+        assert.equal(held.out, want.out.split('\n').filter(l => !/random arrows/.test(l)).concat(note).join('\n'));
+        await mouse('mouseReleased', mid, 0);
+        const got = await answer(page);
+        assert.equal(got.out, want.out);
+    }));
