@@ -6,17 +6,12 @@
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { Browser } from '../web/test/browser.mjs';
-import { serve } from '../web/serve.mjs';
+import { inChromium, root } from './chromium.mjs';
 
-const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..');
 const reps = Number(process.argv[2] || 15);
 const text = fs.readFileSync(path.join(root, 'data', 'nivel9.in'), 'utf8');
 
-const server = await serve(path.join(root, 'build-web'));
-const browser = await Browser.launch({ log: path.join(root, 'build-bench', 'web_analysis.chromium.log') });
-let code = 0;
-try {
+await inChromium('web_analysis', async ({ browser, server }) => {
     const page = await browser.page();
     await page.goto(server.url + 'editor.html');
     const times = await page.eval(`(async () => {
@@ -39,11 +34,4 @@ try {
     const sorted = [...times].sort((a, b) => a - b);
     console.log(`analysis_ms ${sorted[sorted.length >> 1].toFixed(2)}`);
     console.log(`repetitions ${times.map(t => t.toFixed(2)).join(' ')}`);
-} catch (e) {
-    console.error(`web_analysis: ${e.message}`);
-    code = 2;
-} finally {
-    await browser.close();
-    await server.close();
-}
-process.exit(code);
+});

@@ -9,10 +9,8 @@
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { Browser } from '../web/test/browser.mjs';
-import { serve } from '../web/serve.mjs';
+import { inChromium, root } from './chromium.mjs';
 
-const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..');
 const seconds = Number(process.argv[2] || 5);
 const rate = 60;
 const text = fs.readFileSync(path.join(root, 'data', 'nivel9.in'), 'utf8');
@@ -32,10 +30,7 @@ const watch = `(() => {
     new PerformanceObserver(l => { for (const e of l.getEntries()) benchLong.push(e.duration); }).observe({ type: 'longtask', buffered: true });
 })()`;
 
-const server = await serve(path.join(root, 'build-web'));
-const browser = await Browser.launch({ log: path.join(root, 'build-bench', 'web_drag.chromium.log') });
-let code = 0;
-try {
+await inChromium('web_drag', async ({ browser, server }) => {
     const page = await browser.page();
     await page.send('Page.addScriptToEvaluateOnNewDocument', { source: watch });
     await page.goto(server.url + 'editor.html' + link);
@@ -119,11 +114,4 @@ try {
     const typing = await page.eval('({ times: benchTyped.sort((a, b) => a - b), long: benchLong })');
     console.log(`typing_1mib_p90_ms ${typing.times[Math.floor(typing.times.length * 0.9)].toFixed(1)}`);
     console.log(`typing_longest_task_ms ${(typing.long.length ? Math.max(...typing.long) : 0).toFixed(0)}`);
-} catch (e) {
-    console.error(`web_drag: ${e.message}`);
-    code = 2;
-} finally {
-    await browser.close();
-    await server.close();
-}
-process.exit(code);
+});

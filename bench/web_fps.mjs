@@ -11,10 +11,8 @@
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { Browser } from '../web/test/browser.mjs';
-import { serve } from '../web/serve.mjs';
+import { inChromium, root } from './chromium.mjs';
 
-const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..');
 const [slides = 10, throttle = 1, rest = 0] = process.argv.slice(2).map(Number);
 const words = fs.readFileSync(path.join(root, 'bench', 'fps-level.in'), 'utf8').trim().split(/\s+/);
 const row = 310, leftEnd = 50, rightEnd = 750;
@@ -40,10 +38,7 @@ function groupCpu(pid) {
     return ticks / 100;  // USER_HZ
 }
 
-const server = await serve(path.join(root, 'build-web'));
-const browser = await Browser.launch({ log: path.join(root, 'build-bench', 'web_fps.chromium.log') });
-let code = 0;
-try {
+await inChromium('web_fps', async ({ browser, server }) => {
     const page = await browser.page();
     if (throttle !== 1)
         await page.send('Emulation.setCPUThrottlingRate', { rate: throttle });
@@ -104,11 +99,4 @@ try {
     }
     if (page.errors.length)
         throw new Error(`the page threw: ${page.errors.join('; ')}`);
-} catch (e) {
-    console.error(`web_fps: ${e.message}`);
-    code = 2;
-} finally {
-    await browser.close();
-    await server.close();
-}
-process.exit(code);
+});

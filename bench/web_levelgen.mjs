@@ -7,12 +7,9 @@
 //   node bench/web_levelgen.mjs LEVELGEN [ROUNDS]    prints, for each set, "levelgen ARGS:
 //   desktop_ms D browser_ms B", the medians, then "longest_task_ms N" and "long_tasks K"
 import { spawnSync } from 'node:child_process';
-import path from 'node:path';
 
-import { Browser } from '../web/test/browser.mjs';
-import { serve } from '../web/serve.mjs';
+import { inChromium } from './chromium.mjs';
 
-const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..');
 const levelgen = process.argv[2];
 const rounds = Number(process.argv[3] || 3);
 export const sets = [
@@ -32,10 +29,7 @@ function desktop(args) {
 
 const median = xs => [...xs].sort((a, b) => a - b)[xs.length >> 1];
 
-const server = await serve(path.join(root, 'build-web'));
-const browser = await Browser.launch({ log: path.join(root, 'build-bench', 'web_levelgen.chromium.log') });
-let code = 0;
-try {
+await inChromium('web_levelgen', async ({ browser, server }) => {
     const page = await browser.page();
     await page.goto(server.url);
     // The page settled at the game's menu before the searches begin, its long tasks watched.
@@ -64,11 +58,4 @@ try {
         console.log(`levelgen ${args.join(' ')}: desktop_ms ${median(times[i].desktop).toFixed(0)} browser_ms ${median(times[i].browser).toFixed(0)}`);
     console.log(`longest_task_ms ${long.length ? Math.max(...long).toFixed(0) : 0}`);
     console.log(`long_tasks ${long.length}`);
-} catch (e) {
-    console.error(`web_levelgen: ${e.message}`);
-    code = 2;
-} finally {
-    await browser.close();
-    await server.close();
-}
-process.exit(code);
+});

@@ -5,12 +5,9 @@
 //
 //   node bench/web_restart.mjs [ROUNDS] [THROTTLE]
 //     prints "restart_ms MEDIAN MAX" over ROUNDS (default 5) rounds of the three screens
-import path from 'node:path';
 
-import { Browser } from '../web/test/browser.mjs';
-import { serve } from '../web/serve.mjs';
+import { inChromium } from './chromium.mjs';
 
-const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..');
 const [rounds = 5, throttle = 4] = process.argv.slice(2).map(Number);
 const sleep = ms => new Promise(r => setTimeout(r, ms));
 
@@ -31,10 +28,7 @@ const until = async (page, expression, seconds = 20) => {
 };
 const onScreen = name => `document.body.dataset.screen === '${name}'`;
 
-const server = await serve(path.join(root, 'build-web'));
-const browser = await Browser.launch({ log: path.join(root, 'build-bench', 'web_restart.chromium.log') });
-let code = 0;
-try {
+await inChromium('web_restart', async ({ browser, server }) => {
     const page = await browser.page();
     await page.send('Emulation.setCPUThrottlingRate', { rate: throttle });
     await page.goto(server.url);
@@ -79,11 +73,4 @@ try {
     console.log(`restart_ms ${took[took.length >> 1].toFixed(0)} ${took.at(-1).toFixed(0)}`);
     if (page.errors.length)
         throw new Error(`the page threw: ${page.errors.join('; ')}`);
-} catch (e) {
-    console.error(`web_restart: ${e.message}`);
-    code = 2;
-} finally {
-    await browser.close();
-    await server.close();
-}
-process.exit(code);
+});
