@@ -187,13 +187,14 @@ extern "C" int __wrap_SDL_Init(Uint32 flags)
     return result;
 }
 
-// Emscripten's SDL draws every surface on a canvas of the screen's kind: a copy is the
-// display format.
+// Emscripten's SDL draws every surface on a canvas of the screen's kind, so a loaded picture is
+// in the display format already: it is handed back as its own copy (the caller's free only
+// lowers its count), which spares drawing each picture a second time at every start.
 SDL_Surface* SDL_DisplayFormat(SDL_Surface* surface)
 {
-    SDL_Surface* picture = SDL_ConvertSurface(surface, SDL_GetVideoSurface()->format, SDL_SWSURFACE);
+    surface->refcount++;
     pictures_changed++;
-    return picture;
+    return surface;
 }
 
 // The page's Quit button makes the quit request that closing the window makes on the desktop.

@@ -1,6 +1,7 @@
 // A static server for the built web folder, on 127.0.0.1 only: the page, its script, the wasm
 // and the preloaded data, nothing else. Used by ./web.sh, the browser tests and the benchmark.
-// It compresses (brotli or gzip, as the browser accepts) and answers a browser that asks
+// It compresses (brotli or gzip, as the browser accepts; the brotli form web/stamp.mjs left
+// beside a file, FILE.br, when it is no older than the file) and answers a browser that asks
 // whether its copy is still good (ETag and Last-Modified) with 304. A file named by its
 // content's hash (NAME.HASH.EXT) never changes, so the browser may keep it for a year without
 // asking; every other file is asked about on each visit.
@@ -169,6 +170,20 @@ function asked(url) {
 // Opened without following a last link, and without waiting should it be a pipe.
 const openFlags = fs.constants.O_RDONLY | fs.constants.O_NOFOLLOW | fs.constants.O_NONBLOCK;
 
+// The compressed form made beforehand for a file, or null when there is none as new as it.
+async function made(file, of) {
+    let handle;
+    try {
+        handle = await fs.promises.open(file, openFlags);
+        const stat = await handle.stat();
+        return stat.isFile() && stat.mtimeMs >= of.mtimeMs ? await handle.readFile() : null;
+    } catch {
+        return null;
+    } finally {
+        await handle?.close().catch(() => {});
+    }
+}
+
 async function answer(root, req, res) {
     if (req.method !== 'GET' && req.method !== 'HEAD')
         return fail(res, 405, { 'Allow': methods });
@@ -192,8 +207,12 @@ async function answer(root, req, res) {
         if (!stat.isFile())
             return fail(res, 404);
         let f = served.get(real);
-        if (!f || f.version !== version(real, stat))
+        if (!f || f.version !== version(real, stat)) {
             f = remember(real, stat, await handle.readFile());
+            const form = await made(real + '.br', stat);
+            if (form)
+                f.forms.set('br', form);
+        }
         reply(req, res, name, f);
     } catch {
         fail(res, 404);

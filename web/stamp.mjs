@@ -2,13 +2,16 @@
 // renamed by their content, NAME.HASH.EXT, so that a host may send them as never changing;
 // files.mjs tells the page those names and sizes; the page's head gets a preload for each file
 // it needs before the first frame; sw.js, the service worker, gets the list of every file of
-// this build with its checksum, so that it keeps one build whole or none of it.
+// this build with its checksum, so that it keeps one build whole or none of it. Last, each file
+// that shrinks gets its brotli form beside it, FILE.br, made at brotli's best once here rather
+// than by a server at every start (web/serve.mjs sends it; README says how a host can).
 //
 //   node web/stamp.mjs DIR        run again on a stamped folder, it stamps what changed
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import zlib from 'node:zlib';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 // Named by content: the game's, the checker's and levelgen's script and WebAssembly, and the
@@ -16,6 +19,25 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const big = ['slidebox.js', 'slidebox.wasm', 'slidebox.data', 'levelcheck.js', 'levelcheck.wasm', 'levelgen.js', 'levelgen.wasm'];
 export const hashedName = /^(.+)\.([0-9a-f]{8,64})(\.[a-z]+)$/;
 const sha256 = bytes => crypto.createHash('sha256').update(bytes);
+// Compressed already, or a compressed form itself.
+const packed = /\.(png|jpe?g|br)$/;
+
+// FILE.br for every file of DIR that brotli makes smaller; none left from an earlier build.
+function compress(dir) {
+    for (const f of walk(dir)) {
+        if (f.endsWith('.br'))
+            fs.rmSync(path.join(dir, f));
+    }
+    for (const f of walk(dir).filter(f => !packed.test(f))) {
+        const body = fs.readFileSync(path.join(dir, f));
+        const form = zlib.brotliCompressSync(body, { params: {
+            [zlib.constants.BROTLI_PARAM_QUALITY]: zlib.constants.BROTLI_MAX_QUALITY,
+            [zlib.constants.BROTLI_PARAM_SIZE_HINT]: body.length,
+        } });
+        if (form.length < body.length)
+            fs.writeFileSync(path.join(dir, f + '.br'), form);
+    }
+}
 
 function walk(dir, under = '') {
     return fs.readdirSync(path.join(dir, under), { withFileTypes: true }).flatMap(e =>
@@ -43,11 +65,11 @@ export function stamp(dir) {
     }
     const size = name => fs.statSync(path.join(dir, named[name])).size;
     // Where each picture lies in the data, as the game's script unpacks it.
-    const packed = /loadPackage\((\{"files":\[.*?\],"remote_package_size":\d+,"package_uuid":"[^"]*"\})\)/
+    const listed = /loadPackage\((\{"files":\[.*?\],"remote_package_size":\d+,"package_uuid":"[^"]*"\})\)/
         .exec(fs.readFileSync(path.join(dir, named['slidebox.js']), 'utf8'));
-    if (!packed)
+    if (!listed)
         throw new Error(`stamp: ${named['slidebox.js']} lists no data`);
-    const pictures = Object.fromEntries(JSON.parse(packed[1]).files.filter(f => /\.jpg$/.test(f.filename)).map(f => [f.filename, [f.start, f.end]]));
+    const pictures = Object.fromEntries(JSON.parse(listed[1]).files.filter(f => /\.jpg$/.test(f.filename)).map(f => [f.filename, [f.start, f.end]]));
     fs.writeFileSync(path.join(dir, 'files.mjs'),
         '// Made by web/stamp.mjs: the files named by their content and their sizes in bytes; where\n' +
         '// the pictures lie in the data.\n' +
@@ -72,7 +94,7 @@ export function stamp(dir) {
 
     // Every file, with its checksum as the browser checks one; the folder's index under its own
     // address too.
-    const kept = walk(dir).filter(f => f !== 'sw.js');
+    const kept = walk(dir).filter(f => f !== 'sw.js' && !f.endsWith('.br'));
     const checksum = f => 'sha256-' + sha256(fs.readFileSync(path.join(dir, f))).digest('base64');
     const list = kept.map(f => [f, checksum(f)]);
     list.unshift(['./', checksum('index.html')]);
@@ -81,6 +103,7 @@ export function stamp(dir) {
         `// Made by web/stamp.mjs from web/sw.js: build ${build}, its files and their checksums.\n` +
         `const build = '${build}';\nconst files = ${JSON.stringify(list, null, 0).replace(/\],\[/g, '],\n    [')};\n` +
         fs.readFileSync(path.join(here, 'sw.js'), 'utf8'));
+    compress(dir);
     return { build, named };
 }
 

@@ -77,7 +77,8 @@ const compressedTypes = {
     '.png': false, '.jpg': false,
 };
 test('the server compresses every type of the web build that shrinks, and no other', () => {
-    const files = fs.readdirSync(site, { recursive: true }).filter(f => fs.statSync(path.join(site, f)).isFile());
+    const files = fs.readdirSync(site, { recursive: true })
+        .filter(f => fs.statSync(path.join(site, f)).isFile() && !f.endsWith('.br'));
     const types = new Map();
     for (const f of files.sort())
         if (!types.has(path.extname(f)))
@@ -89,7 +90,28 @@ test('the server compresses every type of the web build that shrinks, and no oth
         assert.equal(r.headers['content-encoding'], compressedTypes[type] ? 'br' : undefined, file);
         const body = compressedTypes[type] ? zlib.brotliDecompressSync(r.body) : r.body;
         assert.ok(body.equals(fs.readFileSync(path.join(site, file))), `${file} as served is not the file`);
+        if (compressedTypes[type])
+            assert.ok(r.body.equals(fs.readFileSync(path.join(site, file + '.br'))), `${file} is not sent in the form the build made`);
     }));
+});
+
+// The brotli form beside a file is sent in place of compressing it, unless the file is newer.
+test('the server sends the brotli form made beside a file, never one older than the file', () => {
+    const made = zlib.brotliCompressSync(script, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } });
+    return withFolder({ 'index.html': '<!doctype html>', 'a.mjs': script, 'a.mjs.br': made }, async (url, dir) => {
+        const r = await get(url + 'a.mjs', { 'accept-encoding': 'br' });
+        assert.equal(r.headers['content-encoding'], 'br');
+        assert.ok(r.body.equals(made), 'not the form made beside the file');
+        const gzip = await get(url + 'a.mjs', { 'accept-encoding': 'gzip' });
+        assert.equal(zlib.gunzipSync(gzip.body).toString(), script, 'gzip when brotli is not taken');
+
+        fs.writeFileSync(path.join(dir, 'a.mjs'), script + '// changed\n');
+        const later = new Date(Date.now() + 5000);
+        fs.utimesSync(path.join(dir, 'a.mjs'), later, later);
+        const changed = await get(url + 'a.mjs', { 'accept-encoding': 'br' });
+        assert.equal(changed.headers['content-encoding'], 'br');
+        assert.equal(zlib.brotliDecompressSync(changed.body).toString(), script + '// changed\n', 'an old form sent for a newer file');
+    });
 });
 
 test('the server answers a copy still good with 304, and a changed file afresh', () =>
