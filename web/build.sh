@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the web version into build-web/: the page, its script, the level editor, the game
-# compiled to WebAssembly from src/ with web/platform.cpp, the levels and pictures preloaded
-# beside it, and the checker and levelgen compiled from levelcheck/.
+# compiled to WebAssembly from src/ with web/platform.cpp, the levels and pictures packed in one
+# file beside it (web/pack.mjs), and the checker and levelgen compiled from levelcheck/.
 # Any static web server can serve the folder. Sourced helpers install what is missing.
 set -euo pipefail
 . "$(dirname "$0")/../tools/setup.sh"
@@ -16,13 +16,16 @@ game_sources=$(cmake -DLIST=slidebox_core -P cmake/sources.cmake)
 checker_sources=$(cmake -DLIST=levelcheck_core -P cmake/sources.cmake)
 # web/rect.h gives every file SDL 1.2's 16-bit rectangle in place of Emscripten's int one.
 # The game reaches its waits only through direct calls, so ASYNCIFY instruments no indirect
-# one: half the WebAssembly, fetched and compiled sooner.
+# one: half the WebAssembly, fetched and compiled sooner. The page hands it its files as they
+# come (web/page/load.mjs); a picture not yet in is waited for (web/platform.cpp).
 emcc -std=c++20 -O2 -Wall -Wextra -Isrc -include web/rect.h \
     src/main.cpp $game_sources web/platform.cpp \
-    -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT -sASYNCIFY_IMPORTS=next_refresh -sEXIT_RUNTIME=1 -sEXPORTED_RUNTIME_METHODS=FS,callMain \
-    -sINVOKE_RUN=0 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -Wl,--wrap=SDL_Init,--wrap=SDL_FillRect,--wrap=SDL_UpperBlit \
-    --preload-file data@/game --use-preload-plugins \
+    -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT -sASYNCIFY_IMPORTS=next_refresh,data_wait -sEXIT_RUNTIME=1 \
+    -sEXPORTED_RUNTIME_METHODS=FS,callMain -sFORCE_FILESYSTEM=1 \
+    -sINVOKE_RUN=0 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web \
+    -Wl,--wrap=SDL_Init,--wrap=SDL_FillRect,--wrap=SDL_UpperBlit,--wrap=IMG_Load \
     -o "$out/slidebox.js"
+node web/pack.mjs data "$out"
 # The checker, for the page's reading report and the editor: an ES module usable in a worker.
 emcc -std=c++20 -O2 -Wall -Wextra -Isrc -Ilevelcheck -include web/rect.h \
     $game_sources $checker_sources web/checker.cpp \

@@ -1,7 +1,8 @@
 // The browser's side of the game, compiled only into the web build: the game's pace and the
-// page's turn from the frame loops, SDL started once, and the one SDL 1.2 call Emscripten's SDL
-// lacks.
+// page's turn from the frame loops, SDL started once, pictures waited for while they come, and
+// the one SDL 1.2 call Emscripten's SDL lacks.
 #include <SDL.h>
+#include <SDL_image.h>
 #include <emscripten.h>
 
 #include <cstdint>
@@ -185,6 +186,24 @@ extern "C" int __wrap_SDL_Init(Uint32 flags)
     refuse_unload(false);
     started = result == 0;
     return result;
+}
+
+// The game starts while its files are still coming (web/page/load.mjs hands each one over as it
+// comes, the levels before the pictures): a picture not yet in is waited for, in the page's
+// time, so that the game's start is done on what has come by the time the last one is in.
+EM_JS(bool, data_coming, (const char* file), {
+    return Module.dataComing(UTF8ToString(file));
+});
+EM_JS(void, data_wait, (const char* file), {
+    Asyncify.handleSleep(wakeUp => Module.dataIn(UTF8ToString(file)).then(() => wakeUp()));
+});
+
+extern "C" SDL_Surface* __real_IMG_Load(const char* file);
+extern "C" SDL_Surface* __wrap_IMG_Load(const char* file)
+{
+    if (data_coming(file))
+        data_wait(file);
+    return __real_IMG_Load(file);
 }
 
 // Emscripten's SDL draws every surface on a canvas of the screen's kind, so a loaded picture is

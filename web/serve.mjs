@@ -1,7 +1,7 @@
 // A static server for the built web folder, on 127.0.0.1 only: the page, its script, the wasm
 // and the preloaded data, nothing else. Used by ./web.sh, the browser tests and the benchmark.
 // It compresses (brotli or gzip, as the browser accepts; the brotli form web/stamp.mjs left
-// beside a file, FILE.br, when it is no older than the file) and answers a browser that asks
+// beside a file, FILE.br, when it holds the file as it is now) and answers a browser that asks
 // whether its copy is still good (ETag and Last-Modified) with 304. A file named by its
 // content's hash (NAME.HASH.EXT) never changes, so the browser may keep it for a year without
 // asking; every other file is asked about on each visit.
@@ -170,13 +170,16 @@ function asked(url) {
 // Opened without following a last link, and without waiting should it be a pipe.
 const openFlags = fs.constants.O_RDONLY | fs.constants.O_NOFOLLOW | fs.constants.O_NONBLOCK;
 
-// The compressed form made beforehand for a file, or null when there is none as new as it.
-async function made(file, of) {
+// The brotli form made beforehand for a body, or null when there is none that holds it as it is
+// now (a file changed since, in the same tick of the clock too).
+async function made(file, body) {
     let handle;
     try {
         handle = await fs.promises.open(file, openFlags);
-        const stat = await handle.stat();
-        return stat.isFile() && stat.mtimeMs >= of.mtimeMs ? await handle.readFile() : null;
+        if (!(await handle.stat()).isFile())
+            return null;
+        const form = await handle.readFile();
+        return zlib.brotliDecompressSync(form, { maxOutputLength: body.length + 1 }).equals(body) ? form : null;
     } catch {
         return null;
     } finally {
@@ -209,7 +212,7 @@ async function answer(root, req, res) {
         let f = served.get(real);
         if (!f || f.version !== version(real, stat)) {
             f = remember(real, stat, await handle.readFile());
-            const form = await made(real + '.br', stat);
+            const form = await made(real + '.br', f.body);
             if (form)
                 f.forms.set('br', form);
         }

@@ -44,6 +44,22 @@ function walk(dir, under = '') {
         e.isDirectory() ? walk(dir, path.posix.join(under, e.name)) : [path.posix.join(under, e.name)]).sort();
 }
 
+// The page's modules its start waits for: ENTRY and what it imports, in turn; not those it
+// fetches later with import().
+function imported(dir, entry) {
+    const seen = new Set();
+    const visit = file => {
+        if (seen.has(file))
+            return;
+        seen.add(file);
+        const code = fs.readFileSync(path.join(dir, file), 'utf8');
+        for (const m of code.matchAll(/^import\s+(?:[^'";]*?\s+from\s+)?['"](\.{1,2}\/[^'"]+)['"]/gm))
+            visit(path.posix.normalize(path.posix.join(path.posix.dirname(file), m[1])));
+    };
+    visit(entry);
+    return [...seen].sort();
+}
+
 export function stamp(dir) {
     // name -> its hashed name, for files built afresh (the plain name) or stamped before.
     const named = {};
@@ -64,27 +80,18 @@ export function stamp(dir) {
         }
     }
     const size = name => fs.statSync(path.join(dir, named[name])).size;
-    // Where each picture lies in the data, as the game's script unpacks it.
-    const listed = /loadPackage\((\{"files":\[.*?\],"remote_package_size":\d+,"package_uuid":"[^"]*"\})\)/
-        .exec(fs.readFileSync(path.join(dir, named['slidebox.js']), 'utf8'));
-    if (!listed)
-        throw new Error(`stamp: ${named['slidebox.js']} lists no data`);
-    const pictures = Object.fromEntries(JSON.parse(listed[1]).files.filter(f => /\.jpg$/.test(f.filename)).map(f => [f.filename, [f.start, f.end]]));
     fs.writeFileSync(path.join(dir, 'files.mjs'),
-        '// Made by web/stamp.mjs: the files named by their content and their sizes in bytes; where\n' +
-        '// the pictures lie in the data.\n' +
+        '// Made by web/stamp.mjs: the files named by their content and their sizes in bytes.\n' +
         `export const files = ${JSON.stringify(Object.fromEntries(big.map(n => [n, { name: named[n], size: size(n) }])), null, 4)};\n` +
-        `export const pictures = ${JSON.stringify(pictures, null, 4)};\n` +
         'export const named = name => files[name]?.name ?? name;\n');
 
     // What the first frame waits for, asked for as soon as the page's head is read.
     const index = path.join(dir, 'index.html');
-    const modules = walk(dir, 'page').filter(f => f.endsWith('.mjs'));
     const early = [
         `<link rel="preload" href="${named['slidebox.data']}" as="fetch" crossorigin>`,
         `<link rel="preload" href="${named['slidebox.wasm']}" as="fetch" crossorigin>`,
         `<link rel="preload" href="${named['slidebox.js']}" as="script">`,
-        ...['files.mjs', ...modules].map(m => `<link rel="modulepreload" href="${m}">`),
+        ...imported(dir, 'page/main.mjs').map(m => `<link rel="modulepreload" href="${m}">`),
     ];
     const html = fs.readFileSync(index, 'utf8');
     const marked = /<!-- preloads -->\n|<!-- preloaded: -->\n(?:<link [^\n]*\n)*<!-- :preloaded -->\n/;

@@ -1,5 +1,6 @@
 // Levels in the page's address: #level=A&level=B, each a level file's words with a comma
-// between two. Shared by the game page and the editor.
+// between two; and levelgen's arguments, #gen=ARGS, for a level still to be searched. Shared by
+// the game page and the editor.
 
 export const levelCount = 9;  // the game plays nivel1.in .. nivel9.in, then starts again at 1
 // Bytes of a level file the page and the editor take: levelcheck's own bound, far above any
@@ -27,4 +28,21 @@ export function levelTexts(hash) {
         found.push(text.replace(/,/g, ' ') + '\n');
     }
     return found;
+}
+
+// levelgen's arguments in the address, or null.
+export function genArgs(hash) {
+    for (const part of hash.replace(/^#/, '').split('&')) {
+        const m = /^gen=(.*)$/s.exec(part);
+        if (!m)
+            continue;
+        let words = m[1];
+        try {
+            words = decodeURIComponent(words);
+        } catch {
+            // kept as it came: levelgen says what it makes of it
+        }
+        return words === '' ? [] : words.split(',');
+    }
+    return null;
 }

@@ -1,17 +1,28 @@
 // The game fetched with its progress in sight: the WebAssembly (compiled as it arrives) and the
 // data, the levels and pictures, counted into the bar over the game's place, the status said
-// once. The game's script starts at once, under the name the build gave it (files.mjs); its data
-// is handed over as one buffer filled as it arrives, and the game starts once that is whole.
-// Each picture is decoded, off the page's thread, as soon as its bytes are in.
-import { files, named, pictures } from '../files.mjs';
+// once. The game's script starts at once, under the name the build gave it (files.mjs), and the
+// game starts as soon as its WebAssembly is in, while its data still comes: each file of the data
+// (packed.mjs) is written where the game reads it once its bytes are in, each picture decoded off
+// the page's thread first, and the game waits for a picture not yet in (web/platform.cpp).
+import { files, named } from '../files.mjs';
+import { packed } from '../packed.mjs';
 
 // Not toLocaleString: on a slow phone its first call alone takes a tenth of a second.
 const kB = n => String(Math.round(n / 1000)).replace(/\B(?=(\d{3})+$)/g, ',');
 
+// Where the game reads its files.
+const folder = '/game';
+
 export function loadGame(Module) {
     const $ = id => document.getElementById(id);
     const sizes = { wasm: files['slidebox.wasm'].size, data: files['slidebox.data'].size };
-    const state = { wasm: 0, data: 0, total: sizes.wasm + sizes.data };
+    const state = { wasm: 0, data: 0, total: sizes.wasm + sizes.data, running: false, left: packed.length, handed: [] };
+    // Each file of the data: whether its bytes are taken, and when it is in for the game.
+    const coming = new Map(packed.map(([name, start, end]) => {
+        const file = { start, end, taken: false, in: false };
+        file.arrived = new Promise(resolve => { file.resolve = resolve; });
+        return [name, file];
+    }));
     $('progress').max = state.total;
     $('loading-said').textContent = 'Loading the game…';
     function show() {
@@ -38,44 +49,75 @@ export function loadGame(Module) {
         });
         return [response, whole];
     }
+
+    // Files handed to the game once its runtime runs; a level of the player's own, written there
+    // by then, stays. Where IMG_Load finds a picture: decoded here, in place of decoding it again.
+    function hand() {
+        for (const [name, bytes, picture] of state.handed.splice(0)) {
+            const path = `${folder}/${name}`;
+            if (!Module.FS.analyzePath(path).exists)
+                Module.FS.writeFile(path, bytes);
+            if (picture)
+                Module.preloadedImages[path] = picture;
+            const file = coming.get(name);
+            file.in = true;
+            file.resolve();
+            if (--state.left === 0)
+                $('loading').hidden = true;
+        }
+    }
+    function arrived(name, bytes, picture = null) {
+        state.handed.push([name, bytes, picture]);
+        if (state.running)
+            hand();
+    }
+
     const [wasm, wasmWhole] = fetched('slidebox.wasm', piece => {
         state.wasm += piece.length;
         show();
     }, { copy: true });
     // Compiled from the response itself, so that the browser keeps the compiled code with it.
     const compiled = wasm.then(r => WebAssembly.compileStreaming(r));
-    const data = new Uint8Array(sizes.data), decoded = new Map();
+    const data = new Uint8Array(sizes.data);
     const [, dataWhole] = fetched('slidebox.data', piece => {
         if (state.data + piece.length > data.length)
             throw new Error(`slidebox.data: more than its ${data.length} bytes`);
         data.set(piece, state.data);
         state.data += piece.length;
         show();
-        for (const [name, [start, end]] of Object.entries(pictures))
-            if (end <= state.data && !decoded.has(name))
-                decoded.set(name, createImageBitmap(new Blob([data.subarray(start, end)], { type: 'image/jpeg' })));
+        for (const [name, file] of coming) {
+            if (file.taken || file.end > state.data)
+                continue;
+            file.taken = true;
+            const bytes = data.subarray(file.start, file.end);
+            if (!name.endsWith('.jpg'))
+                arrived(name, bytes);
+            else
+                // A picture that cannot be decoded is left out, so that IMG_Load gives null for
+                // it, as on the desktop.
+                createImageBitmap(new Blob([bytes], { type: 'image/jpeg' })).then(picture => arrived(name, bytes, picture), e => {
+                    console.warn(`${name} cannot be decoded: ${e.message}`);
+                    arrived(name, bytes);
+                });
+        }
     });
-    const dataChecked = dataWhole.then(() => {
+    dataWhole.then(() => {
         if (state.data !== data.length)
             throw new Error(`slidebox.data: ${state.data} of its ${data.length} bytes`);
-    });
+    }).catch(failed);
 
+    const entry = file => coming.get(file.startsWith(folder + '/') ? file.slice(folder.length + 1) : file);
     Object.assign(Module, {
-        getPreloadedPackage: () => data.buffer,
-        // Where IMG_Load finds the pictures: those decoded here, in place of decoding them again.
-        preloadPlugins: [{
-            canHandle: name => decoded.has(name),
-            // A picture that cannot be decoded is left out, so that IMG_Load gives null for it,
-            // as on the desktop.
-            handle(bytes, name, done) {
-                decoded.get(name).then(picture => {
-                    Module.preloadedImages[name] = picture;
-                }, e => console.warn(`${name} cannot be decoded: ${e.message}`)).then(() => done(bytes));
-            },
+        preRun: [...(Module.preRun || []), () => {
+            Module.FS.mkdir(folder);
+            state.running = true;
+            hand();
         }],
-        // The runtime reads the data only once the module is running, so both must be whole.
+        // Asked by the game's IMG_Load: whether a file of the data is still to come, and when it is in.
+        dataComing: file => entry(file)?.in === false,
+        dataIn: file => entry(file)?.arrived ?? Promise.resolve(),
         instantiateWasm(imports, done) {
-            Promise.all([compiled, wasmWhole, dataChecked])
+            Promise.all([compiled, wasmWhole])
                 .then(([m]) => WebAssembly.instantiate(m, imports).then(instance => done(instance, m)))
                 .catch(failed);
             return {};

@@ -3,19 +3,23 @@
 // restart, checks the player's own levels before play, and says when the game has ended. It
 // talks to the game only through the keyboard's events and a few exported functions:
 // start_at, restart_at, level_playing, quit_request, and Module.onScreen, which the game calls.
-import { levelHash } from './address.mjs';
-import './newlevel.mjs';
+import { genArgs, levelHash } from './address.mjs';
 import { fit } from './fit.mjs';
 import { keyboard, send } from './keys.mjs';
 import { forgetChosen, keepChosen, ownLevels } from './levels.mjs';
 import { loadGame } from './load.mjs';
-import { keepOffline } from './offline.mjs';
 import { first, forgetOwn, keep, kept, last } from './place.mjs';
 import { forgetProgress, progress, reached, won } from './progress.mjs';
-import { report } from './report.mjs';
 import { watchScreens } from './screens.mjs';
 import { onDropped } from './stored.mjs';
 import { touch } from './touch.mjs';
+
+// What the first frame needs none of comes after it, so that a slow line brings the game first:
+// the choice of a new level (unless the address asks for a search, which the start waits for),
+// the offline copy, the report on the player's own levels.
+const newLevel = () => import('./newlevel.mjs');
+if (genArgs(location.hash) || location.hash === '#day')
+    await newLevel();
 
 const $ = id => document.getElementById(id);
 const canvas = $('canvas'), statusLine = $('status');
@@ -171,7 +175,7 @@ $('shipped').addEventListener('click', () => {
 window.addEventListener('hashchange', () => location.reload());
 $('shipped').hidden = own.levels.length === 0;
 document.body.classList.toggle('reported', own.levels.length > 0);
-const checked = own.levels.length ? report(own, $('report')) : Promise.resolve([]);
+const checked = own.levels.length ? import('./report.mjs').then(m => m.report(own, $('report'))) : Promise.resolve([]);
 
 // Levels the game reads only in part wait until the player chooses to play them so.
 async function held() {
@@ -219,9 +223,19 @@ keyboard(canvas, { restart });
 touch($('well'), document.querySelectorAll('.pad button:not(#escape)'), screens.onward);
 fit($('stage'), $('well'));
 
+// Once the game has shown its first screen, when it next waits.
+let afterFirst = () => setTimeout(() => {
+    newLevel();
+    import('./offline.mjs').then(m => m.keepOffline());
+});
+
 window.Module = {
     canvas,
-    onScreen: screens.onScreen,
+    onScreen(screen, k) {
+        screens.onScreen(screen, k);
+        afterFirst?.();
+        afterFirst = null;
+    },
     print: text => console.log(text),
     printErr: text => console.warn(text),
     async onRuntimeInitialized() {
@@ -234,7 +248,6 @@ window.Module = {
         canvas.focus({ preventScroll: true });
         following = setInterval(follow, 200);
         Module.callMain([]);
-        keepOffline();
     },
     onExit: () => end(),
     onAbort: what => end(`The game stopped: ${what}`),

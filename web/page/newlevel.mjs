@@ -3,8 +3,10 @@
 // the same for everyone on a UTC date; and #gen=ARGS links (levelgen's arguments, a comma
 // between two), which play the level levelgen finds for them. A level found goes into the
 // address beside its arguments, #gen=ARGS&level=..., so that the page plays it as a level from
-// the address and a reload plays it again without a search. Imported first by main.mjs: a link
-// still to be searched holds the page's start until its level is found.
+// the address and a reload plays it again without a search. Imported by main.mjs before all else
+// for a link still to be searched, which holds the page's start until its level is found; else
+// once the game has shown its first frame.
+import { genArgs } from './address.mjs';
 import { linkLine } from './report.mjs';
 
 // MOVES, TRIES and OBSTACLES for levelgen, and its options; the seed is drawn, or the date's.
@@ -23,23 +25,6 @@ const state = { search: null, checker: null, box: null, notes: null, said: null,
 export const argsOf = (kind, seed) => [kind.moves, seed, kind.tries, kind.obstacles, ...kind.options].map(String);
 // The date as a number, 20261219 for 19 December 2026 in UTC.
 export const daySeed = (date = new Date()) => date.getUTCFullYear() * 10000 + (date.getUTCMonth() + 1) * 100 + date.getUTCDate();
-
-// levelgen's arguments in the address, or null.
-export function genArgs(hash) {
-    for (const part of hash.replace(/^#/, '').split('&')) {
-        const m = /^gen=(.*)$/s.exec(part);
-        if (!m)
-            continue;
-        let words = m[1];
-        try {
-            words = decodeURIComponent(words);
-        } catch {
-            // kept as it came: levelgen says what it makes of it
-        }
-        return words === '' ? [] : words.split(',');
-    }
-    return null;
-}
 
 const hasLevel = hash => /(^#|&)level=/.test(hash);
 const genHash = args => '#gen=' + args.map(encodeURIComponent).join(',');

@@ -59,7 +59,8 @@ const kept = page => page.eval(`(async () => {
 function files(dir, under = '') {
     return Object.fromEntries(fs.readdirSync(path.join(dir, under), { withFileTypes: true }).flatMap(e => {
         const p = path.posix.join(under, e.name);
-        return e.isDirectory() ? Object.entries(files(dir, p))
+        // FILE.br is FILE as a host may send it, never asked for by name.
+        return e.isDirectory() ? Object.entries(files(dir, p)) : p.endsWith('.br') ? []
             : [['/' + p, crypto.createHash('sha256').update(fs.readFileSync(path.join(dir, p))).digest('hex')]];
     }));
 }

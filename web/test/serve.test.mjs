@@ -95,8 +95,8 @@ test('the server compresses every type of the web build that shrinks, and no oth
     }));
 });
 
-// The brotli form beside a file is sent in place of compressing it, unless the file is newer.
-test('the server sends the brotli form made beside a file, never one older than the file', () => {
+// The brotli form beside a file is sent in place of compressing it, unless the file has changed.
+test('the server sends the brotli form made beside a file, never one of what the file held before', () => {
     const made = zlib.brotliCompressSync(script, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } });
     return withFolder({ 'index.html': '<!doctype html>', 'a.mjs': script, 'a.mjs.br': made }, async (url, dir) => {
         const r = await get(url + 'a.mjs', { 'accept-encoding': 'br' });
@@ -105,9 +105,10 @@ test('the server sends the brotli form made beside a file, never one older than 
         const gzip = await get(url + 'a.mjs', { 'accept-encoding': 'gzip' });
         assert.equal(zlib.gunzipSync(gzip.body).toString(), script, 'gzip when brotli is not taken');
 
+        // Changed, its time left as the form's, so that only what it holds tells.
+        const { mtime } = fs.statSync(path.join(dir, 'a.mjs.br'));
         fs.writeFileSync(path.join(dir, 'a.mjs'), script + '// changed\n');
-        const later = new Date(Date.now() + 5000);
-        fs.utimesSync(path.join(dir, 'a.mjs'), later, later);
+        fs.utimesSync(path.join(dir, 'a.mjs'), mtime, mtime);
         const changed = await get(url + 'a.mjs', { 'accept-encoding': 'br' });
         assert.equal(changed.headers['content-encoding'], 'br');
         assert.equal(zlib.brotliDecompressSync(changed.body).toString(), script + '// changed\n', 'an old form sent for a newer file');
