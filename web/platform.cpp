@@ -119,25 +119,39 @@ extern "C" int __wrap_SDL_UpperBlit(SDL_Surface* src, const SDL_IntRect* srcrect
     return __real_SDL_UpperBlit(src, srcrect, dst, dstrect);
 }
 
+// The latest frame the game ended, and the one the page shows.
+static Uint64 latest = nothing_drawn, shown = nothing_drawn;
+static void show_latest()
+{
+    if (latest != shown) {
+        show_frame();
+        shown = latest;
+    }
+}
+
 // The play and picture loops never sleep, and the browser takes keys and shows the page only
 // while the game waits. So after each frame the game waits for the display's next refresh
 // when web/pace.h says so: when it is ahead of its steady rate, or has run too long; the page
-// gets the frame first, unless it shows it already. The menu's SDL_Delay waits too
-// (Emscripten's own, under ASYNCIFY).
+// gets the frame first, unless it shows it already.
 void give_way()
 {
     static pace::Pace paced;
-    static Uint64 shown = nothing_drawn;
-    Uint64 frame = drawing;
+    latest = drawing;
     drawing = nothing_drawn;
     if (!pace::wait_now(paced, emscripten_get_now()))
         return;
-    if (frame != shown) {
-        show_frame();
-        shown = frame;
-    }
+    show_latest();
     next_refresh();
     pace::waited(paced, emscripten_get_now());
+}
+
+// The menu's SDL_Delay waits too (Emscripten's own, under ASYNCIFY), and the page gets the
+// frame first there as well: the menu is in sight from its first pass.
+extern "C" void __real_SDL_Delay(Uint32 ms);
+extern "C" void __wrap_SDL_Delay(Uint32 ms)
+{
+    show_latest();
+    __real_SDL_Delay(ms);
 }
 
 // The restart cycle starts SDL on every pass and never quits it, as SDL 1.2 allows: there a
