@@ -21,6 +21,27 @@ namespace {
 std::string answer;
 std::vector<unsigned char> drawn;
 
+// The marks drawn last: where they lie, and whether they are the pixels drawn before them, so
+// that a page need not take over again what it already has.
+std::string drawn_json(const std::vector<unsigned char>& before)
+{
+    int x0 = marks_width, y0 = marks_height, x1 = -1, y1 = -1;
+    for (int y = 0; y < marks_height; y++) {
+        const unsigned char* row = &drawn[size_t(y) * marks_width * 4];
+        for (int x = 0; x < marks_width; x++)
+            if (row[x * 4 + 3]) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = y;
+            }
+    }
+    std::string at = x1 < 0 ? "[0,0,0,0]"
+                            : "[" + std::to_string(x0) + "," + std::to_string(y0) + "," + std::to_string(x1 - x0 + 1) + "," +
+                                  std::to_string(y1 - y0 + 1) + "]";
+    return "{\"at\":" + at + ",\"same\":" + (drawn == before ? "true" : "false") + "}";
+}
+
 // JSON's string: the bytes as they are (the page decodes them as UTF-8), quotes, backslashes
 // and control characters escaped.
 std::string quoted(const std::string& s)
@@ -289,17 +310,20 @@ EMSCRIPTEN_KEEPALIVE const char* level_measures(const char* bytes, int size)
 
 // All the editor shows of a text, from one reading and one exploration: {check, sketch,
 // fairness, measures, read} as the calls above give them, and its marks drawn, kept until the
-// next call (level_drawn). A quick answer leaves out the random player's games, and so its
+// next call (level_drawn), with drawn: {at: [x, y, w, h] holding every mark, same: the pixels of
+// the drawing before}. A quick answer leaves out the random player's games, and so its
 // line, for the moves of a drag.
 EMSCRIPTEN_KEEPALIVE const char* level_answer(const char* bytes, int size, int quick)
 {
     std::string text(bytes, static_cast<size_t>(size));
     Answer a = answer_text(text, "", Measures{!quick, true});
+    std::vector<unsigned char> before = std::move(drawn);
     drawn = draw_marks(a.sketch);
     std::string measures = a.analysis ? measures_json(a.exploration, *a.analysis) : "{\"read\":false}";
     std::string read = level_read(bytes, size);
     return done("{\"check\":" + report_json(a.report) + ",\"sketch\":" + sketch_json(a.sketch) +
-                ",\"fairness\":" + fairness_json(fairness_text(text)) + ",\"measures\":" + measures + ",\"read\":" + read + "}");
+                ",\"fairness\":" + fairness_json(fairness_text(text)) + ",\"measures\":" + measures + ",\"read\":" + read +
+                ",\"drawn\":" + drawn_json(before) + "}");
 }
 
 EMSCRIPTEN_KEEPALIVE const unsigned char* level_drawn()

@@ -28,10 +28,13 @@
 //   tryFrames(n, arrow) then up to n frames, the arrow (0 Up, 1 Left, 2 Down, 3 Right, or -1
 //                      for none) taken on the first:
 //                      each { x, y, outcome (0 on, 1 won, 2 lost), moving, frames }
-//   answer(text, quick) { check, sketch, fairness, measures, read, marks }: all of the above the
-//                      editor shows, from one reading and one search of the level; quick
-//                      leaves out the random player's games and so levelcheck's line of them;
-//                      copy false leaves the marks in the module's memory, until its next call
+//   answer(text, quick) { check, sketch, fairness, measures, read, marks, drawn }: all of the
+//                      above the editor shows, from one reading and one search of the level;
+//                      quick leaves out the random player's games and so levelcheck's line of
+//                      them; copy false leaves the marks in the module's memory, until its next
+//                      call; drawn { at: [x, y, w, h], same }: the rectangle holding every mark
+//                      (0 wide when there is none), and whether the marks are pixel for pixel
+//                      those the module drew before
 //   pace               { frameRate, mostBehind }: the game page's frames a second, and the
 //                      most it makes up after a pause (ms)
 //
