@@ -6,7 +6,7 @@ import * as L from './level.mjs';
 import * as H from './history.mjs';
 import * as T from './text.mjs';
 import * as K from './keep.mjs';
-import { drawFrame, drawOverlay, backgroundReady, width, piecesAt } from './view.mjs';
+import { drawFrame, drawOverlay, clearOverlay, backgroundReady, width, piecesAt } from './view.mjs';
 import { gestures, grid } from './gestures.mjs';
 import { answerer } from './answer.mjs';
 import { showAnswer } from './lines.mjs';
@@ -25,6 +25,7 @@ const ed = {
     shown: null,      // { text, level } on the screen: the history's present, or a drag's
     selected: null,   // a piece number (level.mjs), or null
     answer: null,     // the checker's last answer for the text shown
+    marks: null,      // the marks on their layer, as an answer brought them
     burst: null,      // { what, at }: the last change typed, so that a burst is one undo step
     asked: null,      // the text the checker was last asked about
     askedQuick: false, // and whether quickly, as during a drag
@@ -297,6 +298,14 @@ function keep() {
 
 // live: a drag's level, which the address and the links follow only once it is let go.
 function render({ typed = false, live = false } = {}) {
+    // Asked first, so that the checker works while the page draws. A drag's moves are asked
+    // about quickly; the place it is let go at, in full.
+    if (ed.shown.text !== ed.asked || (ed.askedQuick && !live)) {
+        ed.asked = ed.shown.text;
+        ed.askedQuick = live;
+        $('answer').dataset.state = 'pending';
+        ask(ed.shown.text, live);
+    }
     drawFrame(frame, ed.shown.level);
     renderOverlay();
     renderFields();
@@ -309,13 +318,6 @@ function render({ typed = false, live = false } = {}) {
     if (!live) {
         renderShare();
         showUnread();
-    }
-    // A drag's moves are asked about quickly; the place it is let go at, in full.
-    if (ed.shown.text !== ed.asked || (ed.askedQuick && !live)) {
-        ed.asked = ed.shown.text;
-        ed.askedQuick = live;
-        $('answer').dataset.state = 'pending';
-        ask(ed.shown.text, live);
     }
 }
 
@@ -336,25 +338,32 @@ function answered(a, busy) {
     const clipped = { box: a.sketch.patrat, obstacles: a.sketch.obstacol, exit: a.sketch.iesire };
     if (current && !tried.on() && JSON.stringify(clipped) !== JSON.stringify(ed.shown.level))
         drawFrame(frame, clipped);
-    // The checker's own drawing of --picture's marks; clear pixels clear the layer.
-    marks.clearRect(0, 0, width, 600);
-    marks.drawImage(a.marks, 0, 0);
-    a.marks.close();
-    showAnswer(a, {
-        select: p => {
-            if (!L.exists(ed.shown.level, p))
-                return;
-            ed.selected = p;
-            ed.place = null;
-            render();
-        },
-        mark: at => {
-            ed.place = at;
-            renderOverlay();
-        },
-    });
+    // The checker's own drawing of --picture's marks, where they lie; drawn again only when
+    // they are others than those on the layer.
+    if (a.marks !== ed.marks) {
+        marks.clearRect(0, 0, width, 600);
+        if (a.marks.bitmap)
+            marks.drawImage(a.marks.bitmap, a.marks.at[0], a.marks.at[1]);
+        ed.marks = a.marks;
+    }
+    showAnswer(a, linked);
     renderOverlay();
 }
+
+// What the answer's links do: select a piece, or mark a place on the picture.
+const linked = {
+    select: p => {
+        if (!L.exists(ed.shown.level, p))
+            return;
+        ed.selected = p;
+        ed.place = null;
+        render();
+    },
+    mark: at => {
+        ed.place = at;
+        renderOverlay();
+    },
+};
 
 // --- the set ----------------------------------------------------------------------------------
 
@@ -561,7 +570,7 @@ const tried = tryout({
     checker: () => ed.checker,
     text: () => ed.shown.text,
     draw: box => drawFrame(frame, { ...ed.shown.level, box }),
-    overlay: () => overlay.clearRect(0, 0, width, 600),
+    overlay: () => clearOverlay(overlay),
     say,
     back: () => {
         marks.canvas.hidden = false;
