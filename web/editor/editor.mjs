@@ -13,6 +13,7 @@ import { showAnswer } from './lines.mjs';
 import { tryout } from './tryout.mjs';
 import * as S from './share.mjs';
 import { generator } from './generate.mjs';
+import { slices } from './slices.mjs';
 
 const $ = id => document.getElementById(id);
 const frame = $('canvas').getContext('2d'), marks = $('marks').getContext('2d'), overlay = $('overlay').getContext('2d');
@@ -33,7 +34,7 @@ const ed = {
     entry: K.entry(), // this history entry's name for the set kept in the tab
     guide: null,      // a drag's nearest row or column, drawn and said
     place: null,      // a place an answer line names, marked on the picture
-    keeping: 0,       // the timer that keeps the set and its link after a change
+    keeping: slices(), // keeping the set and its link after a change
     said: '',         // why the set is not all in the address, when it is not
     gen: null,        // Generate and Improve, once the checker has loaded
 };
@@ -261,27 +262,34 @@ function texts() {
 }
 
 // The links, the address and the tab's copy of the set: soon after a change rather than on
-// every keystroke, since a large text makes each of them slow.
+// every keystroke, since a large text makes each of them slow, and in slices, so that typing
+// on goes in between; a change meanwhile begins them again.
 function renderShare() {
-    clearTimeout(ed.keeping);
     const big = texts().reduce((n, t) => n + t.length, 0) > 64 * 1024;
-    ed.keeping = setTimeout(keep, big ? 400 : 0);
+    ed.keeping.later(keeping, big ? 400 : 0);
 }
 
+// At once: for a link copied, and a page that goes.
 function keep() {
-    clearTimeout(ed.keeping);
-    ed.keeping = 0;
-    const all = texts();
-    const hash = S.hashOf(all);
-    $('play').href = S.playLink([ed.shown.text]);
+    ed.keeping.now(keeping);
+}
+
+function* keeping() {
+    const all = texts(), one = ed.shown.text;
+    const set = {
+        set: ed.set.map(l => ({ past: l.h.past.map(s => s.text), now: l.h.now.text, future: l.h.future.map(s => s.text) })),
+        cur: ed.cur, snap: $('snap').checked, numbers: $('numbers').checked,
+    };
+    const hash = yield* S.hashing(all);
+    $('play').href = S.playLink([one]);
     $('play-set').href = S.playLink(all);
     $('play-set').hidden = all.length < 2;
+    yield;
     $('link').value = S.playLink(all);
+    yield;
     ed.wrote = K.address(ed.entry, hash) ? hash : '';
-    const steps = K.write(ed.entry, {
-        set: ed.set.map(l => ({ past: l.h.past.map(s => s.text), now: l.h.now.text, future: l.h.future.map(s => s.text) })),
-        cur: ed.cur, snap: $('snap').checked, numbers: $('numbers').checked, hash: ed.wrote,
-    });
+    yield;
+    const steps = yield* K.writing(ed.entry, { ...set, hash: ed.wrote });
     const why = [];
     if (!ed.wrote)
         why.push(`The set's link is ${K.size(hash.length)}, longer than an address takes (${K.size(K.addressMost)}): the address leaves it out, and the set is kept in this tab only; Download saves each level.`);
@@ -603,7 +611,7 @@ window.addEventListener('hashchange', () => {
         fromLink(location.hash) || say(`The address holds no level (${location.hash.slice(0, 40)}): the set is as it was.`);
 });
 // A change not yet kept when the page goes.
-window.addEventListener('pagehide', () => ed.keeping && keep());
+window.addEventListener('pagehide', () => ed.keeping.pending() && keep());
 for (const m of [matchMedia('(pointer: coarse)')]) {
     const hint = () => { document.body.dataset.pointer = m.matches ? 'touch' : 'mouse'; };
     hint();
