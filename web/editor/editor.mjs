@@ -18,6 +18,9 @@ import { slices } from './slices.mjs';
 const $ = id => document.getElementById(id);
 const frame = $('canvas').getContext('2d'), marks = $('marks').getContext('2d'), overlay = $('overlay').getContext('2d');
 const text = $('text'), fields = ['x', 'y', 'w', 'h'];
+// Characters past which the text's lines are not wrapped: the browser wraps a text afresh on
+// every key typed, in a long task for some hundreds of KiB.
+const unwrappedFrom = 64 * 1024;
 
 const ed = {
     checker: null,    // the checker on this thread, for read() and fields(); null until it loads
@@ -321,6 +324,9 @@ function render({ typed = false, live = false } = {}) {
         renderThumb();
     if (!typed && text.value !== ed.shown.text)
         text.value = ed.shown.text;
+    const wrap = ed.shown.text.length > unwrappedFrom ? 'off' : 'soft';
+    if (text.wrap !== wrap)
+        text.wrap = wrap;
     $('undo').disabled = h().past.length === 0;
     $('redo').disabled = h().future.length === 0;
     if (!live) {
