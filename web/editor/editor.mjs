@@ -39,6 +39,7 @@ const ed = {
     place: null,      // a place an answer line names, marked on the picture
     keeping: slices(), // keeping the set and its link after a change
     said: '',         // why the set is not all in the address, when it is not
+    link: '',         // the link that plays the set
     gen: null,        // Generate and Improve, once the checker has loaded
 };
 
@@ -285,12 +286,16 @@ function* keeping() {
     };
     const hash = yield* S.hashing(all);
     $('play').href = S.playLink([one]);
-    $('play-set').href = S.playLink(all);
+    ed.link = S.playLink(all);
+    $('play-set').href = ed.link;
     $('play-set').hidden = all.length < 2;
     yield;
-    $('link').value = S.playLink(all);
-    yield;
     ed.wrote = K.address(ed.entry, hash) ? hash : '';
+    // A link longer than an address is not shown: the browser would lay all of it out, in a
+    // long task; Copy link still copies it.
+    const field = ed.wrote ? ed.link : '';
+    if ($('link').value !== field)
+        $('link').value = field;
     yield;
     const steps = yield* K.writing(ed.entry, { ...set, hash: ed.wrote });
     const why = [];
@@ -602,7 +607,7 @@ const tried = tryout({
 
 $('copy').addEventListener('click', async () => {
     keep();
-    say(await S.copy($('link').value, $('link')) ? 'The link is copied.' : 'Copy the selected link.');
+    say(await S.copy(ed.link, $('link')) ? 'The link is copied.' : 'Copy the selected link.');
 });
 $('download').addEventListener('click', () => S.download(ed.shown.text, `nivel${ed.cur + 1}.in`));
 $('open').addEventListener('change', async e => {

@@ -88,6 +88,8 @@ export async function copy(text, field) {
         await navigator.clipboard.writeText(text);
         return true;
     } catch {
+        if (field.value !== text)
+            field.value = text;
         field.select();
         return document.execCommand('copy');
     }

@@ -95,14 +95,20 @@ test('a text of some hundreds of KiB gives the link of its words, each whole and
         const gaps = ['\t', '  ', '\r\n', ' ', '\n\n'];
         const notes = Array.from({ length: 6000 }, (_, k) => `n${k}${k % 7 ? '' : 'é&,'}${'x'.repeat(k % 97)}${gaps[k % 5]}`).join('');
         const long = startingAt(450) + notes + 'w'.repeat(150 * 1024) + ' end\n';
+        const origin = new URL(await page.eval('location.href')).origin;
+        await page.browser.send('Browser.grantPermissions', { origin, permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'] });
         await setText(page, long);
         await until(page, 'document.getElementById("kept").textContent !== ""', 'nothing said of the address');
-        const link = new URL(await page.eval('document.getElementById("link").value'));
+        const link = new URL(await page.eval('document.getElementById("play").href'));
         const want = '#level=' + long.split(/[ \t\n\r]+/).filter(w => w).map(encodeURIComponent).join(',');
         assert.ok(want.length > 300 * 1024, `a link of ${want.length} characters`);
         assert.equal(link.hash.length, want.length);
         assert.ok(link.hash === want, 'the link holds the words of the text, in order');
-        assert.equal(await page.eval('document.getElementById("play-set").href'), link.href);
+        // Too long for the field to show, it is copied whole.
+        assert.equal(await page.eval('document.getElementById("link").value'), '');
+        await click(page, 'copy');
+        await until(page, 'document.getElementById("status").textContent === "The link is copied."', 'the link is not copied');
+        assert.ok(await page.eval('navigator.clipboard.readText()') === link.href, 'the link copied is the one that plays the set');
     }));
 
 test('Download saves the level as its file; level files opened follow the set\'s levels, as written', limit, t =>
