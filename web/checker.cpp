@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -22,24 +24,55 @@ std::string answer;
 std::vector<unsigned char> drawn;
 
 // The marks drawn last: where they lie, and whether they are the pixels drawn before them, so
-// that a page need not take over again what it already has.
+// that a page need not take over again what it already has. Read eight bytes at a time, as most
+// of the picture holds no mark.
+struct Bounds {
+    int x0 = marks_width, y0 = marks_height, x1 = -1, y1 = -1;
+};
+
+Bounds bounds_of(const std::vector<unsigned char>& px)
+{
+    const uint64_t alpha = 0xff000000ff000000ull;  // two pixels' alpha bytes, little-endian
+    const int words = marks_width / 2;
+    Bounds b;
+    if (px.size() != size_t(marks_width) * marks_height * 4)
+        return b;
+    for (int y = 0; y < marks_height; y++) {
+        const unsigned char* row = &px[size_t(y) * marks_width * 4];
+        auto word = [&](int i) {
+            uint64_t w;
+            std::memcpy(&w, row + size_t(i) * 8, 8);
+            return w & alpha;
+        };
+        int first = 0;
+        while (first < words && !word(first))
+            first++;
+        if (first == words)
+            continue;
+        int last = words - 1;
+        while (!word(last))
+            last--;
+        b.x0 = std::min(b.x0, 2 * first + ((word(first) & 0xff000000ull) ? 0 : 1));
+        b.x1 = std::max(b.x1, 2 * last + ((word(last) & 0xff00000000000000ull) ? 1 : 0));
+        b.y0 = std::min(b.y0, y);
+        b.y1 = y;
+    }
+    return b;
+}
+
+Bounds drawn_at;  // where the marks drawn last lie
+
 std::string drawn_json(const std::vector<unsigned char>& before)
 {
-    int x0 = marks_width, y0 = marks_height, x1 = -1, y1 = -1;
-    for (int y = 0; y < marks_height; y++) {
-        const unsigned char* row = &drawn[size_t(y) * marks_width * 4];
-        for (int x = 0; x < marks_width; x++)
-            if (row[x * 4 + 3]) {
-                x0 = std::min(x0, x);
-                x1 = std::max(x1, x);
-                y0 = std::min(y0, y);
-                y1 = y;
-            }
-    }
-    std::string at = x1 < 0 ? "[0,0,0,0]"
-                            : "[" + std::to_string(x0) + "," + std::to_string(y0) + "," + std::to_string(x1 - x0 + 1) + "," +
-                                  std::to_string(y1 - y0 + 1) + "]";
-    return "{\"at\":" + at + ",\"same\":" + (drawn == before ? "true" : "false") + "}";
+    Bounds now = bounds_of(drawn), then = drawn_at;
+    drawn_at = now;
+    bool same = now.x0 == then.x0 && now.y0 == then.y0 && now.x1 == then.x1 && now.y1 == then.y1 &&
+                (now.y1 < 0 || std::memcmp(&drawn[size_t(now.y0) * marks_width * 4], &before[size_t(now.y0) * marks_width * 4],
+                                           size_t(now.y1 - now.y0 + 1) * marks_width * 4) == 0);
+    std::string at = now.x1 < 0 ? "[0,0,0,0]"
+                                : "[" + std::to_string(now.x0) + "," + std::to_string(now.y0) + "," + std::to_string(now.x1 - now.x0 + 1) +
+                                      "," + std::to_string(now.y1 - now.y0 + 1) + "]";
+    return "{\"at\":" + at + ",\"same\":" + (same ? "true" : "false") + "}";
 }
 
 // JSON's string: the bytes as they are (the page decodes them as UTF-8), quotes, backslashes
@@ -263,6 +296,7 @@ EMSCRIPTEN_KEEPALIVE const char* level_fairness(const char* bytes, int size)
 EMSCRIPTEN_KEEPALIVE const unsigned char* level_marks(const char* bytes, int size)
 {
     drawn = draw_marks(sketch_text(std::string(bytes, static_cast<size_t>(size))));
+    drawn_at = bounds_of(drawn);
     return drawn.data();
 }
 
