@@ -72,12 +72,17 @@ export async function loadChecker(base = new URL('.', import.meta.url)) {
     const m = await levelcheck({ locateFile: file => new URL(named(file), base).href });
 
     // The bytes in the module's memory for the length of one call, which answers from there.
+    // A string is encoded straight into that memory, at most three bytes a UTF-16 unit.
     function ask(fn, text, answer, ...rest) {
-        const bytes = typeof text === 'string' ? utf8.encode(text) : text;
-        const at = m._malloc(bytes.length + 1);
+        const most = typeof text === 'string' ? 3 * text.length : text.length;
+        const at = m._malloc(most + 1);
         try {
-            m.HEAPU8.set(bytes, at);
-            return answer(fn(at, bytes.length, ...rest));
+            let size = text.length;
+            if (typeof text === 'string')
+                size = utf8.encodeInto(text, m.HEAPU8.subarray(at, at + most)).written;
+            else
+                m.HEAPU8.set(text, at);
+            return answer(fn(at, size, ...rest));
         } finally {
             m._free(at);
         }
