@@ -40,6 +40,7 @@ const ed = {
     keeping: slices(), // keeping the set and its link after a change
     said: '',         // why the set is not all in the address, when it is not
     link: '',         // the link that plays the set
+    onScreen: 0,      // the picture's width on the screen, in CSS pixels; 0 before it is known
     gen: null,        // Generate and Improve, once the checker has loaded
 };
 
@@ -210,7 +211,9 @@ function rewrite() {
 
 // --- drawing --------------------------------------------------------------------------------
 
-const px = () => width / $('overlay').getBoundingClientRect().width || 1;
+// The picture's width on the screen, as the overlay's observer last saw it: asked for while
+// typing, it would make the browser lay the page out again at once, text and all.
+const px = () => width / (ed.onScreen || $('overlay').getBoundingClientRect().width) || 1;
 
 function renderOverlay() {
     const a = ed.answer && ed.answer.text === ed.shown.text ? ed.answer : null;
@@ -572,7 +575,11 @@ gestures($('overlay'), {
     done: (level, piece) => edit(level, piece),
     refused: why => say(`No obstacle added: ${why}.`),
 });
-new ResizeObserver(() => ed.shown && renderOverlay()).observe($('overlay'));
+new ResizeObserver(([e]) => {
+    ed.onScreen = e.borderBoxSize?.[0]?.inlineSize || 0;
+    if (ed.shown)
+        renderOverlay();
+}).observe($('overlay'));
 
 // What else lies where a piece was picked, so that the author knows a second click reaches it.
 function under(p) {
