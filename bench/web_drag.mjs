@@ -71,9 +71,13 @@ await inChromium('web_drag', async ({ browser, server }) => {
     await mouse('mouseReleased', [start[0], start[1]], 0);
     await settle();
     const { asked, answered, long, worker, shown } = await page.eval('({ asked: benchAsked, answered: benchAnswered, long: benchLong, worker: benchWorker, shown: benchShown })');
-    // For each move, its own text's answer; or, for a place the drag left before it was asked
+    // For each move, its own text's first answer (the last move's text is asked about again,
+    // in full, once the piece is let go); or, for a place the drag left before it was asked
     // about, the first answer to a question asked after the move.
-    const answeredAt = new Map(answered.map(([t, at]) => [t, at]));
+    const answeredAt = new Map();
+    for (const [t, at] of answered)
+        if (!answeredAt.has(t))
+            answeredAt.set(t, at);
     const times = moves.map(([t, text]) => {
         if (answeredAt.has(text))
             return answeredAt.get(text) - t;

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -20,6 +22,58 @@ namespace {
 
 std::string answer;
 std::vector<unsigned char> drawn;
+
+// The marks drawn last: where they lie, and whether they are the pixels drawn before them, so
+// that a page need not take over again what it already has. Read eight bytes at a time, as most
+// of the picture holds no mark.
+struct Bounds {
+    int x0 = marks_width, y0 = marks_height, x1 = -1, y1 = -1;
+};
+
+Bounds bounds_of(const std::vector<unsigned char>& px)
+{
+    const uint64_t alpha = 0xff000000ff000000ull;  // two pixels' alpha bytes, little-endian
+    const int words = marks_width / 2;
+    Bounds b;
+    if (px.size() != size_t(marks_width) * marks_height * 4)
+        return b;
+    for (int y = 0; y < marks_height; y++) {
+        const unsigned char* row = &px[size_t(y) * marks_width * 4];
+        auto word = [&](int i) {
+            uint64_t w;
+            std::memcpy(&w, row + size_t(i) * 8, 8);
+            return w & alpha;
+        };
+        int first = 0;
+        while (first < words && !word(first))
+            first++;
+        if (first == words)
+            continue;
+        int last = words - 1;
+        while (!word(last))
+            last--;
+        b.x0 = std::min(b.x0, 2 * first + ((word(first) & 0xff000000ull) ? 0 : 1));
+        b.x1 = std::max(b.x1, 2 * last + ((word(last) & 0xff00000000000000ull) ? 1 : 0));
+        b.y0 = std::min(b.y0, y);
+        b.y1 = y;
+    }
+    return b;
+}
+
+Bounds drawn_at;  // where the marks drawn last lie
+
+std::string drawn_json(const std::vector<unsigned char>& before)
+{
+    Bounds now = bounds_of(drawn), then = drawn_at;
+    drawn_at = now;
+    bool same = now.x0 == then.x0 && now.y0 == then.y0 && now.x1 == then.x1 && now.y1 == then.y1 &&
+                (now.y1 < 0 || std::memcmp(&drawn[size_t(now.y0) * marks_width * 4], &before[size_t(now.y0) * marks_width * 4],
+                                           size_t(now.y1 - now.y0 + 1) * marks_width * 4) == 0);
+    std::string at = now.x1 < 0 ? "[0,0,0,0]"
+                                : "[" + std::to_string(now.x0) + "," + std::to_string(now.y0) + "," + std::to_string(now.x1 - now.x0 + 1) +
+                                      "," + std::to_string(now.y1 - now.y0 + 1) + "]";
+    return "{\"at\":" + at + ",\"same\":" + (same ? "true" : "false") + "}";
+}
 
 // JSON's string: the bytes as they are (the page decodes them as UTF-8), quotes, backslashes
 // and control characters escaped.
@@ -242,6 +296,7 @@ EMSCRIPTEN_KEEPALIVE const char* level_fairness(const char* bytes, int size)
 EMSCRIPTEN_KEEPALIVE const unsigned char* level_marks(const char* bytes, int size)
 {
     drawn = draw_marks(sketch_text(std::string(bytes, static_cast<size_t>(size))));
+    drawn_at = bounds_of(drawn);
     return drawn.data();
 }
 
@@ -289,17 +344,20 @@ EMSCRIPTEN_KEEPALIVE const char* level_measures(const char* bytes, int size)
 
 // All the editor shows of a text, from one reading and one exploration: {check, sketch,
 // fairness, measures, read} as the calls above give them, and its marks drawn, kept until the
-// next call (level_drawn). A quick answer leaves out the random player's games, and so its
+// next call (level_drawn), with drawn: {at: [x, y, w, h] holding every mark, same: the pixels of
+// the drawing before}. A quick answer leaves out the random player's games, and so its
 // line, for the moves of a drag.
 EMSCRIPTEN_KEEPALIVE const char* level_answer(const char* bytes, int size, int quick)
 {
     std::string text(bytes, static_cast<size_t>(size));
     Answer a = answer_text(text, "", Measures{!quick, true});
+    std::vector<unsigned char> before = std::move(drawn);
     drawn = draw_marks(a.sketch);
     std::string measures = a.analysis ? measures_json(a.exploration, *a.analysis) : "{\"read\":false}";
     std::string read = level_read(bytes, size);
     return done("{\"check\":" + report_json(a.report) + ",\"sketch\":" + sketch_json(a.sketch) +
-                ",\"fairness\":" + fairness_json(fairness_text(text)) + ",\"measures\":" + measures + ",\"read\":" + read + "}");
+                ",\"fairness\":" + fairness_json(fairness_text(text)) + ",\"measures\":" + measures + ",\"read\":" + read +
+                ",\"drawn\":" + drawn_json(before) + "}");
 }
 
 EMSCRIPTEN_KEEPALIVE const unsigned char* level_drawn()

@@ -28,10 +28,13 @@
 //   tryFrames(n, arrow) then up to n frames, the arrow (0 Up, 1 Left, 2 Down, 3 Right, or -1
 //                      for none) taken on the first:
 //                      each { x, y, outcome (0 on, 1 won, 2 lost), moving, frames }
-//   answer(text, quick) { check, sketch, fairness, measures, read, marks }: all of the above the
-//                      editor shows, from one reading and one search of the level; quick
-//                      leaves out the random player's games and so levelcheck's line of them;
-//                      copy false leaves the marks in the module's memory, until its next call
+//   answer(text, quick) { check, sketch, fairness, measures, read, marks, drawn }: all of the
+//                      above the editor shows, from one reading and one search of the level;
+//                      quick leaves out the random player's games and so levelcheck's line of
+//                      them; copy false leaves the marks in the module's memory, until its next
+//                      call; drawn { at: [x, y, w, h], same }: the rectangle holding every mark
+//                      (0 wide when there is none), and whether the marks are pixel for pixel
+//                      those the module drew before
 //   pace               { frameRate, mostBehind }: the game page's frames a second, and the
 //                      most it makes up after a pause (ms)
 //
@@ -69,12 +72,17 @@ export async function loadChecker(base = new URL('.', import.meta.url)) {
     const m = await levelcheck({ locateFile: file => new URL(named(file), base).href });
 
     // The bytes in the module's memory for the length of one call, which answers from there.
+    // A string is encoded straight into that memory, at most three bytes a UTF-16 unit.
     function ask(fn, text, answer, ...rest) {
-        const bytes = typeof text === 'string' ? utf8.encode(text) : text;
-        const at = m._malloc(bytes.length + 1);
+        const most = typeof text === 'string' ? 3 * text.length : text.length;
+        const at = m._malloc(most + 1);
         try {
-            m.HEAPU8.set(bytes, at);
-            return answer(fn(at, bytes.length, ...rest));
+            let size = text.length;
+            if (typeof text === 'string')
+                size = utf8.encodeInto(text, m.HEAPU8.subarray(at, at + most)).written;
+            else
+                m.HEAPU8.set(text, at);
+            return answer(fn(at, size, ...rest));
         } finally {
             m._free(at);
         }

@@ -1,7 +1,9 @@
 // Asks the checker's workers about level texts. Two workers, so that a drag's newest place never
 // waits for the answer about the one before it; when both are busy, a newer text replaces any that
 // waits, so a drag asks only about where the piece is now. An answer older than one already
-// given is dropped. A quick question (a drag's) leaves out the random player's games.
+// given is dropped. A quick question (a drag's) leaves out the random player's games. Each
+// worker's last marks are kept here, for its answers that bring the same again; an answer's
+// marks are { bitmap, at }, the page's to draw but not to close.
 const workers = 2;
 
 export function answerer(answered) {
@@ -13,7 +15,7 @@ export function answerer(answered) {
     // Whether a question newer than answer k is still out.
     const newer = k => st.waiting !== null || st.pool.some(w => w.busy > k);
     for (let i = 0; i < workers; i++) {
-        const w = { worker: new Worker(new URL('worker.mjs', import.meta.url), { type: 'module' }), busy: 0 };
+        const w = { worker: new Worker(new URL('worker.mjs', import.meta.url), { type: 'module' }), busy: 0, marks: null };
         w.worker.onmessage = ({ data }) => {
             const k = w.busy;
             w.busy = 0;
@@ -21,10 +23,14 @@ export function answerer(answered) {
                 send(w, st.waiting);
                 st.waiting = null;
             }
-            if (k < st.shown) {
-                data.marks?.close?.();
-                return;
+            if (data.marks === 'same') {
+                data.marks = w.marks;
+            } else if (data.marks) {
+                w.marks?.bitmap?.close();
+                w.marks = data.marks;
             }
+            if (k < st.shown)
+                return;
             st.shown = k;
             answered(data, newer(k));
         };

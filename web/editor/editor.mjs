@@ -6,17 +6,21 @@ import * as L from './level.mjs';
 import * as H from './history.mjs';
 import * as T from './text.mjs';
 import * as K from './keep.mjs';
-import { drawFrame, drawOverlay, backgroundReady, width, piecesAt } from './view.mjs';
+import { drawFrame, drawOverlay, clearOverlay, backgroundReady, width, piecesAt } from './view.mjs';
 import { gestures, grid } from './gestures.mjs';
 import { answerer } from './answer.mjs';
 import { showAnswer } from './lines.mjs';
 import { tryout } from './tryout.mjs';
 import * as S from './share.mjs';
 import { generator } from './generate.mjs';
+import { slices } from './slices.mjs';
 
 const $ = id => document.getElementById(id);
 const frame = $('canvas').getContext('2d'), marks = $('marks').getContext('2d'), overlay = $('overlay').getContext('2d');
 const text = $('text'), fields = ['x', 'y', 'w', 'h'];
+// Characters past which the text's lines are not wrapped: the browser wraps a text afresh on
+// every key typed, in a long task for some hundreds of KiB.
+const unwrappedFrom = 64 * 1024;
 
 const ed = {
     checker: null,    // the checker on this thread, for read() and fields(); null until it loads
@@ -25,6 +29,7 @@ const ed = {
     shown: null,      // { text, level } on the screen: the history's present, or a drag's
     selected: null,   // a piece number (level.mjs), or null
     answer: null,     // the checker's last answer for the text shown
+    marks: null,      // the marks on their layer, as an answer brought them
     burst: null,      // { what, at }: the last change typed, so that a burst is one undo step
     asked: null,      // the text the checker was last asked about
     askedQuick: false, // and whether quickly, as during a drag
@@ -32,8 +37,10 @@ const ed = {
     entry: K.entry(), // this history entry's name for the set kept in the tab
     guide: null,      // a drag's nearest row or column, drawn and said
     place: null,      // a place an answer line names, marked on the picture
-    keeping: 0,       // the timer that keeps the set and its link after a change
+    keeping: slices(), // keeping the set and its link after a change
     said: '',         // why the set is not all in the address, when it is not
+    link: '',         // the link that plays the set
+    onScreen: 0,      // the picture's width on the screen, in CSS pixels; 0 before it is known
     gen: null,        // Generate and Improve, once the checker has loaded
 };
 
@@ -204,7 +211,9 @@ function rewrite() {
 
 // --- drawing --------------------------------------------------------------------------------
 
-const px = () => width / $('overlay').getBoundingClientRect().width || 1;
+// The picture's width on the screen, as the overlay's observer last saw it: asked for while
+// typing, it would make the browser lay the page out again at once, text and all.
+const px = () => width / (ed.onScreen || $('overlay').getBoundingClientRect().width) || 1;
 
 function renderOverlay() {
     const a = ed.answer && ed.answer.text === ed.shown.text ? ed.answer : null;
@@ -260,27 +269,38 @@ function texts() {
 }
 
 // The links, the address and the tab's copy of the set: soon after a change rather than on
-// every keystroke, since a large text makes each of them slow.
+// every keystroke, since a large text makes each of them slow, and in slices, so that typing
+// on goes in between; a change meanwhile begins them again.
 function renderShare() {
-    clearTimeout(ed.keeping);
     const big = texts().reduce((n, t) => n + t.length, 0) > 64 * 1024;
-    ed.keeping = setTimeout(keep, big ? 400 : 0);
+    ed.keeping.later(keeping, big ? 400 : 0);
 }
 
+// At once: for a link copied, and a page that goes.
 function keep() {
-    clearTimeout(ed.keeping);
-    ed.keeping = 0;
-    const all = texts();
-    const hash = S.hashOf(all);
-    $('play').href = S.playLink([ed.shown.text]);
-    $('play-set').href = S.playLink(all);
-    $('play-set').hidden = all.length < 2;
-    $('link').value = S.playLink(all);
-    ed.wrote = K.address(ed.entry, hash) ? hash : '';
-    const steps = K.write(ed.entry, {
+    ed.keeping.now(keeping);
+}
+
+function* keeping() {
+    const all = texts(), one = ed.shown.text;
+    const set = {
         set: ed.set.map(l => ({ past: l.h.past.map(s => s.text), now: l.h.now.text, future: l.h.future.map(s => s.text) })),
-        cur: ed.cur, snap: $('snap').checked, numbers: $('numbers').checked, hash: ed.wrote,
-    });
+        cur: ed.cur, snap: $('snap').checked, numbers: $('numbers').checked,
+    };
+    const hash = yield* S.hashing(all);
+    $('play').href = S.playLink([one]);
+    ed.link = S.playLink(all);
+    $('play-set').href = ed.link;
+    $('play-set').hidden = all.length < 2;
+    yield;
+    ed.wrote = K.address(ed.entry, hash) ? hash : '';
+    // A link longer than an address is not shown: the browser would lay all of it out, in a
+    // long task; Copy link still copies it.
+    const field = ed.wrote ? ed.link : '';
+    if ($('link').value !== field)
+        $('link').value = field;
+    yield;
+    const steps = yield* K.writing(ed.entry, { ...set, hash: ed.wrote });
     const why = [];
     if (!ed.wrote)
         why.push(`The set's link is ${K.size(hash.length)}, longer than an address takes (${K.size(K.addressMost)}): the address leaves it out, and the set is kept in this tab only; Download saves each level.`);
@@ -297,6 +317,14 @@ function keep() {
 
 // live: a drag's level, which the address and the links follow only once it is let go.
 function render({ typed = false, live = false } = {}) {
+    // Asked first, so that the checker works while the page draws. A drag's moves are asked
+    // about quickly; the place it is let go at, in full.
+    if (ed.shown.text !== ed.asked || (ed.askedQuick && !live)) {
+        ed.asked = ed.shown.text;
+        ed.askedQuick = live;
+        $('answer').dataset.state = 'pending';
+        ask(ed.shown.text, live);
+    }
     drawFrame(frame, ed.shown.level);
     renderOverlay();
     renderFields();
@@ -304,18 +332,14 @@ function render({ typed = false, live = false } = {}) {
         renderThumb();
     if (!typed && text.value !== ed.shown.text)
         text.value = ed.shown.text;
+    const wrap = ed.shown.text.length > unwrappedFrom ? 'off' : 'soft';
+    if (text.wrap !== wrap)
+        text.wrap = wrap;
     $('undo').disabled = h().past.length === 0;
     $('redo').disabled = h().future.length === 0;
     if (!live) {
         renderShare();
         showUnread();
-    }
-    // A drag's moves are asked about quickly; the place it is let go at, in full.
-    if (ed.shown.text !== ed.asked || (ed.askedQuick && !live)) {
-        ed.asked = ed.shown.text;
-        ed.askedQuick = live;
-        $('answer').dataset.state = 'pending';
-        ask(ed.shown.text, live);
     }
 }
 
@@ -336,25 +360,32 @@ function answered(a, busy) {
     const clipped = { box: a.sketch.patrat, obstacles: a.sketch.obstacol, exit: a.sketch.iesire };
     if (current && !tried.on() && JSON.stringify(clipped) !== JSON.stringify(ed.shown.level))
         drawFrame(frame, clipped);
-    // The checker's own drawing of --picture's marks; clear pixels clear the layer.
-    marks.clearRect(0, 0, width, 600);
-    marks.drawImage(a.marks, 0, 0);
-    a.marks.close();
-    showAnswer(a, {
-        select: p => {
-            if (!L.exists(ed.shown.level, p))
-                return;
-            ed.selected = p;
-            ed.place = null;
-            render();
-        },
-        mark: at => {
-            ed.place = at;
-            renderOverlay();
-        },
-    });
+    // The checker's own drawing of --picture's marks, where they lie; drawn again only when
+    // they are others than those on the layer.
+    if (a.marks !== ed.marks) {
+        marks.clearRect(0, 0, width, 600);
+        if (a.marks.bitmap)
+            marks.drawImage(a.marks.bitmap, a.marks.at[0], a.marks.at[1]);
+        ed.marks = a.marks;
+    }
+    showAnswer(a, linked);
     renderOverlay();
 }
+
+// What the answer's links do: select a piece, or mark a place on the picture.
+const linked = {
+    select: p => {
+        if (!L.exists(ed.shown.level, p))
+            return;
+        ed.selected = p;
+        ed.place = null;
+        render();
+    },
+    mark: at => {
+        ed.place = at;
+        renderOverlay();
+    },
+};
 
 // --- the set ----------------------------------------------------------------------------------
 
@@ -544,7 +575,11 @@ gestures($('overlay'), {
     done: (level, piece) => edit(level, piece),
     refused: why => say(`No obstacle added: ${why}.`),
 });
-new ResizeObserver(() => ed.shown && renderOverlay()).observe($('overlay'));
+new ResizeObserver(([e]) => {
+    ed.onScreen = e.borderBoxSize?.[0]?.inlineSize || 0;
+    if (ed.shown)
+        renderOverlay();
+}).observe($('overlay'));
 
 // What else lies where a piece was picked, so that the author knows a second click reaches it.
 function under(p) {
@@ -561,7 +596,7 @@ const tried = tryout({
     checker: () => ed.checker,
     text: () => ed.shown.text,
     draw: box => drawFrame(frame, { ...ed.shown.level, box }),
-    overlay: () => overlay.clearRect(0, 0, width, 600),
+    overlay: () => clearOverlay(overlay),
     say,
     back: () => {
         marks.canvas.hidden = false;
@@ -579,7 +614,7 @@ const tried = tryout({
 
 $('copy').addEventListener('click', async () => {
     keep();
-    say(await S.copy($('link').value, $('link')) ? 'The link is copied.' : 'Copy the selected link.');
+    say(await S.copy(ed.link, $('link')) ? 'The link is copied.' : 'Copy the selected link.');
 });
 $('download').addEventListener('click', () => S.download(ed.shown.text, `nivel${ed.cur + 1}.in`));
 $('open').addEventListener('change', async e => {
@@ -594,7 +629,7 @@ window.addEventListener('hashchange', () => {
         fromLink(location.hash) || say(`The address holds no level (${location.hash.slice(0, 40)}): the set is as it was.`);
 });
 // A change not yet kept when the page goes.
-window.addEventListener('pagehide', () => ed.keeping && keep());
+window.addEventListener('pagehide', () => ed.keeping.pending() && keep());
 for (const m of [matchMedia('(pointer: coarse)')]) {
     const hint = () => { document.body.dataset.pointer = m.matches ? 'touch' : 'mouse'; };
     hint();

@@ -1,6 +1,8 @@
 // The set kept for the tab: every level's text as typed, its undo history and the editor's
 // settings, in sessionStorage under the page's own history entry, so that a reload, Back and
 // Forward give back exactly what was there; and the set's link in the address while it fits.
+// A long text is kept in a part of its own, written once, so that keeping the set after a change
+// writes only what changed, one part a task.
 import { fileLimit, levelCount as levelsMost } from './share.mjs';
 
 export { levelsMost };
@@ -21,18 +23,50 @@ export function entry() {
     return id;
 }
 
-// The address: the set's hash, or none when the link is longer than an address takes.
+// The address: the set's hash, or none when the link is longer than an address takes. Left as
+// it is when it is that already, as the browser takes a while over even the same address.
 export function address(id, hash) {
     const fits = hash.length <= addressMost;
-    history.replaceState({ editor: id }, '', fits ? hash : location.pathname + location.search);
+    const to = fits ? hash : location.pathname + location.search;
+    if (new URL(to, location.href).href !== location.href || history.state?.editor !== id)
+        history.replaceState({ editor: id }, '', to);
     return fits;
 }
 
 const isText = t => typeof t === 'string' && t.length <= fileMost;
 const texts = a => Array.isArray(a) && a.length <= 10000 && a.every(isText);
 
+const inlineMost = 1024;  // characters of a text kept in the set's own entry; a longer one is a part
+const partKey = (id, n) => `${prefix}${id}:${n}`;
+// The parts kept for entry id: each long text's number.
+const st = { id: null, parts: new Map(), next: 0 };
+
+// The numbers of the parts in the tab's storage for entry id, those no kept set names too.
+function stored(id) {
+    const found = [], start = partKey(id, '');
+    try {
+        for (let i = 0; i < sessionStorage.length; i++) {
+            const k = sessionStorage.key(i);
+            if (k.startsWith(start) && /^\d{1,9}$/.test(k.slice(start.length)))
+                found.push(Number(k.slice(start.length)));
+        }
+    } catch {
+        // No storage: nothing kept.
+    }
+    return found;
+}
+
+function known(id) {
+    if (st.id === id)
+        return;
+    st.id = id;
+    st.parts = new Map();
+    st.next = Math.max(-1, ...stored(id)) + 1;
+}
+
 // What was kept for this entry, checked: { kept } or { dropped: why } or {} when nothing was.
 export function read(id) {
+    known(id);
     let raw;
     try {
         raw = sessionStorage.getItem(prefix + id);
@@ -47,39 +81,95 @@ export function read(id) {
     } catch {
         return { dropped: 'it is not readable' };
     }
+    const found = new Map();
+    let missing = false;
+    const text = r => {
+        if (typeof r === 'string' || !Number.isInteger(r) || r < 0)
+            return r;
+        if (!found.has(r))
+            found.set(r, sessionStorage.getItem(partKey(id, r)));
+        missing ||= found.get(r) === null;
+        return found.get(r);
+    };
+    const list = a => Array.isArray(a) && a.length <= 10000 ? a.map(text) : a;
+    if (v && typeof v === 'object' && Array.isArray(v.set) && v.set.length <= levelsMost)
+        v.set = v.set.map(l => l && typeof l === 'object' ? { past: list(l.past), now: text(l.now), future: list(l.future) } : l);
+    if (missing)
+        return { dropped: 'a part of it is missing' };
     const ok = v && typeof v === 'object' && Array.isArray(v.set) && v.set.length >= 1 && v.set.length <= levelsMost &&
         v.set.every(l => l && typeof l === 'object' && isText(l.now) && texts(l.past) && texts(l.future)) &&
         Number.isInteger(v.cur) && v.cur >= 0 && v.cur < v.set.length &&
         typeof v.snap === 'boolean' && typeof v.numbers === 'boolean' && typeof v.hash === 'string';
-    return ok ? { kept: v } : { dropped: 'it is not a set the editor keeps' };
+    if (!ok)
+        return { dropped: 'it is not a set the editor keeps' };
+    for (const [n, t] of found)
+        if (t.length > inlineMost)
+            st.parts.set(t, n);
+    return { kept: v };
 }
 
 const budget = 3 * 1024 * 1024;  // characters kept for a set: the tab's storage holds some five million
 
-// Keeps the set; past the budget, or when the tab's storage is full, the oldest undo steps go
-// first. Returns how many steps were left out, or -1 when not even the texts fit.
-export function write(id, v) {
+// The undo steps past the budget left out, the oldest first; how many.
+function trimmed(v) {
     let left = 0, room = budget - v.set.reduce((n, l) => n + l.now.length, 0);
     for (const l of v.set) {
-        const keep = (list, newestLast) => {
-            const order = newestLast ? [...list].reverse() : list;
+        const keep = list => {
             const kept = [];
-            for (const t of order) {
+            for (const t of [...list].reverse()) {
                 if (t.length > room) {
-                    left += order.length - kept.length;
+                    left += list.length - kept.length;
                     break;
                 }
                 room -= t.length;
                 kept.push(t);
             }
-            return newestLast ? kept.reverse() : kept;
+            return kept.reverse();
         };
-        l.past = keep(l.past, true);
-        l.future = keep(l.future, true);
+        l.past = keep(l.past);
+        l.future = keep(l.future);
     }
+    return left;
+}
+
+const all = v => v.set.flatMap(l => [...l.past, l.now, ...l.future]);
+
+// The parts the set does not name, gone from the tab's storage.
+function unused(id, v) {
+    const named = new Set(all(v).filter(t => t.length > inlineMost));
+    for (const [t, n] of st.parts)
+        if (!named.has(t)) {
+            sessionStorage.removeItem(partKey(id, n));
+            st.parts.delete(t);
+        }
+    const mine = new Set(st.parts.values());
+    for (const n of stored(id))
+        if (!mine.has(n))
+            sessionStorage.removeItem(partKey(id, n));
+}
+
+// Keeps the set, a yield between one part written and the next; past the budget, or when the
+// tab's storage is full, the oldest undo steps go first. Returns how many steps were left out,
+// or -1 when not even the texts fit. The set's entry names only parts already written, and a
+// part goes once no entry names it, so that what is kept is whole at every pause.
+export function* writing(id, v) {
+    known(id);
+    let left = trimmed(v), hurry = false;
     for (;;) {
         try {
-            sessionStorage.setItem(prefix + id, JSON.stringify(v));
+            for (const t of all(v))
+                if (t.length > inlineMost && !st.parts.has(t)) {
+                    const n = st.next++;
+                    sessionStorage.setItem(partKey(id, n), t);
+                    st.parts.set(t, n);
+                    if (!hurry)
+                        yield;
+                }
+            const ref = t => t.length > inlineMost ? st.parts.get(t) : t;
+            sessionStorage.setItem(prefix + id, JSON.stringify({
+                ...v, set: v.set.map(l => ({ past: l.past.map(ref), now: ref(l.now), future: l.future.map(ref) })),
+            }));
+            unused(id, v);
             return left;
         } catch {
             const longest = v.set.reduce((a, l) => (l.past.length + l.future.length > a.past.length + a.future.length ? l : a));
@@ -91,6 +181,24 @@ export function write(id, v) {
             longest.past = longest.past.slice(fromPast);
             longest.future = longest.future.slice(cut - fromPast);  // the farthest redo first
             left += cut;
+            // Full: the parts of the steps left out make room, and the rest is done at once, as
+            // the entry kept may name what went.
+            hurry = true;
+            try {
+                unused(id, v);
+            } catch {
+                // No storage at all: the steps go until none is left to leave out.
+            }
         }
+    }
+}
+
+// The same at once.
+export function write(id, v) {
+    const run = writing(id, v);
+    for (;;) {
+        const r = run.next();
+        if (r.done)
+            return r.value;
     }
 }

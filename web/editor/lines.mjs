@@ -35,8 +35,22 @@ function linked(line, to) {
     return out;
 }
 
+// What each part under the picture shows now, so that an answer rewrites only the parts it
+// changes: a drag's answers mostly say what the one before said. The links' handlers are the
+// page's same ones every time.
+const st = { shown: {} };
+
+function unchanged(part, what) {
+    const key = JSON.stringify(what);
+    if (st.shown[part] === key)
+        return true;
+    st.shown[part] = key;
+    return false;
+}
+
 function lines(el, all, to) {
-    el.replaceChildren(...all.flatMap((l, i) => [...(i ? [document.createTextNode('\n')] : []), ...linked(l, to)]));
+    if (!unchanged(el.id, all))
+        el.replaceChildren(...all.flatMap((l, i) => [...(i ? [document.createTextNode('\n')] : []), ...linked(l, to)]));
 }
 
 // Each kind of the checker's warnings, as a group's line names it.
@@ -48,6 +62,8 @@ const kinds = {
 const kindOf = w => w.kind;
 
 function warnings(all, to) {
+    if (unchanged('warnings', all))
+        return;
     const groups = new Map();
     for (const w of all) {
         const k = kindOf(w);
@@ -105,8 +121,10 @@ export function checklist(a) {
 export function showAnswer(a, to) {
     const status = a.check.status;
     const v = $('verdict');
-    v.textContent = status === 0 ? 'Winnable' : status === 1 ? 'Cannot be won'
+    const verdict = status === 0 ? 'Winnable' : status === 1 ? 'Cannot be won'
         : a.read.taken === 0 ? 'The game cannot read this file' : 'The game would read only part of it';
+    if (v.textContent !== verdict)
+        v.textContent = verdict;
     v.className = ['winnable', 'unwinnable', 'unreadable'][status];
     // A drag's quick answer has no random player's games: their line comes once it is let go.
     lines($('out'), a.quick && status === 0 ? [...a.check.out, '  random arrows: their share comes when the piece is let go'] : a.check.out, to);
@@ -114,15 +132,18 @@ export function showAnswer(a, to) {
     $('answer').dataset.ms = a.ms.toFixed(2);
     warnings(a.fairness, to);
     const rules = checklist(a);
-    $('checklist').replaceChildren(...rules.map(([name, met, found]) => {
-        const li = document.createElement('li');
-        li.className = met ? 'met' : 'unmet';
-        li.dataset.met = String(met);
-        li.textContent = `${name}: ${found}`;
-        return li;
-    }));
+    if (!unchanged('checklist', rules))
+        $('checklist').replaceChildren(...rules.map(([name, met, found]) => {
+            const li = document.createElement('li');
+            li.className = met ? 'met' : 'unmet';
+            li.dataset.met = String(met);
+            li.textContent = `${name}: ${found}`;
+            return li;
+        }));
     const met = rules.filter(r => r[1]).length;
-    $('summary').textContent = `${v.textContent}` + (rules.length ? ` · checklist ${met} of ${rules.length}` : '') +
+    const summary = verdict + (rules.length ? ` · checklist ${met} of ${rules.length}` : '') +
         (a.fairness.length ? ` · ${a.fairness.length} warning${a.fairness.length > 1 ? 's' : ''}` : '');
+    if ($('summary').textContent !== summary)
+        $('summary').textContent = summary;
     $('summary').className = v.className;
 }

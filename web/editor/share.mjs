@@ -6,22 +6,56 @@ import { fileLimit, levelCount, levelHash, levelTexts } from '../page/address.mj
 
 export { fileLimit, levelCount };
 
-const words = text => text.split(/[ \t\n\v\f\r]+/).filter(w => w !== '');
+const spaces = /[ \t\n\v\f\r]+/;
+const words = text => text.split(spaces).filter(w => w !== '');
 
-// Each level's part of the hash, kept for the texts of the set, as a large text takes a while.
-const parts = new Map();
-function part(text) {
-    if (!parts.has(text)) {
-        if (parts.size > 32)
-            parts.clear();
-        parts.set(text, levelHash([words(text)]).slice(1));
+// Each level's part of the hash, kept for the texts of the set, as a large text takes a while:
+// made a stretch of words at a time, a yield between two. How levelHash starts a level and
+// parts two words, from levelHash itself.
+const st = { parts: new Map() };
+const stretch = 64 * 1024;  // characters of a text whose words are put in the hash at once
+const start = levelHash([[]]), comma = levelHash([['', '']]).slice(start.length);
+
+function* part(text) {
+    if (!st.parts.has(text)) {
+        const made = [];
+        for (let at = 0; at < text.length;) {
+            // To the first space past a stretch, so that no word is cut.
+            let to = Math.min(text.length, at + stretch);
+            if (to < text.length) {
+                const space = text.slice(to).search(spaces);
+                to = space < 0 ? text.length : to + space;
+            }
+            const w = words(text.slice(at, to));
+            if (w.length)
+                made.push(levelHash([w]).slice(start.length));
+            at = to;
+            if (at < text.length)
+                yield;
+        }
+        if (st.parts.size > 32)
+            st.parts.clear();
+        st.parts.set(text, start.slice(1) + made.join(comma));
     }
-    return parts.get(text);
+    return st.parts.get(text);
 }
 
-// The hash part for a set of level texts.
+// The hash part for a set of level texts, made in stretches.
+export function* hashing(texts) {
+    const all = [];
+    for (const t of texts)
+        all.push(yield* part(t));
+    return '#' + all.join('&');
+}
+
+// The same at once.
 export function hashOf(texts) {
-    return '#' + texts.map(part).join('&');
+    const run = hashing(texts);
+    for (;;) {
+        const r = run.next();
+        if (r.done)
+            return r.value;
+    }
 }
 
 // Every level text a hash holds, those past nine too, so that the editor can say what it leaves out.
@@ -54,6 +88,8 @@ export async function copy(text, field) {
         await navigator.clipboard.writeText(text);
         return true;
     } catch {
+        if (field.value !== text)
+            field.value = text;
         field.select();
         return document.execCommand('copy');
     }

@@ -147,12 +147,27 @@ function guides(ctx, guide, px) {
     }
 }
 
+// What each layer of marks shows now, so that the same marks are not drawn again: a drag
+// draws them on its move and again, mostly alike, with the move's answer.
+const st = { drawn: new WeakMap() };
+
+export function clearOverlay(ctx) {
+    ctx.clearRect(0, 0, width, height);
+    st.drawn.delete(ctx);
+}
+
 // The editor's marks; px is one screen pixel in level pixels, so that they keep their size
 // however the picture is scaled.
 export function drawOverlay(ctx, { level, selected, warned = [], px = 1, numbers = true, measures = null, guide = null, place = null }) {
+    const m = measures && measures.read ? { passes: measures.passes.filter(p => p.kind === 1), tempting: measures.tempting } : null;
+    const key = JSON.stringify([level, selected, [...new Set(warned)], px, numbers, m && (m.passes.length || m.tempting.length) ? m : null,
+        guide && guide.lines, place]);
+    if (st.drawn.get(ctx) === key)
+        return;
+    st.drawn.set(ctx, key);
     ctx.clearRect(0, 0, width, height);
-    if (measures && measures.read)
-        measured(ctx, level, measures, px);
+    if (m)
+        measured(ctx, level, m, px);
     for (const k of new Set(warned))
         if (rectOf(level, k))
             outline(ctx, rectOf(level, k), warnColour, px, [4, 3]);

@@ -122,6 +122,25 @@ test('a drag that leaves the level unwinnable shows why, and the four first move
         }
     }));
 
+test('a piece dragged off its place and back, time after time: each time the picture is levelcheck\'s', limit, t =>
+    inBrowser(t, async page => {
+        const dir = scratch();
+        try {
+            await openEditor(page);
+            // Obstacle 2, where the box turns up towards the exit: 100 px left, the level is lost
+            // and its marks are others; back, they are those of before, which a worker may have
+            // drawn already.
+            for (let i = 1; i <= 3; i++) {
+                await drag(page, 'mouse', [512, 212], [412, 212]);
+                assert.match((await sameAsDesktop(page, `off, ${i}`, dir)).out, /^not winnable;/);
+                await drag(page, 'mouse', [412, 212], [512, 212]);
+                assert.match((await sameAsDesktop(page, `back, ${i}`, dir)).out, /^winnable in 3 moves/);
+            }
+        } finally {
+            fs.rmSync(dir, { recursive: true, force: true });
+        }
+    }));
+
 test('the fairness rules\' warnings are listed and outlined on the pieces they name', limit, t =>
     inBrowser(t, async page => {
         // One page pixel to a pixel of the level, so that the outlines' colour is read unblended.
@@ -194,10 +213,11 @@ test('while the checker works, a drag asks only about where the piece is now, an
         await openEditor(page);
         await type(page, slow);
         await answer(page);
+        // Each answer shown sets its time, even where its lines are those shown already.
         await page.eval(`(() => {
             window.__answers = 0;
             new MutationObserver(records => { window.__answers += records.length; })
-                .observe(document.getElementById('out'), { childList: true });
+                .observe(document.getElementById('answer'), { attributeFilter: ['data-ms'] });
         })()`);
         await page.eval('document.getElementById("snap").click()');
         // Obstacle 20, on screen, a pixel a move for 40 moves: 40 levels on the way.

@@ -11,6 +11,7 @@ import { test } from 'node:test';
 
 import { inBrowser, limit } from './game.mjs';
 import { answer, drag, navigated, openEditor, setText, textShown, until } from './editor.mjs';
+import { sleep } from './screens.mjs';
 
 const click = (page, id) => page.eval(`(document.getElementById(${JSON.stringify(id)}).click(), true)`);
 const status = page => page.eval('document.getElementById("status").textContent');
@@ -60,6 +61,29 @@ for (const c of inPlace)
             await click(page, 'undo');
             assert.equal(await textShown(page), c.text);
         }));
+
+// Level 1's layout with a long note after the exit, longer than an address takes.
+const starter = '2\n100 450 25 25\n500 450 25 25\n500 200 25 25\n700 200 25 25\n';
+const noted = k => laidOut + `notes ${k}: ` + 'n'.repeat(70 * 1024) + '\n';
+// The characters the tab's storage holds, keys and values.
+const held = 'Object.keys(sessionStorage).reduce((n, k) => n + k.length + sessionStorage.getItem(k).length, 0)';
+// Each text a step of its own: the next one typed more than a second later.
+async function steps(page, texts) {
+    for (const t of texts) {
+        await setText(page, t);
+        await answer(page);
+        await sleep(1100);
+    }
+}
+// The undo steps back from the text shown, the newest first.
+async function undone(page) {
+    const got = [];
+    while (!(await shown(page, 'document.getElementById("undo").disabled'))) {
+        await click(page, 'undo');
+        got.push(await textShown(page));
+    }
+    return got;
+}
 
 // Engine-neutral cases, run in Chromium and in Firefox.
 const both = [
@@ -145,6 +169,37 @@ const both = [
         await ready(page);
         assert.equal(await textShown(page), long);
     }],
+    ['long texts step after step: the tab holds each once, none that no step has any longer, and a reload gives back every step', async page => {
+        await openEditor(page);
+        await steps(page, [noted(1), noted(2), noted(3)]);
+        const size = noted(1).length;
+        await until(page, `${held} >= ${3 * size}`, 'the three long texts are not kept');
+        assert.ok(await shown(page, held) < 3 * size + 4096, 'each long text is kept once');
+        await click(page, 'undo');
+        await click(page, 'undo');
+        await setText(page, noted(4));
+        await answer(page);
+        await until(page, `${held} < ${2 * size + 4096}`, 'the texts undone and typed over are still kept');
+        await navigated(page, 'reload');
+        await ready(page);
+        assert.equal(await textShown(page), noted(4));
+        assert.deepEqual(await undone(page), [noted(1), starter]);
+        assert.ok(await shown(page, held) >= 2 * size, 'the texts of the steps are kept');
+    }],
+    ['what the tab kept beside the set\'s own entry, lost, leaves the set out with a line, and the editor works', async page => {
+        await openEditor(page);
+        await setText(page, noted(1));
+        await answer(page);
+        await until(page, 'document.getElementById("kept").textContent !== ""', 'nothing said of the address');
+        await page.eval(`(Object.keys(sessionStorage).filter(k => k !== 'slidebox-editor:' + history.state.editor)
+            .forEach(k => sessionStorage.removeItem(k)), true)`);
+        await navigated(page, 'reload');
+        await ready(page);
+        assert.match(await status(page), /What this tab kept of the editor was left out: a part of it is missing\./);
+        assert.equal(await textShown(page), starter);
+        await drag(page, 'mouse', [112, 462], [112, 412]);
+        assert.equal(await textShown(page), starter.replace('100 450', '100 400'));
+    }],
     ['what the tab kept, poisoned, is left out with a line, and the editor works', async page => {
         await openEditor(page);
         await page.eval(`(sessionStorage.setItem('slidebox-editor:' + history.state.editor, JSON.stringify({ set: 'no', cur: 'x' })), true)`);
@@ -162,6 +217,33 @@ for (const [name, body] of both) {
     test(name, limit, t => inBrowser(t, body));
     test(`Firefox: ${name}`, limit, t => inBrowser(t, body, { firefox: true }));
 }
+
+test('a tab whose storage is full keeps the newest steps, says how many it leaves out, and a reload gives those back', limit, t =>
+    inBrowser(t, async page => {
+        await openEditor(page);
+        // Another page of the site's values fill the tab's storage but for room for some two
+        // and a half of the long texts.
+        const size = noted(1).length;
+        await page.eval(`(() => {
+            let n = 0;
+            for (const chunk of [256 * 1024, 1024])
+                try {
+                    for (;;)
+                        sessionStorage.setItem('filler ' + chunk + ' ' + n++, 'f'.repeat(chunk));
+                } catch {}
+            sessionStorage.removeItem(Object.keys(sessionStorage).find(k => k.startsWith('filler 262144 ')));
+            sessionStorage.setItem('filler more', 'f'.repeat(${256 * 1024 - Math.round(2.5 * size)}));
+            return true;
+        })()`);
+        await steps(page, [noted(1), noted(2), noted(3)]);
+        await until(page, 'document.getElementById("kept").textContent.includes("full")', 'nothing said of the full storage');
+        const [, n] = /The tab's storage is full: the (\d+) oldest undo steps are not kept over a reload\./.exec(await shown(page, 'document.getElementById("kept").textContent'));
+        assert.ok(n >= 1 && n <= 2, `${n} steps left out of 3`);
+        await navigated(page, 'reload');
+        await ready(page);
+        assert.equal(await textShown(page), noted(3));
+        assert.deepEqual(await undone(page), [noted(2), noted(1), starter].slice(0, 3 - n));
+    }));
 
 test('level files opened go after the set, a file over 1 MiB is refused with the reason, and past nine the rest are named', limit, t =>
     inBrowser(t, async page => {

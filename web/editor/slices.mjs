@@ -1,0 +1,43 @@
+// Work too long for one task, done in slices: a generator function yields where its work may
+// pause, and runs on in tasks of its own of some milliseconds each, so that typing and drawing
+// get in between. A new run stops the one before; now() does a run whole at once.
+const slice = 8;  // ms of work in one task
+
+export function slices() {
+    const st = { run: null, timer: 0 };
+    const stop = () => {
+        clearTimeout(st.timer);
+        st.timer = 0;
+        const run = st.run;
+        st.run = null;
+        run?.return();
+    };
+    const step = () => {
+        st.timer = 0;
+        const until = performance.now() + slice;
+        try {
+            while (st.run && performance.now() < until)
+                if (st.run.next().done)
+                    st.run = null;
+        } catch (e) {
+            st.run = null;
+            throw e;
+        }
+        if (st.run)
+            st.timer = setTimeout(step, 0);
+    };
+    return {
+        // work begun after wait ms.
+        later(work, wait = 0) {
+            stop();
+            st.run = work();
+            st.timer = setTimeout(step, wait);
+        },
+        now(work) {
+            stop();
+            for (const run = work(); !run.next().done;)
+                ;
+        },
+        pending: () => st.run !== null,
+    };
+}
