@@ -58,11 +58,20 @@ test('a #gen= link plays the level levelgen prints for its arguments, the same o
         }
     }));
 
+// "New level…" clicked as soon as the menu shows (its module may still be coming): the choice
+// opens, with its buttons.
+async function openChoice(page) {
+    await page.eval('document.getElementById("new-open").click()');
+    for (const until = Date.now() + 10000; Date.now() < until; await new Promise(r => setTimeout(r, 20)))
+        if (await page.eval('document.getElementById("new").open && document.getElementById("day-level") !== null'))
+            return;
+    assert.fail('the choice did not open');
+}
+
 test('"New level" plays a fair level of the kind chosen, the one levelgen finds for the arguments in its link', limit, t =>
     inBrowser(t, async page => {
         await open(page);
-        await page.eval('document.getElementById("new-open").click()');
-        assert.equal(await page.eval('document.getElementById("new").open'), true, 'the choice did not open');
+        await openChoice(page);
         await page.eval('document.getElementById("new-kind").value = "easy"');
         await reloading(page, () => page.eval('document.getElementById("new-level").click()'));
         await state(page, 'running');
@@ -83,7 +92,7 @@ test('the level of the day is the same on two loads, from the UTC date as the se
         for (let load = 1; load <= 2; load++) {
             await open(page);
             const today = new Date();
-            await page.eval('document.getElementById("new-open").click()');
+            await openChoice(page);
             await reloading(page, () => page.eval('document.getElementById("day-level").click()'));
             await state(page, 'running');
             seen.push(await hashOf(page));
