@@ -37,7 +37,7 @@ export function pack(dataDir, outDir) {
     fs.writeFileSync(path.join(outDir, 'slidebox.data'), Buffer.concat(bodies));
     fs.writeFileSync(path.join(outDir, 'packed.mjs'),
         '// Made by web/pack.mjs: each file of slidebox.data, where it starts and ends, in its order.\n' +
-        `export const packed = ${JSON.stringify(packed).replace(/\],\[/g, '],\n    [').replace(/^\[\[/, '[\n    [').replace(/\]\]$/, '],\n]')};\n`);
+        `export const packed = [\n${packed.map(p => `    ${JSON.stringify(p)},\n`).join('')}];\n`);
     return packed;
 }
 

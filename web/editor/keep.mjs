@@ -192,13 +192,3 @@ export function* writing(id, v) {
         }
     }
 }
-
-// The same at once.
-export function write(id, v) {
-    const run = writing(id, v);
-    for (;;) {
-        const r = run.next();
-        if (r.done)
-            return r.value;
-    }
-}

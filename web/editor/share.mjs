@@ -3,6 +3,7 @@
 // The words travel as they are; the checker's reader makes sense of them.
 
 import { fileLimit, levelCount, levelHash, levelTexts } from '../page/address.mjs';
+import { finish } from './slices.mjs';
 
 export { fileLimit, levelCount };
 
@@ -49,14 +50,7 @@ export function* hashing(texts) {
 }
 
 // The same at once.
-export function hashOf(texts) {
-    const run = hashing(texts);
-    for (;;) {
-        const r = run.next();
-        if (r.done)
-            return r.value;
-    }
-}
+export const hashOf = texts => finish(hashing(texts));
 
 // Every level text a hash holds, those past nine too, so that the editor can say what it leaves out.
 export const allTexts = hash => levelTexts(hash);

@@ -3,6 +3,15 @@
 // get in between. A new run stops the one before; now() does a run whole at once.
 const slice = 8;  // ms of work in one task
 
+// A run of such work done whole at once; what it returns.
+export function finish(run) {
+    for (;;) {
+        const r = run.next();
+        if (r.done)
+            return r.value;
+    }
+}
+
 export function slices() {
     const st = { run: null, timer: 0 };
     const stop = () => {
@@ -35,8 +44,7 @@ export function slices() {
         },
         now(work) {
             stop();
-            for (const run = work(); !run.next().done;)
-                ;
+            finish(work());
         },
         pending: () => st.run !== null,
     };

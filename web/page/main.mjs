@@ -16,9 +16,8 @@ import { touch } from './touch.mjs';
 
 // What the first frame needs none of comes after it, so that a slow line brings the game first:
 // the choice of a new level (unless the address asks for a search, which the start waits for),
-// the offline copy, the report on the player's own levels.
-// "New level…" works from the first frame: clicked before its module is in, it fetches it and
-// opens the choice then.
+// the offline copy, the report on the player's own levels. "New level…" works from the first
+// frame all the same: clicked before its module is in, it fetches it and opens the choice then.
 const newLevel = () => import('./newlevel.mjs').then(m => {
     document.getElementById('new-open').removeEventListener('click', chooseEarly);
     return m;
