@@ -88,8 +88,10 @@ try {
         const browser = await Browser.launch({ log: path.join(root, 'build-bench', 'web_load.chromium.log') });
         try {
             const first = await visit(browser, server.url, { cold: true });
-            // What the first visit keeps for the next is kept once it has been made whole.
-            await first.page.eval(`navigator.serviceWorker?.getRegistration().then(r => r && navigator.serviceWorker.ready)`);
+            // What the first visit keeps for the next is kept once its service worker is active.
+            // The page registers it only after its first screen, so it is waited for.
+            await first.page.eval(`Promise.race([navigator.serviceWorker.ready.then(() => true),
+                new Promise((_, no) => setTimeout(() => no(new Error('no service worker active within 30 s')), 30000))])`);
             await sleep(500);
             await browser.send('Target.closeTarget', { targetId: (await first.page.send('Target.getTargetInfo')).targetInfo.targetId });
             const second = await visit(browser, server.url, { cold: false });

@@ -23,7 +23,7 @@ emcc -std=c++20 -O2 -Wall -Wextra -Isrc -include web/rect.h \
     -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT -sASYNCIFY_IMPORTS=next_refresh,data_wait -sEXIT_RUNTIME=1 \
     -sEXPORTED_RUNTIME_METHODS=FS,callMain -sFORCE_FILESYSTEM=1 \
     -sINVOKE_RUN=0 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web \
-    -Wl,--wrap=SDL_Init,--wrap=SDL_FillRect,--wrap=SDL_UpperBlit,--wrap=IMG_Load,--wrap=SDL_Delay \
+    -Wl,--wrap=SDL_Init,--wrap=SDL_FillRect,--wrap=SDL_UpperBlit,--wrap=IMG_Load,--wrap=SDL_Delay,--wrap=SDL_FreeSurface \
     -o "$out/slidebox.js"
 node web/pack.mjs data "$out"
 # The checker, for the page's reading report and the editor: an ES module usable in a worker.
@@ -45,7 +45,7 @@ cp web/index.html web/checker.mjs web/generator.mjs web/generator.worker.mjs web
 # the page's modules the editor imports.
 rm -rf "$out/page"
 mkdir -p "$out/page"
-cp web/page/style.css $(grep -ho "'\.\./page/[a-z]*\.mjs'" web/editor/*.mjs | tr -d "'" | sed 's#^\.\./#web/#' | sort -u) "$out/page/"
+cp web/page/style.css web/page/pictures.worker.js $(grep -ho "'\.\./page/[a-z]*\.mjs'" web/editor/*.mjs | tr -d "'" | sed 's#^\.\./#web/#' | sort -u) "$out/page/"
 esbuild web/page/main.mjs --bundle --splitting --format=esm --target=es2022 --outdir="$out/page" \
     --out-extension:.js=.mjs --chunk-names='[name]-[hash]' --log-level=warning \
     --external:../files.mjs --external:../packed.mjs --external:../checker.mjs --external:../generator.mjs

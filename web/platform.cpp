@@ -74,11 +74,44 @@ static void note(const SDL_IntRect* r)
         note({1, static_cast<Uint64>(r->x), static_cast<Uint64>(r->y), static_cast<Uint64>(r->w), static_cast<Uint64>(r->h)});
 }
 
+// Emscripten's IMG_Load draws each picture on a canvas of its own and keeps a copy of its pixels
+// for C code. The game only blits its pictures, and blackens one now and then: so a picture is
+// blitted from the very bitmap the page decoded, and gets its canvas only when something is
+// drawn on it. Each start, every pass of the restart cycle, draws five pictures fewer.
+EM_JS(SDL_Surface*, keep_decoded, (const char* file), {
+    const path = PATH_FS.resolve(UTF8ToString(file));
+    const picture = Module.preloadedImages[path];
+    if (!(picture instanceof ImageBitmap))
+        return 0;
+    // SDL_HWSURFACE: no copy of its pixels in the module's memory.
+    const surf = SDL.makeSurface(picture.width, picture.height, 1, false, 'load:' + path);
+    const kept = SDL.surfaces[surf];
+    kept.own = kept.canvas;
+    kept.canvas = picture;
+    return surf;
+});
+
+// A picture about to be drawn on (drawn: its bitmap onto its canvas first), or to be freed.
+EM_JS(void, own_canvas, (SDL_Surface* surf, bool drawn), {
+    const kept = SDL.surfaces[surf];
+    if (!kept || !kept.own)
+        return;
+    if (drawn) {
+        kept.ctx.globalCompositeOperation = 'copy';
+        kept.ctx.drawImage(kept.canvas, 0, 0);
+        kept.ctx.globalCompositeOperation = 'source-over';
+    }
+    kept.canvas = kept.own;
+    delete kept.own;
+});
+
 extern "C" int __real_SDL_FillRect(SDL_Surface* dst, const SDL_IntRect* rect, Uint32 colour);
 extern "C" int __wrap_SDL_FillRect(SDL_Surface* dst, const SDL_IntRect* rect, Uint32 colour)
 {
-    if (dst != screen)
+    if (dst != screen) {
+        own_canvas(dst, true);
         pictures_changed++;
+    }
     note({1, pictures_changed, place(dst), colour});
     note(rect);
     return __real_SDL_FillRect(dst, rect, colour);
@@ -111,8 +144,10 @@ extern "C" int __wrap_SDL_UpperBlit(SDL_Surface* src, const SDL_IntRect* srcrect
 {
     if (dst == screen && srcrect == nullptr && dstrect == nullptr)
         note_screen(src);
-    if (dst != screen)
+    if (dst != screen) {
+        own_canvas(dst, true);
         pictures_changed++;
+    }
     note({2, pictures_changed, place(src), place(dst)});
     note(srcrect);
     note(dstrect);
@@ -217,7 +252,19 @@ extern "C" SDL_Surface* __wrap_IMG_Load(const char* file)
 {
     if (data_coming(file))
         data_wait(file);
+    if (SDL_Surface* kept = keep_decoded(file))
+        return kept;
     return __real_IMG_Load(file);
+}
+
+// Emscripten's SDL keeps a freed surface's canvas for the next one: a kept picture gives back its
+// own, never its bitmap.
+extern "C" void __real_SDL_FreeSurface(SDL_Surface* surface);
+extern "C" void __wrap_SDL_FreeSurface(SDL_Surface* surface)
+{
+    if (surface != nullptr && surface->refcount <= 1)
+        own_canvas(surface, false);
+    __real_SDL_FreeSurface(surface);
 }
 
 // Emscripten's SDL draws every surface on a canvas of the screen's kind, so a loaded picture is

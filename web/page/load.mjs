@@ -13,6 +13,36 @@ const kB = n => String(Math.round(n / 1000)).replace(/\B(?=(\d{3})+$)/g, ',');
 // Where the game reads its files.
 const folder = '/game';
 
+// The pictures are decoded in a worker, started as soon as the page's module runs: on the page's
+// thread, each one's blob and the start of its decoding took a slow phone some 30 ms of the
+// game's start. Should the worker not start, they are decoded here.
+const decoder = { worker: new Worker(new URL('pictures.worker.js', import.meta.url)), waiting: new Map(),
+                  left: packed.filter(([name]) => name.endsWith('.jpg')).length };
+const decodeHere = bytes => createImageBitmap(new Blob([bytes], { type: 'image/jpeg' }));
+decoder.worker.onmessage = ({ data: { name, picture, error } }) => {
+    const [done, refused] = decoder.waiting.get(name);
+    decoder.waiting.delete(name);
+    if (--decoder.left === 0)
+        decoder.worker.terminate();
+    picture ? done(picture) : refused(new Error(error));
+};
+decoder.worker.onerror = () => {
+    decoder.worker = null;
+    for (const [done, refused, bytes] of decoder.waiting.values())
+        decodeHere(bytes).then(done, refused);
+    decoder.waiting.clear();
+};
+function decode(name, bytes) {
+    if (!decoder.worker)
+        return decodeHere(bytes);
+    return new Promise((done, refused) => {
+        decoder.waiting.set(name, [done, refused, bytes]);
+        // Its own bytes, not a view of the whole data's.
+        const own = bytes.slice();
+        decoder.worker.postMessage({ name, bytes: own }, [own.buffer]);
+    });
+}
+
 export function loadGame(Module) {
     const $ = id => document.getElementById(id);
     const sizes = { wasm: files['slidebox.wasm'].size, data: files['slidebox.data'].size };
@@ -95,7 +125,7 @@ export function loadGame(Module) {
             else
                 // A picture that cannot be decoded is left out, so that IMG_Load gives null for
                 // it, as on the desktop.
-                createImageBitmap(new Blob([bytes], { type: 'image/jpeg' })).then(picture => arrived(name, bytes, picture), e => {
+                decode(name, bytes).then(picture => arrived(name, bytes, picture), e => {
                     console.warn(`${name} cannot be decoded: ${e.message}`);
                     arrived(name, bytes);
                 });

@@ -1,7 +1,8 @@
 // The game kept by the browser: played with the server gone after one visit (the game, a level
 // of one's own read by the checker, the editor); a new build taking the old one's place whole,
-// and half a build never taken; the manifest and icons a phone installs it with; and a page
-// that holds still while it loads, its bytes counted in a bar and its status said once.
+// and half a build never taken; the manifest and icons a phone installs it with; a page that
+// holds still while it loads, its bytes counted in a bar and its status said once; and the
+// pictures decoded on the page when their worker cannot start.
 import assert from 'node:assert/strict';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
@@ -231,3 +232,18 @@ for (const w of windows)
             // The checker is fetched only for a level of one's own.
             assert.deepEqual(await page.eval(`performance.getEntriesByType('resource').map(e => e.name).filter(n => /levelcheck|checker/.test(n))`), []);
         })));
+
+test('with the pictures\' worker failing, the menu, the help page and the next menu show their pictures', limit, t =>
+    withCopy(async ({ dir, server }) => {
+        fs.writeFileSync(path.join(dir, 'page', 'pictures.worker.js'), "throw new Error('this worker cannot start');\n");
+        stamp(dir);
+        await inBrowser(t, async page => {
+            await page.goto(server.url);
+            await state(page, 'running');
+            await shows(page, picture('meniu.jpg'));
+            await page.tap('h');
+            await shows(page, picture('help.jpg'));
+            await page.tap('Backspace');
+            await shows(page, picture('meniu.jpg'));
+        });
+    }));
