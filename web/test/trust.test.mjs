@@ -62,7 +62,8 @@ for (const c of inPlace)
             assert.equal(await textShown(page), c.text);
         }));
 
-// Level 1's layout with a long note after the exit, longer than an address takes.
+// The editor's first text, level 1; and its layout with a long note after the exit, longer
+// than an address takes.
 const starter = '2\n100 450 25 25\n500 450 25 25\n500 200 25 25\n700 200 25 25\n';
 const noted = k => laidOut + `notes ${k}: ` + 'n'.repeat(70 * 1024) + '\n';
 // The characters the tab's storage holds, keys and values.
