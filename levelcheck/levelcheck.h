@@ -23,8 +23,10 @@
 // standard output (the verdict line, then the analysis lines), `err` its standard error (the
 // reading report, the warnings). Each line the program starts with "PATH: " starts with
 // name + ": " here; with an empty name, without that prefix.
+// `unfair` the lines it prints after `out`, one for each fairness rule broken (fairness_text
+// below), for a text read whole.
 struct Report {
-    std::vector<std::string> out, err;
+    std::vector<std::string> out, err, unfair;
     int status = 0; // 0 winnable, 1 not, 2 unreadable
 };
 Report check_text(const std::string& text, const std::string& name);
@@ -92,10 +94,12 @@ const PictureColours picture_colours;
 const int marks_width = window_width, marks_height = window_height;
 std::vector<unsigned char> draw_marks(const Sketch& sketch);
 
-// The rules README gives a level author: every piece whole on screen, no two on one corner, no
-// obstacle's corner under another obstacle, no two corners 1 to fair_near_miss - 1 px apart
-// across or down. One warning for each piece that breaks one, naming the pieces concerned.
-// Pieces: 0 the box, 1 to obstacle_limit obstacle k, exit_piece the exit.
+// The rules README gives a level author, the one set of fairness every level found by a search
+// keeps too: every piece whole on screen; no two on one corner; no two corners 1 to
+// fair_near_miss - 1 px apart across or down, nor a corner so near a loss line; no obstacle's
+// corner under another piece; no two obstacles overlapping or nearer than fair_near_miss px,
+// nor the box over the exit. One warning for each piece that breaks one, naming the pieces
+// concerned. Pieces: 0 the box, 1 to obstacle_limit obstacle k, exit_piece the exit.
 const int exit_piece = obstacle_limit + 1;
 struct Warning {
     enum Kind {
@@ -103,16 +107,17 @@ struct Warning {
         SharedCorner, // other and piece share a corner
         ApartAcross,  // other's and piece's corners are px apart across
         ApartDown,    // and down
-        CornerLost,   // piece's corner is lost in obstacle other
+        CornerLost,   // piece's corner is lost in other (an obstacle, the box or the exit)
+        TooClose,     // piece's body is px from other's, below 0 when they overlap
+        NearLossLine, // piece's corner is px off a loss line; other is -1
     } kind = NotWhole;
     int piece = 0;           // the piece warned of
     int other = -1;          // the other piece concerned; -1 for NotWhole
     SDL_Rect piece_at{}, other_at{}; // both as the reader left them
-    int px = 0;              // ApartAcross, ApartDown: how far apart the corners are
+    int px = 0;              // ApartAcross, ApartDown, TooClose, NearLossLine: how far
 };
 std::vector<Warning> fairness_text(const std::string& text);
-// The first rule, and levelgen's stricter board: r has an area and lies whole inside the window,
-// margin px in from every edge.
+// The first rule: r has an area and lies whole inside the window, margin px in from every edge.
 bool whole_within(const SDL_Rect& r, int margin);
 // The warning in words, as the editor lists it.
 std::string warning_text(const Warning& w);

@@ -26,11 +26,15 @@ void (*search_watch)(const SearchStep&) = nullptr;
 
 namespace {
 
-// Pieces stand on a 50-pixel board, x from 50 to 750 and y from 50 to 550: inside the window
-// and off its loss lines, with a 25-pixel gap between neighbours.
-const int cell_size = 50, columns = 15, rows = 11;
-// Big obstacles reach from their cell over whole cells, ending 25 pixels short of the next one.
-const int big_sides[] = {75, 125, 175, 225, 275};
+// Each fresh layout draws its own board, so that levels differ from seed to seed: cells of 35 to
+// 60 pixels, its first row and column somewhere in the first cell (on a multiple of 5), the last at most at 750 and
+// 550, inside the window and off its loss lines. Neighbours stand the cell less a box apart, never
+// under the gap a player sees. A level started from keeps the 50-pixel board.
+struct Board {
+    int cell = 50, x0 = 0, y0 = 0, columns = 15, rows = 11;
+};
+const int board_right = 750, board_bottom = 550;
+const int big_cells = 5; // big obstacles reach over 1 to this many cells beyond their own
 
 struct Wants {
     int moves = 0;
@@ -58,29 +62,27 @@ bool pinned_obstacle(const Layout& l, size_t k)
     return k < l.pinned.size() && l.pinned[k];
 }
 
-SDL_Rect square(int c, int r)
+SDL_Rect square(const Board& b, int c, int r)
 {
-    return SDL_Rect{Sint16(cell_size * c), Sint16(cell_size * r), box_size, box_size};
+    return SDL_Rect{Sint16(b.x0 + b.cell * c), Sint16(b.y0 + b.cell * r), box_size, box_size};
 }
 
-// Every piece whole inside the window and off the loss lines; the obstacles apart from each
-// other and from the box's start by 5 pixels or more, so that each corner shows. How many of
-// these the layout breaks: a level started from may break some, and is not let break more.
+std::string level_text(const Layout& l)
+{
+    auto line = [](const SDL_Rect& r) {
+        return std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.w) + " " + std::to_string(r.h) + "\n";
+    };
+    std::string s = std::to_string(l.obstacles.size()) + "\n" + line(l.patrat);
+    for (const SDL_Rect& o : l.obstacles)
+        s += line(o);
+    return s + line(l.iesire);
+}
+
+// How many of the library's fairness warnings, levelcheck's own, the layout earns: a level
+// started from may earn some, and is not let earn more.
 int unfair(const Layout& l)
 {
-    auto inside = [](const SDL_Rect& r) { return whole_within(r, box_size); };
-    auto apart = [](const SDL_Rect& a, const SDL_Rect& b) {
-        const int d = fair_near_miss;
-        return a.x + a.w + d <= b.x || b.x + b.w + d <= a.x || a.y + a.h + d <= b.y || b.y + b.h + d <= a.y;
-    };
-    int broken = !inside(l.patrat) + !inside(l.iesire) + same_corner(l.patrat, l.iesire);
-    for (size_t i = 0; i < l.obstacles.size(); i++) {
-        const SDL_Rect& o = l.obstacles[i];
-        broken += !inside(o) + !apart(o, l.patrat) + same_corner(o, l.iesire);
-        for (size_t j = 0; j < i; j++)
-            broken += !apart(o, l.obstacles[j]);
-    }
-    return broken;
+    return int(fairness_text(level_text(l)).size());
 }
 
 bool fair(const Layout& l)
@@ -134,6 +136,7 @@ private:
     const Wants& want;
     const Layout* start; // the level started from, or none
     std::mt19937 g;
+    Board board;
     Layout best, closest, current;
     Judged best_j, closest_j, current_j;
     bool have_best = false, have_shown = false;
@@ -143,6 +146,7 @@ private:
 
     int uniform(int a, int b);
     SDL_Rect any_square();
+    void draw_board();
     template <class T>
     void shuffle(std::vector<T>& v);
     bool fresh(Layout& l);
@@ -180,8 +184,17 @@ int Search::uniform(int a, int b)
 // order compilers choose.
 SDL_Rect Search::any_square()
 {
-    int c = uniform(1, columns);
-    return square(c, uniform(1, rows));
+    int c = uniform(1, board.columns);
+    return square(board, c, uniform(1, board.rows));
+}
+
+void Search::draw_board()
+{
+    board.cell = 5 * uniform(7, 12);
+    board.x0 = 5 * uniform(0, board.cell / 5 - 1);
+    board.y0 = 5 * uniform(0, board.cell / 5 - 1);
+    board.columns = (board_right - board.x0) / board.cell;
+    board.rows = (board_bottom - board.y0) / board.cell;
 }
 
 // Fisher and Yates's shuffle, on our own draws for the same reason.
@@ -209,8 +222,10 @@ bool Search::fresh(Layout& l)
         return true;
     }
     static const int dc[4] = {0, -1, 0, 1}, dr[4] = {-1, 0, 1, 0};
+    draw_board();
+    const int columns = board.columns, rows = board.rows;
     int c = uniform(1, columns), r = uniform(1, rows);
-    l.patrat = square(c, r);
+    l.patrat = square(board, c, r);
     l.obstacles.clear();
     std::vector<SDL_Rect> pieces{l.patrat};
     int before = -1;
@@ -222,7 +237,7 @@ bool Search::fresh(Layout& l)
         bool found = false;
         for (int attempt = 0; attempt < 8 && !found; attempt++) {
             int s = uniform(1, 8), nc = c + s * dc[d], nr = r + s * dr[d];
-            if (nc < 1 || nc > columns || nr < 1 || nr > rows || taken(pieces, square(nc, nr)))
+            if (nc < 1 || nc > columns || nr < 1 || nr > rows || taken(pieces, square(board, nc, nr)))
                 continue;
             c = nc;
             r = nr;
@@ -230,11 +245,11 @@ bool Search::fresh(Layout& l)
         }
         if (!found)
             return false;
-        pieces.push_back(square(c, r));
+        pieces.push_back(square(board, c, r));
         if (k + 1 < want.moves)
-            l.obstacles.push_back(square(c, r));
+            l.obstacles.push_back(square(board, c, r));
         else
-            l.iesire = square(c, r);
+            l.iesire = square(board, c, r);
         before = d;
     }
     if (int(l.obstacles.size()) > want.max_obstacles)
@@ -252,7 +267,8 @@ void Search::add_decoys(Layout& l, std::vector<SDL_Rect>& pieces)
         SDL_Rect x;
         if (uniform(0, 9) < 7) {
             const SDL_Rect& p = pieces[uniform(0, int(pieces.size()) - 1)];
-            x = uniform(0, 1) ? square(p.x / cell_size, uniform(1, rows)) : square(uniform(1, columns), p.y / cell_size);
+            const int column = (p.x - board.x0) / board.cell, row = (p.y - board.y0) / board.cell;
+            x = uniform(0, 1) ? square(board, column, uniform(1, board.rows)) : square(board, uniform(1, board.columns), row);
         } else {
             x = any_square();
         }
@@ -292,7 +308,7 @@ void Search::move_obstacle(Layout& c, SDL_Rect& o)
 
 void Search::nudge(const Layout& c, SDL_Rect& o)
 {
-    int by = 5 * uniform(1, 4);
+    int by = uniform(fair_near_miss, 20); // never under the gap a player sees
     if (uniform(0, 1) == 0)
         by = -by;
     // A trap's place can come close to the exit's line, never onto it: half the time, there.
@@ -308,8 +324,9 @@ void Search::resize(SDL_Rect& o)
     if (o.w != box_size || o.h != box_size) {
         o.w = o.h = box_size;
     } else {
-        o.w = Uint16(uniform(0, 2) ? big_sides[uniform(0, 4)] : box_size);
-        o.h = Uint16(uniform(0, 2) ? big_sides[uniform(0, 4)] : box_size);
+        // From its cell over whole cells, ending a gap short of the next one.
+        o.w = Uint16(box_size + (uniform(0, 2) ? board.cell * uniform(1, big_cells) : 0));
+        o.h = Uint16(box_size + (uniform(0, 2) ? board.cell * uniform(1, big_cells) : 0));
     }
 }
 
@@ -448,7 +465,7 @@ Judged Search::judge(const Layout& l)
         j.extra = a.reasoning->extra;
     }
     j.score = score(j, want, e, a);
-    int broken = start ? unfair(l) : 0;
+    int broken = unfair(l);
     j.score -= 30.0 * broken;
     j.valid = j.winnable && j.moves == want.moves && j.traps >= want.traps && j.dead >= want.dead && j.body >= want.body &&
               j.near >= want.near && j.big >= want.big && j.decoys >= want.decoys && j.blockers >= want.blockers &&
@@ -456,17 +473,6 @@ Judged Search::judge(const Layout& l)
               j.random_percent <= want.random_percent &&
               e.first_moves_lost >= 1 && e.wrong_turns >= 1 && broken == 0;
     return j;
-}
-
-std::string level_text(const Layout& l)
-{
-    auto line = [](const SDL_Rect& r) {
-        return std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.w) + " " + std::to_string(r.h) + "\n";
-    };
-    std::string s = std::to_string(l.obstacles.size()) + "\n" + line(l.patrat);
-    for (const SDL_Rect& o : l.obstacles)
-        s += line(o);
-    return s + line(l.iesire);
 }
 
 std::string summary(const Judged& j, const Wants& w)

@@ -89,6 +89,7 @@ int check_file(const std::string& path, const char* picture)
     Report r = check_text(text, path);
     print(stderr, r.err);
     print(stdout, r.out);
+    print(stdout, r.unfair);
     std::fflush(stdout);
     std::string why;
     if (picture != nullptr && r.status != 2 && !write_picture(picture, background_for(path), sketch_text(text), why)) {

@@ -173,7 +173,8 @@ std::string tried_json()
 
 std::string report_json(const Report& r)
 {
-    return "{\"out\":" + lines(r.out) + ",\"err\":" + lines(r.err) + ",\"status\":" + std::to_string(r.status) + "}";
+    return "{\"out\":" + lines(r.out) + ",\"err\":" + lines(r.err) + ",\"unfair\":" + lines(r.unfair) +
+           ",\"status\":" + std::to_string(r.status) + "}";
 }
 
 std::string sketch_json(const Sketch& s)
@@ -192,7 +193,7 @@ std::string sketch_json(const Sketch& s)
 std::string fairness_json(const std::vector<Warning>& all)
 {
     // In Warning::Kind's order.
-    static const char* kinds[] = {"not-whole", "shared-corner", "apart-across", "apart-down", "corner-lost"};
+    static const char* kinds[] = {"not-whole", "shared-corner", "apart-across", "apart-down", "corner-lost", "too-close", "near-loss-line"};
     return list(all, [](const Warning& w) {
         return std::string("{\"kind\":\"") + kinds[w.kind] + "\",\"piece\":" + std::to_string(w.piece) +
                ",\"other\":" + std::to_string(w.other) + ",\"px\":" + std::to_string(w.px) +
@@ -273,7 +274,7 @@ EMSCRIPTEN_KEEPALIVE const char* level_read(const char* bytes, int size)
                 ",\"needed\":" + std::to_string(got.needed) + ",\"count\":" + std::to_string(got.count) + "}");
 }
 
-// What levelcheck prints for the file: {out, err, status}.
+// What levelcheck prints for the file: {out, err, unfair, status}.
 EMSCRIPTEN_KEEPALIVE const char* level_check(const char* bytes, int size, const char* name)
 {
     return done(report_json(check_text(std::string(bytes, static_cast<size_t>(size)), name)));

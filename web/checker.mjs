@@ -6,9 +6,10 @@
 //                      game's reader leaves it, from a zeroed level; rectangles as [x, y, w, h],
 //                      obstacol holding obstacles 1 to n; the whole level was read when
 //                      taken >= needed
-//   check(text, name)  { out, err, status }: the lines levelcheck prints on standard output and
-//                      standard error ("name: " before those it starts with the file's name),
-//                      and its exit status (0 winnable, 1 not, 2 unreadable)
+//   check(text, name)  { out, err, unfair, status }: the lines levelcheck prints on standard
+//                      output and standard error ("name: " before those it starts with the
+//                      file's name), the fairness lines it prints after out, and its exit status
+//                      (0 winnable, 1 not, 2 unreadable)
 //   sketch(text)       what levelcheck --picture draws: { patrat, iesire, obstacol, winnable,
 //                      dead_ends, way: [{from, to}], arrowheads: [{at, arrow}], crosses,
 //                      labels: [{at, text}] }, points as [x, y], arrows 0 Up, 1 Left, 2 Down,

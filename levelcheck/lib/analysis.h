@@ -13,8 +13,9 @@
 // An obstacle's corner passed closer than this to the box's line is a near miss: the box
 // (25 pixels in the levels) visibly brushes it and still slides on.
 const int near_miss_limit = box_size;
-// Below this a near miss is a hunt for pixels rather than something a careful eye sees.
-const int fair_near_miss = 5;
+// The smallest gap a player sees: below it a near miss, or any two corners or obstacles, is a
+// hunt for pixels. The game is drawn at about 0.4 x on a 320-pixel phone: 4 pixels there.
+const int fair_near_miss = 10;
 
 // Where one of the four first moves leads.
 struct FirstMoveView {

@@ -1,4 +1,5 @@
 // check_text and fairness_text: the words levelcheck prints, and the rules an author keeps.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -49,7 +50,8 @@ std::vector<std::string> warnings(const FileRead& f)
 namespace {
 
 // The report on a text just read; for one read whole, from its exploration and analysis.
-Report reported(const FileRead& f, const std::string& name, const Exploration* e, const Analysis* a)
+Report reported(const std::string& text, const FileRead& f, const std::string& name, const Exploration* e,
+                const Analysis* a)
 {
     Report r;
     std::string prefix = name.empty() ? "" : name + ": ";
@@ -63,6 +65,8 @@ Report reported(const FileRead& f, const std::string& name, const Exploration* e
     r.out.push_back(prefix + describe(*e));
     for (const std::string& l : explain(*e, *a))
         r.out.push_back(l);
+    for (const Warning& w : fairness_text(text))
+        r.unfair.push_back("  unfair: " + warning_text(w));
     r.status = e->winnable ? 0 : 1;
     return r;
 }
@@ -88,10 +92,10 @@ Report check_text(const std::string& text, const std::string& name)
         return r;
     FileRead f = read_level_text(text);
     if (f.taken < f.needed)
-        return reported(f, name, nullptr, nullptr);
+        return reported(text, f, name, nullptr, nullptr);
     Exploration e = explore();
     Analysis a = analyse(e);
-    return reported(f, name, &e, &a);
+    return reported(text, f, name, &e, &a);
 }
 
 Answer answer_text(const std::string& text, const std::string& name, Measures m)
@@ -102,13 +106,13 @@ Answer answer_text(const std::string& text, const std::string& name, Measures m)
         return r;
     r.read = read_level_text(text);
     if (r.read.taken < r.read.needed) {
-        r.report = reported(r.read, name, nullptr, nullptr);
+        r.report = reported(text, r.read, name, nullptr, nullptr);
         r.sketch = sketch_text(text);
         return r;
     }
     r.exploration = explore();
     r.analysis = analyse(r.exploration, m);
-    r.report = reported(r.read, name, &r.exploration, &*r.analysis);
+    r.report = reported(text, r.read, name, &r.exploration, &*r.analysis);
     r.sketch = sketch_of(r.exploration);
     return r;
 }
@@ -139,7 +143,7 @@ std::vector<Piece> pieces()
     return p;
 }
 
-// Within two pixels of b's body, where the one grey would hide a's corner.
+// Within two pixels of b's body, where b, drawn over it or in the same grey, would hide a's corner.
 bool corner_under(const SDL_Rect& a, const SDL_Rect& b)
 {
     return a.x >= b.x - 2 && a.x < b.x + b.w + 2 && a.y >= b.y - 2 && a.y < b.y + b.h + 2;
@@ -149,6 +153,23 @@ bool few_px(int d)
 {
     d = std::abs(d);
     return d > 0 && d < fair_near_miss;
+}
+
+// How far apart two bodies are, the wider of the gaps across and down; below 0 they overlap.
+int gap(const SDL_Rect& a, const SDL_Rect& b)
+{
+    int across = std::max(b.x - (a.x + a.w), a.x - (b.x + b.w));
+    int down = std::max(b.y - (a.y + a.h), a.y - (b.y + b.h));
+    return std::max(across, down);
+}
+
+// A corner a few pixels off a loss line: the box resting there looks lost, or safe, alike.
+int off_loss_line(const SDL_Rect& r)
+{
+    for (int d : {int(r.x), loss_x - r.x, int(r.y), loss_y - r.y})
+        if (few_px(d))
+            return std::abs(d);
+    return 0;
 }
 
 } // namespace
@@ -176,12 +197,27 @@ std::vector<Warning> fairness_text(const std::string& text)
             if (few_px(a.r.y - b.r.y))
                 warn(Warning::ApartDown, b, &a, std::abs(a.r.y - b.r.y));
         }
-    // The box and the exit are drawn over the obstacles; only obstacles hide one another.
+    for (const Piece& a : p)
+        if (int d = off_loss_line(a.r))
+            warn(Warning::NearLossLine, a, nullptr, d);
+    // The box and the exit are drawn over the obstacles, each in its own colour: they may stand
+    // on an obstacle's body, never on its corner. Obstacles share one grey, so two of them too
+    // close read as one shape; the box over the exit would hide it.
     auto obstacle = [](const Piece& a) { return a.id >= 1 && a.id <= obstacle_limit; };
     for (const Piece& a : p)
         for (const Piece& b : p)
-            if (obstacle(a) && obstacle(b) && a.id != b.id && corner_under(a.r, b.r))
+            if (obstacle(a) && a.id != b.id && !same_corner(a.r, b.r) && corner_under(a.r, b.r))
                 warn(Warning::CornerLost, a, &b, 0);
+    for (size_t j = 0; j < p.size(); j++)
+        for (size_t i = 0; i < j; i++) {
+            const Piece &a = p[i], &b = p[j];
+            bool same_grey = obstacle(a) && obstacle(b), box_and_exit = a.id == 0 && b.id == exit_piece;
+            int d = gap(a.r, b.r);
+            if (same_grey && d < fair_near_miss && !corner_under(a.r, b.r) && !corner_under(b.r, a.r))
+                warn(Warning::TooClose, b, &a, d); // the corner lost said it already
+            if (box_and_exit && d < 0)
+                warn(Warning::TooClose, b, &a, d);
+        }
     return w;
 }
 
@@ -201,6 +237,10 @@ std::string warning_text(const Warning& w)
     case Warning::ApartAcross: return both + " are " + std::to_string(w.px) + " px apart across";
     case Warning::ApartDown: return both + " are " + std::to_string(w.px) + " px apart down";
     case Warning::CornerLost: return piece + "'s corner " + corner_text(w.piece_at) + " is lost in " + other + " " + rect_text(w.other_at);
+    case Warning::TooClose:
+        return piece + " " + rect_text(w.piece_at) + (w.px < 0 ? " overlaps " : " is " + std::to_string(w.px) + " px from ") + other + " " +
+               rect_text(w.other_at);
+    case Warning::NearLossLine: return piece + " " + corner_text(w.piece_at) + " is " + std::to_string(w.px) + " px off a loss line";
     }
     return "";
 }

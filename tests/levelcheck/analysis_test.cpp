@@ -26,7 +26,7 @@ struct Case {
     const char* nivel;
     int traps;          // first moves into a region the exit cannot be reached from
     int dead;           // resting places the exit cannot be reached from
-    int body, near, unfair; // on the shortest way: bodies slid through, corners slid past, of those under 5 px
+    int body, near, unfair; // on the shortest way: bodies slid through, corners slid past, of those under 10 px
     const char* says;   // a line the author reads
 };
 
@@ -54,7 +54,7 @@ const Case cases[] = {
     {"NearMiss", "2\n100 300 25 25\n400 310 25 25\n650 300 25 25\n650 100 25 25\n", 0, 0, 0, 1, 0,
      "  move 1 (Right) slides past the corner of obstacle 1 (400, 310), 25 x 25, 10 px off its line\n"},
     // 2 px: a near miss no eye can be asked to see.
-    {"NearMissTooClose", "2\n100 300 25 25\n400 302 25 25\n650 300 25 25\n650 100 25 25\n", 0, 0, 0, 1, 1, "2 px off its line (under 5 px"},
+    {"NearMissTooClose", "2\n100 300 25 25\n400 302 25 25\n650 300 25 25\n650 100 25 25\n", 0, 0, 0, 1, 1, "2 px off its line (under 10 px"},
     // A big block whose corner is 10 px above the row: its corner is what the eye meets.
     {"NearMissOfABigBlock", "2\n100 300 25 25\n400 290 100 100\n650 300 25 25\n650 100 25 25\n", 0, 0, 0, 1, 0, "10 px off its line"},
     // A column slid down past a corner 15 px to its left.

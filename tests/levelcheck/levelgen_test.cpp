@@ -100,6 +100,7 @@ Found find(const std::vector<std::string>& arguments)
     RunResult r = run_levelcheck({"g.in"}, d.path);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(r.out.find("too close to see"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("  unfair: "), std::string::npos) << g.out << r.out;
     return {g.out, r.out};
 }
 
@@ -156,15 +157,15 @@ std::ostream& operator<<(std::ostream& o, const AskCase& c)
 }
 
 const AskCase ask_cases[] = {
-    {"Traps", {"5", "2", "400", "10"}, "--traps", 2, traps},
+    {"Traps", {"5", "3", "400", "10"}, "--traps", 2, traps},
     {"DeadEnds", {"5", "1", "400", "10"}, "--dead", 4, dead_ends},
     {"Bodies", {"5", "1", "400", "10"}, "--body", 2, bodies},
     {"NearMisses", {"3", "1", "600", "10"}, "--near", 2, near_misses},
     {"BigObstacles", {"5", "1", "400", "10"}, "--big", 3, big_obstacles},
     {"RandomArrows", {"3", "1", "400", "10"}, "--random", 40, random_percent, true},
-    {"Decoys", {"5", "10", "400", "10"}, "--decoys", 3, decoys},
+    {"Decoys", {"5", "5", "400", "10"}, "--decoys", 3, decoys},
     {"Blockers", {"5", "2", "400", "10"}, "--blockers", 3, blockers},
-    {"TemptingTraps", {"5", "2", "400", "10"}, "--tempting", 2, tempting},
+    {"TemptingTraps", {"5", "1", "400", "10"}, "--tempting", 2, tempting},
     {"ExtraPlaces", {"5", "1", "400", "10"}, "--extra", 6, extra_places},
 };
 
@@ -194,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Qualities, LevelgenAsks, ::testing::ValuesIn(ask_cases)
 // Two decoys, a blocker and a tempting trap at once, as a level author asks for them.
 TEST(Levelgen, FindsAllAReasonerMeetsAtOnce)
 {
-    Found f = find({"8", "2", "--decoys", "2", "--blockers", "1", "--tempting", "1"});
+    Found f = find({"8", "3", "--decoys", "2", "--blockers", "1", "--tempting", "1"});
     EXPECT_NE(f.report.find("winnable in 8 moves"), std::string::npos) << f.report;
     EXPECT_GE(decoys(f), 2) << f.report;
     EXPECT_GE(blockers(f), 1) << f.report;

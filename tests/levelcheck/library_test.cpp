@@ -76,7 +76,9 @@ TEST_P(CheckText, SaysWhatTheProgramSays)
     d.write("f.in", GetParam().text);
     RunResult run = run_levelcheck({"f.in"}, d.path);
     Report r = check_text(GetParam().text, "f.in");
-    EXPECT_EQ(r.out, lines(run.out));
+    std::vector<std::string> printed = r.out;
+    printed.insert(printed.end(), r.unfair.begin(), r.unfair.end());
+    EXPECT_EQ(printed, lines(run.out));
     EXPECT_EQ(r.err, lines(run.err));
     EXPECT_EQ(r.status, run.status);
     EXPECT_FALSE(r.out.empty() && r.err.empty()) << "it says something of every text";
@@ -319,7 +321,18 @@ const FairCase fair_cases[] = {
     {"OneCorner", "1\n100 100 25 25\n400 300 25 25\n400 300 25 25\n", {exit_piece}, {Warning::SharedCorner}, 1},
     {"ThreePixelsAcross", "1\n100 100 25 25\n403 300 25 25\n400 500 25 25\n", {exit_piece}, {Warning::ApartAcross}, 1, 3},
     {"OnePixelDown", "1\n100 100 25 25\n400 101 25 25\n600 300 25 25\n", {1}, {Warning::ApartDown}, 0, 1},
-    {"FivePixelsIsFair", "1\n100 100 25 25\n400 105 25 25\n600 300 25 25\n", {}, {}},
+    {"FivePixelsDown", "1\n100 100 25 25\n400 105 25 25\n600 300 25 25\n", {1}, {Warning::ApartDown}, 0, 5},
+    {"TenPixelsIsFair", "1\n100 100 25 25\n400 110 25 25\n600 300 25 25\n", {}, {}},
+    {"FourPixelsOffALossLine", "1\n100 100 25 25\n771 300 25 25\n600 100 25 25\n", {1}, {Warning::NearLossLine}, -1, 4},
+    {"OnALossLineIsSeen", "1\n100 100 25 25\n775 300 25 25\n600 575 25 25\n", {}, {}},
+    {"CornerUnderTheExit", "1\n100 100 25 25\n410 410 25 25\n400 400 50 50\n", {1}, {Warning::CornerLost}, exit_piece},
+    {"CornerUnderTheBox", "1\n400 400 50 50\n410 410 25 25\n100 100 25 25\n", {1}, {Warning::CornerLost}, 0},
+    {"ExitOverABodyIsSeen", "1\n100 100 25 25\n300 300 25 200\n310 450 25 25\n", {}, {}},
+    {"BoxOverTheExit", "0\n400 400 50 50\n440 440 25 25\n", {exit_piece}, {Warning::TooClose}, 0, -10},
+    {"ObstaclesFiveApart", "2\n100 100 25 25\n300 300 25 25\n330 300 25 25\n600 100 25 25\n", {2}, {Warning::TooClose}, 1, 5},
+    {"ObstaclesTouching", "2\n100 100 25 25\n300 300 25 25\n325 300 25 25\n600 100 25 25\n", {2}, {Warning::CornerLost}, 1},
+    {"ObstaclesCrossed", "2\n100 100 25 25\n300 250 200 25\n350 200 25 200\n600 100 25 25\n", {2}, {Warning::TooClose}, 1, -75},
+    {"ObstaclesTenApart", "2\n100 100 25 25\n300 300 25 25\n335 300 25 25\n600 100 25 25\n", {}, {}},
     {"CornerUnderABlock", "2\n100 100 25 25\n300 300 200 200\n350 400 25 25\n600 100 25 25\n", {2}, {Warning::CornerLost}, 1},
     {"CornerAPixelOffABlock", "2\n100 100 25 25\n300 300 25 25\n326 310 25 25\n600 100 25 25\n", {2}, {Warning::CornerLost}, 1},
     {"BoxOverABlockIsSeen", "1\n350 350 25 25\n300 300 200 200\n600 100 25 25\n", {}, {}},
@@ -355,6 +368,11 @@ TEST(FairnessWords, SayEachKindWithThePiecesAndTheirPlaces)
         {"1\n100 100 25 25\n400 101 25 25\n600 300 25 25\n", "the box (100, 100) and obstacle 1 (400, 101) are 1 px apart down"},
         {"2\n100 100 25 25\n300 300 200 200\n350 400 25 25\n600 100 25 25\n",
          "obstacle 2's corner (350, 400) is lost in obstacle 1 (300, 300, 200 x 200)"},
+        {"2\n100 100 25 25\n300 300 25 25\n330 300 25 25\n600 100 25 25\n",
+         "obstacle 2 (330, 300, 25 x 25) is 5 px from obstacle 1 (300, 300, 25 x 25)"},
+        {"2\n100 100 25 25\n300 250 200 25\n350 200 25 200\n600 100 25 25\n",
+         "obstacle 2 (350, 200, 25 x 200) overlaps obstacle 1 (300, 250, 200 x 25)"},
+        {"1\n100 100 25 25\n100 570 25 25\n600 100 25 25\n", "obstacle 1 (100, 570) is 5 px off a loss line"},
     };
     for (const auto& [text, words] : said) {
         std::vector<Warning> w = fairness_text(text);
