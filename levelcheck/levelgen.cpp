@@ -21,6 +21,7 @@
 #include "level.h"
 #include "levelcheck.h"
 #include "levelgen.h"
+#include "presets.h"
 
 void (*search_watch)(const SearchStep&) = nullptr;
 
@@ -109,7 +110,7 @@ struct Judged {
     bool winnable = false;
 };
 
-// The changes a layout is improved by, and how often each is tried, in tenths.
+// The changes a layout is improved by, and how often each is tried, of all their weights.
 enum Change {
     MoveObstacle,  // anywhere on the board, into line with another piece most of the time
     Nudge,         // an obstacle off the board by 5 to 20 px: a near miss to be, or a trap's place
@@ -120,12 +121,14 @@ enum Change {
     MoveExit,
     MoveBox,       // one time in three; the other two, as IntoBoxLine
     IntoBoxLine,   // an obstacle into the box's row or column, where a first move may be caught: the way into traps
+    IntoExitLine,  // an obstacle into the exit's row or column, where it may slide onto the exit unreached (a decoy)
+                   // or stop a slide toward it (a blocker)
 };
 const struct {
     Change change;
-    int tenths;
+    int weight;
 } change_weights[] = {{MoveObstacle, 3}, {Nudge, 1},   {Resize, 1},  {AddObstacle, 1},
-                      {DropObstacle, 1}, {MoveExit, 1}, {MoveBox, 1}, {IntoBoxLine, 1}};
+                      {DropObstacle, 1}, {MoveExit, 1}, {MoveBox, 1}, {IntoBoxLine, 1}, {IntoExitLine, 1}};
 
 class Search {
 public:
@@ -157,7 +160,7 @@ private:
     void move_obstacle(Layout& c, SDL_Rect& o);
     void nudge(const Layout& c, SDL_Rect& o);
     void resize(SDL_Rect& o);
-    void into_box_line(const Layout& c, SDL_Rect& o);
+    void into_line(const SDL_Rect& with, SDL_Rect& o);
     bool change(Layout& l);
     bool candidate(Layout& c);
     Judged judge(const Layout& l);
@@ -281,11 +284,14 @@ void Search::add_decoys(Layout& l, std::vector<SDL_Rect>& pieces)
 
 Change Search::pick_change()
 {
-    int d = uniform(0, 9);
+    int total = 0;
+    for (const auto& w : change_weights)
+        total += w.weight;
+    int d = uniform(0, total - 1);
     for (const auto& w : change_weights) {
-        if (d < w.tenths)
+        if (d < w.weight)
             return w.change;
-        d -= w.tenths;
+        d -= w.weight;
     }
     return IntoBoxLine;
 }
@@ -330,13 +336,13 @@ void Search::resize(SDL_Rect& o)
     }
 }
 
-void Search::into_box_line(const Layout& c, SDL_Rect& o)
+void Search::into_line(const SDL_Rect& with, SDL_Rect& o)
 {
     SDL_Rect to = any_square();
     if (uniform(0, 1))
-        to.x = c.patrat.x;
+        to.x = with.x;
     else
-        to.y = c.patrat.y;
+        to.y = with.y;
     o.x = to.x;
     o.y = to.y;
 }
@@ -354,6 +360,7 @@ bool Search::applies(Change what, const Layout& c, const SDL_Rect* o) const
     case MoveExit: return true;
     case MoveBox: return true;
     case IntoBoxLine: return o != nullptr;
+    case IntoExitLine: return o != nullptr && (want.decoys > 0 || want.blockers > 0);
     }
     return false;
 }
@@ -361,7 +368,8 @@ bool Search::applies(Change what, const Layout& c, const SDL_Rect* o) const
 // False when the change would touch a pinned piece.
 bool Search::apply(Change what, Layout& c, SDL_Rect* o)
 {
-    bool on_obstacle = what == MoveObstacle || what == Nudge || what == Resize || what == IntoBoxLine;
+    bool on_obstacle = what == MoveObstacle || what == Nudge || what == Resize || what == IntoBoxLine ||
+                       what == IntoExitLine;
     if ((on_obstacle && pinned_obstacle(c, size_t(o - c.obstacles.data()))) ||
         (what == MoveExit && want.pinned >> exit_piece & 1) || (what == MoveBox && want.pinned >> box_piece & 1))
         return false;
@@ -385,7 +393,8 @@ bool Search::apply(Change what, Layout& c, SDL_Rect* o)
     }
     case MoveExit: c.iesire = any_square(); break;
     case MoveBox: c.patrat = any_square(); break;
-    case IntoBoxLine: into_box_line(c, *o); break;
+    case IntoBoxLine: into_line(c.patrat, *o); break;
+    case IntoExitLine: into_line(c.iesire, *o); break;
     }
     return true;
 }
@@ -678,6 +687,13 @@ std::string usage()
     for (const Argument& a : arguments)
         if (!positional(a))
             line(std::string(a.name) + " " + a.value, a.help);
+    std::string kinds;
+    for (const Preset& p : presets)
+        kinds += std::string(kinds.empty() ? "" : ", ") + p.name;
+    line("--preset NAME", "one of " + kinds + ": its moves, tries, obstacles and options, SEED the one positional;");
+    line("", "options after it add to them");
+    for (const Preset& p : presets)
+        line("", std::string(p.name) + ": " + p.arguments);
     line("--help", "this text");
     line("--version", "the version");
     return std::string("usage: levelgen [OPTIONS] ") + arguments[0].name + names + "\n" +
@@ -792,12 +808,70 @@ int take_start(const Wants& w, Layout& l)
     return -1;
 }
 
+// The words of a preset, SEED given its place.
+std::vector<std::string> preset_words(const Preset& p, const std::string& seed)
+{
+    std::vector<std::string> words;
+    std::string all = p.arguments;
+    for (size_t at = 0; at < all.size();) {
+        size_t end = std::min(all.find(' ', at), all.size());
+        std::string word = all.substr(at, end - at);
+        words.push_back(word == "SEED" ? seed : word);
+        at = end + 1;
+    }
+    return words;
+}
+
+// --preset NAME in the words given, made into the preset's arguments: SEED the one positional
+// given (1 when none is), the other options after them; -1 when the search goes on, else the
+// exit status.
+int take_preset(std::vector<std::string>& given)
+{
+    auto at = std::find(given.begin(), given.end(), "--preset");
+    if (at == given.end())
+        return -1;
+    if (at + 1 == given.end())
+        return bad("--preset needs a preset's name");
+    const Preset* p = nullptr;
+    for (const Preset& q : presets)
+        if (*(at + 1) == q.name)
+            p = &q;
+    if (p == nullptr)
+        return bad("--preset needs a preset's name, as below");
+    given.erase(at, at + 2);
+    std::vector<std::string> options, seeds;
+    for (size_t k = 0; k < given.size(); k++) {
+        const Argument* o = nullptr;
+        for (const Argument& a : arguments)
+            if (!positional(a) && given[k] == a.name)
+                o = &a;
+        if (o == nullptr && given[k] != "--help" && given[k] != "--version" && (given[k].size() < 2 || given[k][0] != '-'))
+            seeds.push_back(given[k]);
+        else
+            options.insert(options.end(), given.begin() + long(k), given.begin() + long(std::min(k + (o ? 2 : 1), given.size())));
+        if (o)
+            k++;
+    }
+    if (seeds.size() > 1)
+        return bad("with --preset, SEED is the one positional");
+    given = preset_words(*p, seeds.empty() ? "1" : seeds[0]);
+    given.insert(given.end(), options.begin(), options.end());
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     Wants w;
-    int status = parse(argc, argv, w);
+    std::vector<std::string> given(argv + 1, argv + argc);
+    int status = take_preset(given);
+    if (status >= 0)
+        return status;
+    std::vector<char*> words{argv[0]};
+    for (std::string& g : given)
+        words.push_back(g.data());
+    status = parse(int(words.size()), words.data(), w);
     if (status >= 0)
         return status;
     Layout from;

@@ -26,6 +26,7 @@ emcc -std=c++20 -O2 -Wall -Wextra -Isrc -include web/rect.h \
     -Wl,--wrap=SDL_Init,--wrap=SDL_FillRect,--wrap=SDL_UpperBlit,--wrap=IMG_Load,--wrap=SDL_Delay,--wrap=SDL_FreeSurface \
     -o "$out/slidebox.js"
 node web/pack.mjs data "$out"
+node web/make-presets.mjs "$out"
 # The checker, for the page's reading report and the editor: an ES module usable in a worker.
 emcc -std=c++20 -O2 -Wall -Wextra -Isrc -Ilevelcheck -include web/rect.h \
     $game_sources $checker_sources web/checker.cpp \
@@ -48,7 +49,7 @@ mkdir -p "$out/page"
 cp web/page/style.css web/page/pictures.worker.js $(grep -ho "'\.\./page/[a-z]*\.mjs'" web/editor/*.mjs | tr -d "'" | sed 's#^\.\./#web/#' | sort -u) "$out/page/"
 esbuild web/page/main.mjs --bundle --splitting --format=esm --target=es2022 --outdir="$out/page" \
     --out-extension:.js=.mjs --chunk-names='[name]-[hash]' --log-level=warning \
-    --external:../files.mjs --external:../packed.mjs --external:../checker.mjs --external:../generator.mjs
+    --external:../files.mjs --external:../packed.mjs --external:../checker.mjs --external:../generator.mjs --external:../presets.mjs
 cp dist/icons/slidebox-48.png "$out/icon.png"
 cp dist/icons/slidebox-192.png "$out/icon-192.png"
 cp dist/icons/slidebox-512.png "$out/icon-512.png"

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "levelcheck.h"
+#include "presets.h"
 #include "process.h"
 
 namespace {
@@ -44,6 +46,10 @@ const BadCase bad_cases[] = {
     {"FromWithoutFile", {"5", "--from"}, "--from needs a file's name"},
     {"PinWithoutFrom", {"5", "--pin", "0"}, "--pin needs --from"},
     {"PinBeyondTheExit", {"5", "--from", "a.in", "--pin", "22"}, "--pin needs a number from 0 to 21"},
+    {"PresetWithoutName", {"--preset"}, "--preset needs a preset's name"},
+    {"UnknownPreset", {"--preset", "impossible", "5"}, "--preset needs a preset's name, as below"},
+    {"PresetWithMoves", {"--preset", "easy", "5", "1"}, "with --preset, SEED is the one positional"},
+    {"PresetWithABadSeed", {"--preset", "easy", "x"}, "SEED must be a whole number"},
 };
 
 class LevelgenArguments : public ::testing::TestWithParam<BadCase> {};
@@ -162,8 +168,8 @@ const AskCase ask_cases[] = {
     {"Bodies", {"5", "1", "400", "10"}, "--body", 2, bodies},
     {"NearMisses", {"3", "1", "600", "10"}, "--near", 2, near_misses},
     {"BigObstacles", {"5", "1", "400", "10"}, "--big", 3, big_obstacles},
-    {"RandomArrows", {"3", "1", "400", "10"}, "--random", 40, random_percent, true},
-    {"Decoys", {"5", "5", "400", "10"}, "--decoys", 3, decoys},
+    {"RandomArrows", {"3", "4", "400", "10"}, "--random", 40, random_percent, true},
+    {"Decoys", {"5", "2", "400", "10"}, "--decoys", 3, decoys},
     {"Blockers", {"5", "2", "400", "10"}, "--blockers", 3, blockers},
     {"TemptingTraps", {"5", "1", "400", "10"}, "--tempting", 2, tempting},
     {"ExtraPlaces", {"5", "1", "400", "10"}, "--extra", 6, extra_places},
@@ -295,5 +301,166 @@ TEST(Levelgen, SaysHowFarItHasGotWhileASearchRuns)
         EXPECT_GE(words, 2u) << asked << ": " << r.err;
     }
 }
+
+// --pin names obstacles from 1 to the level's last, that one included, even at the limit of 20;
+// one past the last is refused. Searched for one try, a level with all asked is given back as it
+// was, the pinned obstacle with it.
+TEST(Levelgen, PinsTheLastObstacle)
+{
+    ScratchDir d;
+    std::string level9;
+    int error = 0;
+    ASSERT_TRUE(read_file(std::string(SLIDEBOX_DATA) + "/nivel9.in", level9, error));
+    d.write("nine.in", level9);
+    d.write("two.in", "2\n100 100 25 25\n300 100 25 25\n300 300 25 25\n500 300 25 25\n");
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        const char* kept; // the last obstacle's line, in the level found
+    } cases[] = {
+        {{"13", "1", "1", "--from", "nine.in", "--pin", "20"}, 0, nullptr},
+        {{"3", "1", "1", "--from", "two.in", "--pin", "2"}, 0, "300 300 25 25"},
+    };
+    for (const auto& c : cases) {
+        RunResult r = levelgen(c.arguments, d.path);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        std::vector<std::string> found = rectangles(r.out);
+        std::string last = c.kept ? c.kept : rectangles(level9)[20];
+        EXPECT_NE(std::find(found.begin(), found.end(), last), found.end()) << "the last obstacle, pinned, is gone:\n" << r.out;
+    }
+    RunResult past = levelgen({"3", "1", "1", "--from", "two.in", "--pin", "3"}, d.path);
+    EXPECT_EQ(past.status, 2);
+    EXPECT_EQ(past.err, "levelgen: --pin 3: two.in has 2 obstacles\n");
+}
+
+// A preset's words, SEED given its place, as levelgen --help lists them.
+std::vector<std::string> words_of(const Preset& p, const std::string& seed)
+{
+    std::istringstream in(p.arguments);
+    std::vector<std::string> w;
+    for (std::string s; in >> s;)
+        w.push_back(s == "SEED" ? seed : s);
+    return w;
+}
+
+// What a preset asks for of each quality, from its own words: 0 for what it does not name.
+const struct {
+    const char* option;
+    int (*measure)(const Found&);
+} asked_qualities[] = {{"--traps", traps},       {"--dead", dead_ends},       {"--decoys", decoys},
+                       {"--blockers", blockers}, {"--tempting", tempting}};
+
+int asks(const Preset& p, const char* option)
+{
+    std::vector<std::string> w = words_of(p, "1");
+    auto at = std::find(w.begin(), w.end(), option);
+    return at == w.end() || at + 1 == w.end() ? 0 : std::atoi((at + 1)->c_str());
+}
+
+// The presets grow from easy to expert: the way longer each time, and every quality a player
+// must see through asked for as often or more, and more of them in all.
+TEST(Presets, GrowFromEasyToExpert)
+{
+    const size_t count = sizeof presets / sizeof presets[0];
+    ASSERT_EQ(count, 4u);
+    EXPECT_STREQ(presets[0].name, "easy");
+    EXPECT_STREQ(presets[count - 1].name, "expert");
+    for (size_t k = 1; k < count; k++) {
+        const Preset &before = presets[k - 1], &p = presets[k];
+        EXPECT_GE(std::atoi(p.arguments), std::atoi(before.arguments) + 3) << p.name << " is not longer than " << before.name;
+        int more = 0;
+        for (const auto& q : asked_qualities) {
+            EXPECT_GE(asks(p, q.option), asks(before, q.option)) << p.name << " asks fewer " << q.option << " than " << before.name;
+            more += asks(p, q.option) - asks(before, q.option);
+        }
+        EXPECT_GT(more, 0) << p.name << " asks nothing more than " << before.name;
+    }
+}
+
+// The step of the board a level was laid on: the commonest gap between two neighbouring columns
+// or rows its corners stand in (the smaller of two as common).
+int board_step(const std::string& level)
+{
+    std::vector<int> xs, ys;
+    for (const std::string& line : rectangles(level)) {
+        std::istringstream in(line);
+        int x = 0, y = 0;
+        in >> x >> y;
+        xs.push_back(x);
+        ys.push_back(y);
+    }
+    std::vector<int> gaps;
+    for (std::vector<int>* v : {&xs, &ys}) {
+        std::sort(v->begin(), v->end());
+        v->erase(std::unique(v->begin(), v->end()), v->end());
+        for (size_t k = 1; k < v->size(); k++)
+            gaps.push_back((*v)[k] - (*v)[k - 1]);
+    }
+    std::sort(gaps.begin(), gaps.end());
+    int best = 0;
+    long most = 0;
+    for (int g : gaps)
+        if (std::count(gaps.begin(), gaps.end(), g) > most) {
+            most = std::count(gaps.begin(), gaps.end(), g);
+            best = g;
+        }
+    return best;
+}
+
+struct PresetCase {
+    const char* name;
+    std::vector<std::string> seeds; // each of which finds a level in the preset's tries
+};
+
+std::ostream& operator<<(std::ostream& o, const PresetCase& c)
+{
+    return o << c.name;
+}
+
+const PresetCase preset_cases[] = {
+    {"easy", {"1", "2", "3"}},
+    {"medium", {"1", "2", "3"}},
+    {"hard", {"1", "2", "3"}},
+    {"expert", {"2", "3", "5"}},
+};
+
+class LevelgenPresets : public ::testing::TestWithParam<PresetCase> {};
+
+// Each seed's level: the preset's arguments' own, byte for byte (for the first seed); winnable
+// in the preset's moves, with at least what it asks for; fair by every rule levelcheck prints
+// and fairness_text names. The seeds' levels stand on boards of more than one step.
+TEST_P(LevelgenPresets, FindFairLevelsOfWhatTheyAsk)
+{
+    const PresetCase& c = GetParam();
+    const Preset* p = nullptr;
+    for (const Preset& q : presets)
+        if (c.name == std::string(q.name))
+            p = &q;
+    ASSERT_NE(p, nullptr) << "no preset " << c.name;
+    std::vector<std::string> levels;
+    for (const std::string& seed : c.seeds) {
+        Found f = find({"--preset", c.name, seed});
+        ASSERT_FALSE(f.level.empty()) << c.name << " " << seed;
+        if (levels.empty()) {
+            ScratchDir d;
+            EXPECT_EQ(levelgen(words_of(*p, seed), d.path).out, f.level) << "--preset " << c.name << " is not its own arguments";
+        }
+        levels.push_back(f.level);
+        std::string moves = std::string("winnable in ") + std::to_string(std::atoi(p->arguments)) + " moves";
+        EXPECT_NE(f.report.find(moves), std::string::npos) << c.name << " " << seed << ":\n" << f.report;
+        for (const auto& q : asked_qualities)
+            EXPECT_GE(q.measure(f), asks(*p, q.option)) << c.name << " " << seed << ": " << q.option << "\n" << f.level << f.report;
+        for (const Warning& w : fairness_text(f.level))
+            ADD_FAILURE() << c.name << " " << seed << ": unfair: " << warning_text(w) << "\n" << f.level;
+    }
+    std::vector<int> steps;
+    for (const std::string& level : levels)
+        steps.push_back(board_step(level));
+    EXPECT_NE(std::count(steps.begin(), steps.end(), steps[0]), long(steps.size()))
+        << c.name << ": every seed's level stands on a board of " << steps[0] << " px";
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, LevelgenPresets, ::testing::ValuesIn(preset_cases),
+                         [](const ::testing::TestParamInfo<PresetCase>& i) { return std::string(i.param.name); });
 
 } // namespace

@@ -1,28 +1,26 @@
 // A new level for a player, found in the browser by levelgen's own search (generator.mjs): one
-// of a few sets of qualities from easy to hard, checked fair before play; the level of the day,
-// the same for everyone on a UTC date; and #gen=ARGS links (levelgen's arguments, a comma
+// of levelgen's presets, easy to expert (presets.mjs, made from the desktop's at build time),
+// checked fair before play; the level of the day, a hard one, the same for everyone on a UTC date; and #gen=ARGS links (levelgen's arguments, a comma
 // between two), which play the level levelgen finds for them. A level found goes into the
 // address beside its arguments, #gen=ARGS&level=..., so that the page plays it as a level from
 // the address and a reload plays it again without a search. Imported by main.mjs before all else
 // for a link still to be searched, which holds the page's start until its level is found; else
 // once the game has shown its first frame.
+import { presets as kinds } from '../presets.mjs';
 import { genArgs } from './address.mjs';
 import { linkLine } from './report.mjs';
 
-// MOVES, TRIES and OBSTACLES for levelgen, and its options; the seed is drawn, or the date's.
-export const kinds = [
-    { name: 'easy', moves: 4, tries: 2000, obstacles: 8, options: ['--traps', '1'] },
-    { name: 'medium', moves: 7, tries: 2000, obstacles: 14, options: ['--traps', '1', '--decoys', '1', '--dead', '2'] },
-    { name: 'hard', moves: 9, tries: 2000, obstacles: 20, options: ['--decoys', '2', '--blockers', '1', '--tempting', '1'] },
-];
-const dayKind = kinds[1];
+// levelgen's arguments for each, SEED where the seed goes: drawn, or the date's.
+const dayKind = kinds.find(k => k.name === 'hard');
 const seedsTried = 5; // seeds, one after another, until a level is found and fair
 const seedRange = 4e9; // drawn seeds stay clear of levelgen's largest, 4294967295
 
 const $ = id => document.getElementById(id);
 const state = { search: null, checker: null, box: null, notes: null, said: null, stop: null };
 
-export const argsOf = (kind, seed) => [kind.moves, seed, kind.tries, kind.obstacles, ...kind.options].map(String);
+// The preset's own words, as `levelgen --preset NAME SEED` takes them, so that the link keeps its
+// level whatever later presets ask.
+export const argsOf = (kind, seed) => kind.args.map(a => a === 'SEED' ? String(seed) : a);
 // The date as a number, 20261219 for 19 December 2026 in UTC.
 export const daySeed = (date = new Date()) => date.getUTCFullYear() * 10000 + (date.getUTCMonth() + 1) * 100 + date.getUTCDate();
 
