@@ -61,10 +61,13 @@ function desktop(dir, name, bytes) {
     fs.writeFileSync(file, bytes);
     const r = spawnSync(levelcheck, [file], { maxBuffer: 1 << 24 });
     assert.equal(r.error, undefined, `levelcheck did not run: ${r.error}`);
-    const out = lines(r.stdout), err = lines(r.stderr);
+    // The fairness lines come last, apart in the browser's answer.
+    const printed = lines(r.stdout), err = lines(r.stderr), unfair = /^  unfair: /;
+    const out = printed.filter(l => !unfair.test(l)), broken = printed.filter(l => unfair.test(l));
+    assert.deepEqual(printed, [...out, ...broken], `${name}: a fairness line before the report's end`);
     // The reader, as "box|obstacle|exit X Y W H" lines and "whole 0|1".
     const read = execFileSync(reference, ['level', file], { encoding: 'utf8' }).trim().split('\n');
-    return { file, check: { out, err, status: r.status }, read };
+    return { file, check: { out, err, unfair: broken, status: r.status }, read };
 }
 
 // The reference tool's lines for what the browser's reader left.

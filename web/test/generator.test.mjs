@@ -22,10 +22,12 @@ const table = {
     'near misses': ['3', '1', '600', '10', '--near', '2'],
     'big obstacles': ['5', '1', '400', '10', '--big', '3'],
     'random arrows': ['3', '1', '400', '10', '--random', '40'],
-    'backward decoys': ['5', '10', '400', '10', '--decoys', '3'],
+    'backward decoys': ['5', '2', '400', '10', '--decoys', '3'],
     'extra places': ['5', '1', '400', '10', '--extra', '6'],
     'a tempting trap': ['8', '5', '--tempting', '1'],
-    'all a reasoner meets': ['8', '2', '--decoys', '2', '--blockers', '1', '--tempting', '1'],
+    'all a reasoner meets': ['8', '3', '--decoys', '2', '--blockers', '1', '--tempting', '1'],
+    'the easy preset': ['--preset', 'easy', '3'],
+    'the expert preset': ['--preset', 'expert', '2'],
     'fifteen moves': ['15', '5', '3000', '--traps', '1'],
     'the largest seed': ['6', '4294967295', '300'],
     'from a level, pieces pinned': ['6', '1', '2000', '--from', 'start.in', '--pin', '0', '--pin', '3', '--pin', '21'],
@@ -100,7 +102,7 @@ test('levelgen in the browser prints the desktop\'s level for every argument set
 // promise gives that level, and nothing the worker might still have said changes it.
 test('a search stopped keeps the best level found so far; stopped before one, it says so', limit, t => inBrowser(t, async page => {
     await page.goto(address());
-    const args = ['8', '2', '--decoys', '2', '--blockers', '1', '--tempting', '1'];
+    const args = ['8', '3', '--decoys', '2', '--blockers', '1', '--tempting', '1'];
     const got = await page.eval(`(async () => {
         const { generate } = await import('./generator.mjs');
         const control = new AbortController();
@@ -136,4 +138,24 @@ test('a search stopped keeps the best level found so far; stopped before one, it
         fs.rmSync(dir, { recursive: true, force: true });
     }
     assert.deepEqual(got.stopped, { stopped: true, status: 1, message: 'levelgen: stopped before a level with all that was asked was found' });
+}));
+
+// The page's presets (presets.mjs, made at build time) are levelgen's own, as its usage lists
+// them, and each found in the browser is the level the desktop's `levelgen --preset` finds.
+test('the page\'s presets are levelgen\'s, and each finds in the browser the desktop\'s level', limit, t => inBrowser(t, async page => {
+    const { presets } = await import(new URL('../../build-web/presets.mjs', import.meta.url));
+    const usage = spawnSync(levelgen, ['--help'], { encoding: 'utf8' }).stdout;
+    const listed = [...usage.matchAll(/^ +([a-z]+): (\d+ SEED .*)$/gm)].map(([, name, args]) => ({ name, args: args.split(' ') }));
+    assert.deepEqual(presets.map(({ name, args }) => ({ name, args })), listed);
+    assert.deepEqual(presets.map(p => p.name), ['easy', 'medium', 'hard', 'expert']);
+    await page.goto(address());
+    const seed = '2';
+    const got = await inPage(page, presets.map(p => p.args.map(a => a === 'SEED' ? seed : a)));
+    presets.forEach((p, i) => {
+        const want = desktop(['--preset', p.name, seed]);
+        assert.equal(want.status, 0, `levelgen --preset ${p.name} ${seed}: ${want.err}`);
+        assert.equal(got[i].status, 0, `${p.name} in the browser: ${got[i].err}`);
+        assert.equal(got[i].out, want.out, `${p.name}: another level than the desktop's --preset`);
+        t.diagnostic(`  ${p.name}: desktop ${want.ms.toFixed(0)} ms, browser ${got[i].ms.toFixed(0)} ms`);
+    });
 }));

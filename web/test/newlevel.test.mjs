@@ -1,7 +1,8 @@
 // A new level for a player, found in the browser: a #gen= link plays the level the desktop's
 // levelgen prints for its arguments, the same on every load, with the plain #level= link
-// offered beside it; "New level" and "Level of the day" play a fair level found so, the day's
-// the same on two loads and seeded by the UTC date; bad arguments get levelgen's usage words.
+// offered beside it; "New level" and "Level of the day" play a fair level of levelgen's preset
+// (the day's a hard one), the one `levelgen --preset` finds, the day's the same on two loads and
+// seeded by the UTC date; bad arguments get levelgen's usage words.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -12,7 +13,8 @@ import { test } from 'node:test';
 import { inBrowser, levelcheck, levelgen, limit, open, openPlay, reloading, state } from './game.mjs';
 import { frame, picture, readLevel, root, shows } from './screens.mjs';
 
-// levelgen's level for these arguments, on the desktop: its text and the level as the game reads it.
+// levelgen's level for these arguments, on the desktop: its text, the level as the game reads it,
+// and what levelcheck says of it, its fairness lines among them.
 function desktop(args) {
     const r = spawnSync(levelgen, args, { encoding: 'utf8' });
     assert.equal(r.status, 0, `levelgen ${args.join(' ')}: ${r.stderr}`);
@@ -78,10 +80,12 @@ test('"New level" plays a fair level of the kind chosen, the one levelgen finds 
         await shows(page, picture('meniu.jpg'));
         const hash = await hashOf(page);
         const args = genPart(hash).split(',');
-        assert.equal(args[0], '4', hash);
+        assert.equal(args[0], '5', hash);
         const want = desktop(args);
         assert.equal(levelPart(hash), numbers(want.text));
-        assert.match(want.check.stdout, /winnable in 4 moves/);
+        assert.equal(desktop(['--preset', 'easy', args[1]]).text, want.text, 'not the level of levelgen --preset easy');
+        assert.match(want.check.stdout, /winnable in 5 moves/);
+        assert.doesNotMatch(want.check.stdout, /^  unfair: /m, 'the level found breaks a fairness rule');
         assert.equal(want.check.stderr, '', 'levelcheck warns of the level found');
         await plays(page, want.level);
     }));
@@ -102,6 +106,9 @@ test('the level of the day is the same on two loads, from the UTC date as the se
             assert.ok(Number(args[1]) >= day && Number(args[1]) < day + 5, `the seed ${args[1]}, on ${day}`);
             const want = desktop(args);
             assert.equal(levelPart(seen.at(-1)), numbers(want.text));
+            assert.equal(desktop(['--preset', 'hard', args[1]]).text, want.text, 'not the level of levelgen --preset hard');
+            assert.match(want.check.stdout, /winnable in 13 moves/);
+            assert.doesNotMatch(want.check.stdout, /^  unfair: /m, 'the level of the day breaks a fairness rule');
             assert.equal(want.check.stderr, '', 'levelcheck warns of the level of the day');
             if (load === 2)
                 await plays(page, want.level);
