@@ -8,8 +8,8 @@
 # desktop game's under Xvfb, Chromium's CPU with the box at rest, the page's Restart into play
 # at CPU x4, the level editor's analysis in the browser beside the same natively, the page's
 # first menu frame on a slow phone's line, first and second visit, the editor's answers to a
-# drag at 60 moves a second, and levelgen's search in the browser beside the desktop's, with
-# the page's longest task while it runs.
+# drag at 60 moves a second, levelgen's search in the browser beside the desktop's, with the
+# page's longest task while it runs, and each of levelgen's presets found in the browser.
 #
 #   ./bench.sh [BENCHMARK FLAGS]     e.g. --benchmark_filter=frame
 # BENCH_REPETITIONS (default 15): repetitions of each benchmark, run in random interleaved order.
@@ -235,6 +235,18 @@ if gen=$(node "$slidebox_root/bench/web_levelgen.mjs" "$dir/levelcheck/levelgen"
                      (k == 0 ? "PASS" : "FAIL"), t, k }' <<<"$gen"
 else
     echo "FAIL  levelgen in the browser: not measured"
+fi | tee -a "$dir/bench.txt"
+
+# Each preset found in the browser as the game page finds it, over 20 seeds.
+echo
+echo "each of levelgen's presets found in the browser, seeds 1 to ${PRESET_SEEDS:-20} ..."
+if found=$(node "$slidebox_root/bench/web_presets.mjs" "${PRESET_SEEDS:-20}"); then
+    awk '/^preset / { name = $2; sub(/:$/, "", name); m = $4; s = $6
+            printf "  %-8s median %5d ms, slowest %5d ms, %d searches\n", name, m, s, $8
+            printf "%s  the %s preset found in the browser: median %d ms, target <= 2000 ms; slowest %d ms, target <= 5000 ms\n",
+                   (m <= 2000 && s <= 5000 ? "PASS" : "FAIL"), name, m, s }' <<<"$found"
+else
+    echo "FAIL  the presets in the browser: not measured"
 fi | tee -a "$dir/bench.txt"
 
 ! grep -q '^FAIL' "$dir/bench.txt"

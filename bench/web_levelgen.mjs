@@ -15,7 +15,7 @@ const rounds = Number(process.argv[3] || 3);
 export const sets = [
     ['7', '1', '2000', '14', '--traps', '1', '--decoys', '1', '--dead', '2'],
     ['8', '5', '--tempting', '1'],
-    ['8', '2', '--decoys', '2', '--blockers', '1', '--tempting', '1'],
+    ['8', '3', '--decoys', '2', '--blockers', '1', '--tempting', '1'],
     ['15', '5', '3000', '--traps', '1'],
 ];
 

@@ -239,7 +239,7 @@ std::string measures_json(const Exploration& e, const Analysis& a)
                 ",\"moves\":" + std::to_string(e.solution.size()) + ",\"first\":" + first + ",\"tempting\":" + tempting +
                 ",\"decoys\":" + decoys + ",\"blockers\":" + blockers + ",\"passes\":" + passes +
                 ",\"extra_forward\":" + std::to_string(extra_forward) +
-                ",\"extra_backward\":" + std::to_string(extra_backward) + "}");
+                ",\"extra_backward\":" + std::to_string(extra_backward) + ",\"fair_gap\":" + std::to_string(fair_near_miss) + "}");
 }
 
 const char* done(std::string json)

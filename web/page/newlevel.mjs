@@ -52,38 +52,48 @@ function progress(started) {
     };
 }
 
-// A search that the Stop button ends; rejects when stopped, as a stopped search's level is not
-// the one its link gives.
-async function search(args) {
+const stoppedError = () => Object.assign(new Error('Stopped.'), { stopped: true });
+
+// A search that the Stop button ends: { text, stopped }. A stopped search's level, the best with
+// all asked found so far, is not the one its link gives: given only when asked to keep it, else
+// it rejects. The choice's data-found says whether one has been found yet.
+async function search(args, { keep = false } = {}) {
     state.search?.abort();
     const control = new AbortController();
     state.search = control;
+    delete state.box.dataset.found;
     try {
         // Fetched only for a search, so that the game's start waits for none of it.
         const { generate } = await import('../generator.mjs');
-        const text = await generate(args, progress(performance.now()), { signal: control.signal });
-        if (control.signal.aborted)
-            throw Object.assign(new Error('Stopped.'), { stopped: true });
-        return text;
+        const show = progress(performance.now());
+        const text = await generate(args, step => {
+            if (step.valid)
+                state.box.dataset.found = 'yes';
+            show(step);
+        }, { signal: control.signal });
+        const stopped = control.signal.aborted;
+        if (stopped && !keep)
+            throw stoppedError();
+        return { text, stopped };
     } finally {
         if (state.search === control)
             state.search = null;
     }
 }
 
-// A level of this kind from seed on that has all asked and keeps the fairness rules.
+// A level of this kind from seed on that has all asked and keeps the fairness rules; stopped,
+// the best such found so far, with no arguments, as they would give another.
 async function findFair(kind, seed) {
-    if (!state.checker) {
-        const { loadChecker } = await import('../checker.mjs');
-        state.checker = loadChecker();
-    }
-    const checker = await state.checker;
+    // Loaded while the search runs.
+    state.checker ??= import('../checker.mjs').then(m => m.loadChecker());
     for (let k = 0; k < seedsTried; k++) {
         const args = argsOf(kind, seed + k);
         try {
-            const text = await search(args);
-            if (checker.fairness(text).length === 0)
-                return { args, text };
+            const { text, stopped } = await search(args, { keep: true });
+            if ((await state.checker).fairness(text).length === 0)
+                return { args: stopped ? null : args, text };
+            if (stopped)
+                throw stoppedError();
         } catch (e) {
             if (e.stopped || e.status !== 1)
                 throw e;
@@ -92,9 +102,12 @@ async function findFair(kind, seed) {
     throw new Error(`No fair ${kind.name} level was found from ${seedsTried} seeds; try again.`);
 }
 
+// The address of a level found: its arguments and its numbers, or the numbers alone.
+const addressOf = ({ args, text }) => here() + (args ? genHash(args) + '&' : '#') + levelHash(text);
+
 // The page again, playing the level found.
-function play({ args, text }) {
-    history.pushState(null, '', here() + genHash(args) + '&' + levelHash(text));
+function play(found) {
+    history.pushState(null, '', addressOf(found));
     location.reload();
 }
 
@@ -151,8 +164,7 @@ async function fromAddress() {
     if (location.hash === '#day') {
         say('Searching for the level of the day…', { stoppable: true });
         try {
-            const found = await findFair(dayKind, daySeed());
-            history.replaceState(null, '', here() + genHash(found.args) + '&' + levelHash(found.text));
+            history.replaceState(null, '', addressOf(await findFair(dayKind, daySeed())));
         } catch (e) {
             say(e.stopped ? 'Stopped: the shipped levels are played.' : '');
             if (!e.stopped)
@@ -162,8 +174,8 @@ async function fromAddress() {
     } else if (args && !hasLevel(location.hash)) {
         say(`Searching for the level of this link (levelgen ${args.join(' ')})…`, { stoppable: true });
         try {
-            const text = await search(args);
-            history.replaceState(null, '', here() + genHash(args) + '&' + levelHash(text));
+            const { text } = await search(args);
+            history.replaceState(null, '', addressOf({ args, text }));
         } catch (e) {
             say(e.stopped ? 'Stopped: the shipped levels are played.' : '');
             if (!e.stopped)

@@ -90,6 +90,38 @@ test('"New level" plays a fair level of the kind chosen, the one levelgen finds 
         await plays(page, want.level);
     }));
 
+// Stop pressed the moment the search has a level with all asked (in the very task that says so,
+// before the search can end by itself): that level is played, fair, by its numbers alone, as
+// the preset's arguments would give another.
+test('Stop, once a level with all asked is found, plays the best found, fair, by its plain #level= link', limit, t =>
+    inBrowser(t, async page => {
+        await open(page);
+        await openChoice(page);
+        await page.eval(`(() => {
+            const box = document.getElementById('new');
+            document.getElementById('new-kind').value = 'expert';
+            new MutationObserver(() => {
+                if (box.dataset.found === 'yes')
+                    document.getElementById('new-stop').click();
+            }).observe(box, { attributes: true, attributeFilter: ['data-found'] });
+        })()`);
+        await reloading(page, () => page.eval('document.getElementById("new-level").click()'));
+        await state(page, 'running');
+        const hash = await hashOf(page);
+        assert.equal(genPart(hash), undefined, `a stopped search's level under its arguments: ${hash}`);
+        const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'slidebox-stopped-'));
+        try {
+            const file = path.join(dir, 'stopped.in');
+            fs.writeFileSync(file, levelPart(hash).split(',').join(' ') + '\n');
+            const check = spawnSync(levelcheck, [file], { encoding: 'utf8' });
+            assert.match(check.stdout, /winnable in 17 moves/);
+            assert.doesNotMatch(check.stdout, /^  unfair: /m, 'the level kept breaks a fairness rule');
+            await plays(page, readLevel(file));
+        } finally {
+            fs.rmSync(dir, { recursive: true, force: true });
+        }
+    }));
+
 test('the level of the day is the same on two loads, from the UTC date as the seed, and #day opens it', limit, t =>
     inBrowser(t, async page => {
         const seen = [];

@@ -41,14 +41,15 @@ test('a click on a piece an answer line names selects it; on a place, marks it o
 // What levelcheck's lines say of each rule of Designing a level, read from the desktop program.
 function measured(out, warnings) {
     const num = re => Number((re.exec(out) || [0, 0])[1]);
-    const near = [...out.matchAll(/slides past the corner of obstacle \d+ .*?, (\d+) px off its line/g)].map(m => Number(m[1]));
+    // Those levelcheck does not flag as too close to see.
+    const near = [...out.matchAll(/slides past the corner of obstacle \d+ .*?, \d+ px off its line(?! \(under)/g)];
     const extra = /extra places: (\d+) forward, (\d+) backward/.exec(out) || [0, 0, 0];
     return [
         /first move \w+: a trap:/.test(out),
         num(/tempting traps: (\d+) of/) > 0,
         num(/(\d+) backward decoys?/) > 0,
         num(/blockers: (\d+) resting place/) > 0,
-        near.some(n => n >= 5),
+        near.length > 0,
         Number(extra[1]) + Number(extra[2]) > 0,
         !warnings.some(w => w.kind === 'not-whole'),
     ];
