@@ -507,7 +507,8 @@ std::string summary(const Judged& j, const Wants& w)
 // current one changed once or twice; false when none could be made.
 bool Search::candidate(Layout& c)
 {
-    const long patience = 150; // changes without a better score before starting afresh
+    // Changes without a better score before starting afresh: a longer way takes longer to come.
+    const long patience = std::max(150L, 30L * want.moves);
     if (current_j.score <= -1e9 || since_better >= patience) {
         bool ok = false;
         for (int attempt = 0; attempt < 100 && !ok; attempt++)
