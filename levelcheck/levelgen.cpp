@@ -28,9 +28,10 @@ void (*search_watch)(const SearchStep&) = nullptr;
 namespace {
 
 // Each fresh layout draws its own board, so that levels differ from seed to seed: cells of 35 to
-// 60 pixels, its first row and column somewhere in the first cell (on a multiple of 5), the last at most at 750 and
-// 550, inside the window and off its loss lines. Neighbours stand the cell less a box apart, never
-// under the gap a player sees. A level started from keeps the 50-pixel board.
+// 60 pixels, its first row and column somewhere in the first cell (on a multiple of 5), the last
+// at most at 750 and 550, inside the window and off its loss lines. Neighbours stand the cell
+// less a box apart, never under the gap a player sees. A level started from keeps the 50-pixel
+// board.
 struct Board {
     int cell = 50, x0 = 0, y0 = 0, columns = 15, rows = 11;
 };
@@ -113,7 +114,7 @@ struct Judged {
 // The changes a layout is improved by, and how often each is tried, of all their weights.
 enum Change {
     MoveObstacle,  // anywhere on the board, into line with another piece most of the time
-    Nudge,         // an obstacle off the board by 5 to 20 px: a near miss to be, or a trap's place
+    Nudge,         // an obstacle off the board by 10 to 20 px: a near miss to be, or a trap's place
                    // just off the exit's row or column, where it tempts
     Resize,        // an obstacle to a big one and back: a body to be slid through
     AddObstacle,
