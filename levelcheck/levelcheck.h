@@ -98,7 +98,7 @@ std::vector<unsigned char> draw_marks(const Sketch& sketch);
 // keeps too: every piece whole on screen; no two on one corner; no two corners 1 to
 // fair_near_miss - 1 px apart across or down, nor a corner so near a loss line; no obstacle's
 // corner under another piece; no two obstacles overlapping or nearer than fair_near_miss px,
-// nor the box over the exit. One warning for each piece that breaks one, naming the pieces
+// nor the box and the exit overlapping. One warning for each piece that breaks one, naming the pieces
 // concerned. Pieces: 0 the box, 1 to obstacle_limit obstacle k, exit_piece the exit.
 const int exit_piece = obstacle_limit + 1;
 struct Warning {

@@ -202,7 +202,7 @@ std::vector<Warning> fairness_text(const std::string& text)
             warn(Warning::NearLossLine, a, nullptr, d);
     // The box and the exit are drawn over the obstacles, each in its own colour: they may stand
     // on an obstacle's body, never on its corner. Obstacles share one grey, so two of them too
-    // close read as one shape; the box over the exit would hide it.
+    // close read as one shape; the box and the exit overlapping hide one of them.
     auto obstacle = [](const Piece& a) { return a.id >= 1 && a.id <= obstacle_limit; };
     for (const Piece& a : p)
         for (const Piece& b : p)

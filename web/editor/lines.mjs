@@ -128,7 +128,8 @@ export function showAnswer(a, to) {
         v.textContent = verdict;
     v.className = ['winnable', 'unwinnable', 'unreadable'][status];
     // A drag's quick answer has no random player's games: their line comes once it is let go.
-    lines($('out'), a.quick && status === 0 ? [...a.check.out, '  random arrows: their share comes when the piece is let go'] : a.check.out, to);
+    const out = a.quick && status === 0 ? [...a.check.out, '  random arrows: their share comes when the piece is let go'] : a.check.out;
+    lines($('out'), [...out, ...a.check.unfair], to);
     lines($('err'), a.check.err, to);
     $('answer').dataset.ms = a.ms.toFixed(2);
     warnings(a.fairness, to);

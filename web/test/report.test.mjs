@@ -144,7 +144,8 @@ test("a box of negative size gets levelcheck's fairness words, and is played as 
         await open(page, '#level=' + [0, 100, 450, -25, 25, 700, 450, 25, 25].join(','));
         const s = await shown(page);
         assert.deepEqual(s.levels[0].said, []);
-        assert.deepEqual(s.fair, ['the box (100, 450, 65511 x 25) is not whole in the window']);
+        assert.deepEqual(s.fair, ['the box (100, 450, 65511 x 25) is not whole in the window',
+            'the exit (700, 450, 25 x 25) overlaps the box (100, 450, 65511 x 25)']);
     }));
 
 test('on a phone a long report is read whole: the page scrolls to it, no box inside it scrolls', limit, t =>
