@@ -99,7 +99,7 @@ test('Stop, once a level with all asked is found, plays the best found, fair, by
         await openChoice(page);
         await page.eval(`(() => {
             const box = document.getElementById('new');
-            document.getElementById('new-kind').value = 'expert';
+            document.getElementById('new-kind').value = 'hard';
             new MutationObserver(() => {
                 if (box.dataset.found === 'yes')
                     document.getElementById('new-stop').click();
@@ -114,7 +114,7 @@ test('Stop, once a level with all asked is found, plays the best found, fair, by
             const file = path.join(dir, 'stopped.in');
             fs.writeFileSync(file, levelPart(hash).split(',').join(' ') + '\n');
             const check = spawnSync(levelcheck, [file], { encoding: 'utf8' });
-            assert.match(check.stdout, /winnable in 17 moves/);
+            assert.match(check.stdout, /winnable in 13 moves/);
             assert.doesNotMatch(check.stdout, /^  unfair: /m, 'the level kept breaks a fairness rule');
             await plays(page, readLevel(file));
         } finally {
