@@ -23,7 +23,7 @@ emcc -std=c++20 -O2 -Wall -Wextra -Isrc -include web/rect.h \
     -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT -sASYNCIFY_IMPORTS=next_refresh,data_wait -sEXIT_RUNTIME=1 \
     -sEXPORTED_RUNTIME_METHODS=FS,callMain -sFORCE_FILESYSTEM=1 \
     -sINVOKE_RUN=0 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web \
-    -Wl,--wrap=SDL_Init,--wrap=SDL_FillRect,--wrap=SDL_UpperBlit,--wrap=IMG_Load,--wrap=SDL_Delay,--wrap=SDL_FreeSurface \
+    -Wl,--wrap=SDL_Init,--wrap=SDL_FillRect,--wrap=SDL_UpperBlit,--wrap=IMG_Load,--wrap=SDL_Delay,--wrap=SDL_FreeSurface,--wrap=SDL_PollEvent \
     -o "$out/slidebox.js"
 node web/pack.mjs data "$out"
 node web/make-presets.mjs "$out"

@@ -366,6 +366,25 @@ EMSCRIPTEN_KEEPALIVE const unsigned char* level_drawn()
     return drawn.data();
 }
 
+// A shortest way through the level, from its start or, with placed, from the box resting at
+// (x, y), as levelcheck finds it for that level with its box there: {read, start (0 on, 1 won,
+// 2 lost: the first frame), winnable, way: [arrow, ...]}, arrows 0 Up, 1 Left, 2 Down, 3 Right.
+// For the game page's moves against the shortest, and its hint.
+EMSCRIPTEN_KEEPALIVE const char* level_way(const char* bytes, int size, int placed, int x, int y)
+{
+    SavedLevel kept;
+    FileRead f = read_level_text(std::string(bytes, static_cast<size_t>(size)));
+    if (f.taken < f.needed)
+        return done("{\"read\":false}");
+    if (placed) {
+        patrat.x = static_cast<Sint16>(x);
+        patrat.y = static_cast<Sint16>(y);
+    }
+    Exploration e = explore();
+    return done("{\"read\":true,\"start\":" + std::to_string(e.start) + ",\"winnable\":" + (e.winnable ? "true" : "false") +
+                ",\"way\":" + list(e.solution, [](int a) { return std::to_string(a); }) + "}");
+}
+
 // The game's pace in the browser, in frames a second and the most it makes up (ms), so that
 // a level tried on the editor's picture moves as it does on the game page.
 EMSCRIPTEN_KEEPALIVE double try_frame_rate()

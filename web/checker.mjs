@@ -36,6 +36,9 @@
 //                      call; drawn { at: [x, y, w, h], same }: the rectangle holding every mark
 //                      (0 wide when there is none), and whether the marks are pixel for pixel
 //                      those the module drew before
+//   way(text, at)      { read, start, winnable, way: [arrow, ...] }: a shortest win as levelcheck
+//                      finds it, from the level's start or, with at [x, y], from the box resting
+//                      there; start the first frame's outcome (0 on, 1 won, 2 lost)
 //   pace               { frameRate, mostBehind }: the game page's frames a second, and the
 //                      most it makes up after a pause (ms)
 //
@@ -115,6 +118,7 @@ export async function loadChecker(base = new URL('.', import.meta.url)) {
             return { ...f, spans: f.spans.map(span), stop: f.stop && span(f.stop) };
         },
         measures: text => call(m._level_measures, text),
+        way: (text, at = null) => call(m._level_way, text, at ? 1 : 0, at?.[0] ?? 0, at?.[1] ?? 0),
         answer: (text, quick = false, copy = true) => ({ ...call(m._level_answer, text, quick ? 1 : 0), marks: drawn(m._level_drawn(), copy) }),
         tryStart: text => call(m._try_start, text),
         tryFrames: (frames, arrow = -1) => json(m._try_frames(frames, arrow)),

@@ -139,11 +139,67 @@ static void note_screen(const SDL_Surface* picture)
     }
 }
 
+static int restart_level = 0;  // the level the next restart-cycle pass plays, 0: as the game goes
+
+// The box as the page follows it, from the level state at the start of each play frame (what
+// the last frame's step left): the page counts a move where the box sets off from rest, or turns
+// without a frame at rest, and hears where it comes to rest (Module.onBox, arrow -1), so that
+// it counts what the game did, never the keys it was sent. A press in the very frame the box
+// lands, the same way on, reads as one slide.
+EM_JS(void, tell_box, (int arrow, int x, int y), {
+    if (Module.onBox)
+        Module.onBox(arrow, x, y);
+});
+
+static struct {
+    bool playing = false, resting = false;
+    int x = 0, y = 0, dx = 0, dy = 0;
+} seen;
+
+// A box placed by the page's take back, given to the next restart-cycle pass once it has read
+// its level (at its menu's first frame): the rules start from there as from a level's start.
+static struct {
+    bool pending = false;
+    int x = 0, y = 0;
+} placed;
+
+static void follow_box(const SDL_Surface* picture)
+{
+    if (picture == img && placed.pending && restart_level == 0) {
+        patrat.x = static_cast<Sint16>(placed.x);
+        patrat.y = static_cast<Sint16>(placed.y);
+        placed.pending = false;
+    }
+    if (picture != img3 || picture == nullptr) {
+        seen.playing = false;
+        return;
+    }
+    int x = patrat.x, y = patrat.y;
+    if (!seen.playing) {
+        seen = {true, true, x, y, 0, 0};
+        tell_box(-1, x, y);
+        return;
+    }
+    int dx = x - seen.x, dy = y - seen.y;
+    if (dx == 0 && dy == 0) {
+        if (!seen.resting) {
+            seen.resting = true;
+            tell_box(-1, x, y);
+        }
+        return;
+    }
+    if (seen.resting || dx != seen.dx || dy != seen.dy)
+        tell_box(dy < 0 ? 0 : dx < 0 ? 1 : dy > 0 ? 2 : 3, seen.x, seen.y);
+    seen = {true, false, x, y, dx, dy};
+}
+
 extern "C" int __real_SDL_UpperBlit(SDL_Surface* src, const SDL_IntRect* srcrect, SDL_Surface* dst, SDL_IntRect* dstrect);
 extern "C" int __wrap_SDL_UpperBlit(SDL_Surface* src, const SDL_IntRect* srcrect, SDL_Surface* dst, SDL_IntRect* dstrect)
 {
-    if (dst == screen && srcrect == nullptr && dstrect == nullptr)
+    if (dst == screen && srcrect == nullptr && dstrect == nullptr) {
         note_screen(src);
+        follow_box(src);
+    }
     if (dst != screen) {
         own_canvas(dst, true);
         pictures_changed++;
@@ -207,7 +263,6 @@ EM_JS(void, refuse_unload, (bool refuse), {
     }
 });
 
-static int restart_level = 0;  // the level the next restart-cycle pass plays, 0: as the game goes
 static void push_key(Uint32 type, SDLKey key)
 {
     SDL_Event e{};
@@ -298,6 +353,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void start_at(int level)
 extern "C" EMSCRIPTEN_KEEPALIVE void restart_at(int level)
 {
     restart_level = level;
+    placed.pending = false;
     if (showing == MenuScreen) {
         push_key(SDL_KEYDOWN, SDLK_h);
         push_key(SDL_KEYUP, SDLK_h);
@@ -308,4 +364,30 @@ extern "C" EMSCRIPTEN_KEEPALIVE void restart_at(int level)
 extern "C" EMSCRIPTEN_KEEPALIVE int level_playing()
 {
     return nivel;
+}
+
+// The page's Take back: `level` played again through restart_at, with the box set at (x, y), a
+// place it rested on, before the play screen's first frame.
+extern "C" EMSCRIPTEN_KEEPALIVE void restart_placed(int level, int x, int y)
+{
+    restart_at(level);
+    placed = {true, x, y};
+}
+
+// While the page asks "End the game?" the game takes no event and runs no step: it waits at its
+// next look for events, its last frame shown, from one display refresh to the next.
+static bool asking = false;
+extern "C" EMSCRIPTEN_KEEPALIVE void hold(bool on)
+{
+    asking = on;
+}
+
+extern "C" int __real_SDL_PollEvent(SDL_Event* event);
+extern "C" int __wrap_SDL_PollEvent(SDL_Event* event)
+{
+    while (asking) {
+        show_latest();
+        next_refresh();
+    }
+    return __real_SDL_PollEvent(event);
 }

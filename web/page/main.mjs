@@ -2,8 +2,11 @@
 // played and which screen is shown, keeps the levels won, offers a choice of level and a
 // restart, checks the player's own levels before play, and says when the game has ended. It
 // talks to the game only through the keyboard's events and a few exported functions:
-// start_at, restart_at, level_playing, quit_request, and Module.onScreen, which the game calls.
+// start_at, restart_at, restart_placed, hold, level_playing, quit_request, and Module.onScreen
+// and Module.onBox, which the game calls.
+import { aids } from './aid.mjs';
 import { genArgs, levelHash } from './address.mjs';
+import { bestOf, bests, bestWords, keepWin } from './best.mjs';
 import { fit } from './fit.mjs';
 import { keyboard, send } from './keys.mjs';
 import { forgetChosen, keepChosen, ownLevels } from './levels.mjs';
@@ -12,7 +15,9 @@ import { first, forgetOwn, keep, kept, last } from './place.mjs';
 import { forgetProgress, progress, reached, won } from './progress.mjs';
 import { watchScreens } from './screens.mjs';
 import { onDropped } from './stored.mjs';
+import { result, wonWords } from './tally.mjs';
 import { touch } from './touch.mjs';
+import { shortest } from './way.mjs';
 
 // What the first frame needs none of comes after it, so that a slow line brings the game first:
 // the choice of a new level (unless the address asks for a search, which the start waits for),
@@ -39,6 +44,7 @@ onDropped(line => {
 const own = ownLevels();
 const start = kept(own.set);
 const done = progress(own.set);
+bests(own.set);
 // The editor opens the set being played.
 $('editor').href = 'editor.html' + (own.levels.length ? levelHash(own.levels.map(l => new TextDecoder().decode(l.bytes).split(/[ \t\n\v\f\r]+/).filter(w => w))) : '');
 
@@ -56,11 +62,13 @@ function newGame({ level, address = true } = {}) {
 
 const named = k => k <= own.levels.length ? `Level ${k} of ${last}: ${own.levels[k - 1].name}` : `Level ${k} of ${last}`;
 let playing = start;
-// The level choice marks the levels won and the furthest reached.
+// The level choice marks the levels won, with the best win (a star for one in the fewest moves),
+// and the furthest reached.
 function marks() {
     [...$('pick').options].forEach((o, i) => {
         const k = first + i, name = k <= own.levels.length ? `${k}: ${own.levels[k - 1].name}` : String(k);
-        o.textContent = name + (done.won.has(k) ? ' \u2713 won' : '') + (k === done.furthest ? ' (furthest)' : '');
+        const won = bestOf(k) ? bestWords(k) : done.won.has(k) ? ' \u2713 won' : '';
+        o.textContent = name + won + (k === done.furthest ? ' (furthest)' : '');
     });
 }
 function show(k) {
@@ -99,8 +107,15 @@ function follow() {
 
 // --- the screen the game shows -----------------------------------------------------------
 
-// The game's screens as the page follows them: the level shown, the level reached and won.
+// The game's screens as the page follows them: the level shown, the level reached and won, and
+// at a win the moves against the shortest (a win by the way shown is no win of the player's).
+let fewest = Promise.resolve(null);
 const screens = watchScreens({
+    screen(screen, k) {
+        aid.onScreen(screen, k);
+        if (screen === 'play')
+            fewest = shortest(k);
+    },
     level(k) {
         if (k >= first && k <= last && k !== playing) {
             show(k);
@@ -112,11 +127,33 @@ const screens = watchScreens({
         marks();
     },
     won(k) {
-        won(k);
+        const r = result();
+        if (!r.shown)
+            won(k);
         // Kept at once: a reload on the won page goes on to the next level.
         keep(own.set, k === last ? first : k + 1);
         marks();
+        return fewest.then(m => {
+            if (!r.shown)
+                keepWin(k, r, m);
+            marks();
+            const words = wonWords(r, m);
+            $('told').textContent = words;
+            return words;
+        });
     },
+});
+const aid = aids({
+    level: () => playing,
+    running,
+    say: screens.say,
+    restartAt: k => playLevel(k),
+    placeAt(k, [x, y]) {
+        screens.restarting();
+        Module._restart_placed(k, x, y);
+        canvas.focus({ preventScroll: true });
+    },
+    focusGame: () => canvas.focus({ preventScroll: true }),
 });
 $('anew').addEventListener('click', () => {
     forgetProgress();
@@ -128,13 +165,17 @@ $('onward').addEventListener('click', () => {
     send('Backspace', false);
 });
 
-// The on-screen Escape asks first; the keyboard's ends the game at once, as on the desktop.
+// The on-screen Escape asks first, and the game waits meanwhile (hold): nothing slides on
+// behind the question. The keyboard's ends the game at once, as on the desktop.
+const hold = on => running() && Module._hold(on);
 $('escape').addEventListener('click', () => {
+    hold(true);
     $('asking').hidden = false;
     $('stay').focus();
 });
 const answered = () => {
     $('asking').hidden = true;
+    hold(false);
     canvas.focus({ preventScroll: true });
 };
 $('stay').addEventListener('click', answered);
@@ -210,6 +251,7 @@ window.addEventListener('pagehide', () => {
 function end(why) {
     clearInterval(following);
     document.body.dataset.state = 'ended';
+    aid.buttons();
     $('quit').disabled = $('restart').disabled = true;
     $('again').textContent = `Start again at level ${playing}`;
     $('ended').hidden = false;
@@ -242,6 +284,7 @@ window.Module = {
         afterFirst?.();
         afterFirst = null;
     },
+    onBox: (arrow, x, y) => aid.onBox(arrow, x, y),
     print: text => console.log(text),
     printErr: text => console.warn(text),
     async onRuntimeInitialized() {
@@ -251,6 +294,7 @@ window.Module = {
         await held();
         Module._start_at(start);
         document.body.dataset.state = 'running';
+        aid.buttons();
         canvas.focus({ preventScroll: true });
         following = setInterval(follow, 200);
         Module.callMain([]);

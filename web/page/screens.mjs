@@ -11,7 +11,7 @@ const $ = id => document.getElementById(id);
 const view = { screen: 'none', restarting: false, started: false };
 
 // Said once in the polite live region, and shown nowhere else.
-function say(words) {
+export function say(words) {
     $('said').textContent = words;
 }
 
@@ -24,8 +24,9 @@ function finished(k) {
     return $('finished-words').textContent;
 }
 
-// on: level(k) for the level of every screen, reached(k) for a menu the game's own course
-// came to, won(k) for a win.
+// on: screen(screen, k) for every screen first, level(k) for the level of every screen,
+// reached(k) for a menu the game's own course came to, won(k) for a win, which may give a
+// promise of more words for it.
 export function watchScreens(on) {
     const gameKeys = document.querySelectorAll('.pad button:not(#escape)');
     function onScreen(screen, k) {
@@ -34,6 +35,7 @@ export function watchScreens(on) {
         label(gameKeys, screen);
         $('help').hidden = screen !== 'help';
         $('finished').hidden = true;
+        on.screen?.(screen, k);
         on.level(k);
         // A restart passes by the help page and the menu: only its play screen is said.
         if (view.restarting && screen !== 'play')
@@ -52,13 +54,19 @@ export function watchScreens(on) {
             say('Level lost');
         } else if (screen === 'won') {
             const wasAll = allWon();
-            on.won(k);
-            say(k === last || (allWon() && !wasAll) ? `Level complete. ${finished(k)}` : 'Level complete');
+            const more = on.won(k);
+            const words = k === last || (allWon() && !wasAll) ? `Level complete. ${finished(k)}` : 'Level complete';
+            say(words);
+            Promise.resolve(more).then(m => {
+                if (m && view.screen === 'won')
+                    say(`${words}${/[.!]$/.test(words) ? '' : '.'} ${m}`);
+            });
         }
     }
     return {
         onScreen,
         restarting: () => { view.restarting = true; },
+        say,
         // The won and lost pages, where a tap goes on.
         onward: () => view.screen === 'won' || view.screen === 'lost',
     };

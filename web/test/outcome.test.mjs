@@ -178,7 +178,8 @@ test("each screen's words in the polite live region: the level, Level complete, 
         await page.tap('r');
         await shows(page, frame(levels[3].level));
         await sleep(300);
-        assert.deepEqual(await heard(page), ['Playing level 1', 'Level complete', 'Level 2 of 9, menu', 'Help',
+        assert.deepEqual(await heard(page), ['Playing level 1', 'Level complete',
+            'Level complete. Won in 3 moves \u2014 the shortest is 3. No way is shorter.', 'Level 2 of 9, menu', 'Help',
             'Level 3 of 9, menu', 'Playing level 3', 'Level lost', 'Playing level 3']);
     }));
 
