@@ -31,8 +31,12 @@ function buttons() {
     $('show').disabled = !running || state.screen === 'none';
 }
 
+// A moment to wait for a box that has just landed to be told at rest.
+const landing = 200;
+
 async function hint() {
-    const at = tally.resting(), k = state.on.level();
+    state.on.focusGame();
+    const k = state.on.level(), at = await tally.rested(landing);
     if (!at) {
         tell('The box is sliding: ask again when it rests.');
         return;
@@ -60,6 +64,7 @@ async function hint() {
 }
 
 function takeBack() {
+    state.on.focusGame();
     const at = tally.takeBack();
     if (!at)
         return;

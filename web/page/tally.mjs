@@ -1,7 +1,7 @@
 // The count of one go at a level, as the game played it (web/platform.cpp tells every move the
 // box sets off on, from where, and every place it comes to rest): the moves made, the hints
 // asked, the moves taken back, and whether the way was shown; and the words said at its win.
-const state = { level: 0, from: [], rest: null, hints: 0, back: 0, shown: false, resuming: false };
+const state = { level: 0, from: [], rest: null, hints: 0, back: 0, shown: false, resuming: false, waiting: [] };
 
 const count = (n, one, many = one + 's') => `${n} ${n === 1 ? one : many}`;
 
@@ -18,6 +18,7 @@ export function playing(k) {
 export function onBox(arrow, x, y) {
     if (arrow < 0) {
         state.rest = [x, y];
+        state.waiting.splice(0).forEach(w => w(state.rest));
     } else {
         state.from.push([x, y]);
         state.rest = null;
@@ -26,6 +27,18 @@ export function onBox(arrow, x, y) {
 
 // Where the box rests now, or null while it slides.
 export const resting = () => state.rest;
+// Where it rests within `ms` (the game tells a rest at the frame after the box lands), or null.
+export function rested(ms) {
+    if (state.rest)
+        return Promise.resolve(state.rest);
+    return new Promise(resolve => {
+        state.waiting.push(resolve);
+        setTimeout(() => {
+            state.waiting = state.waiting.filter(w => w !== resolve);
+            resolve(state.rest);
+        }, ms);
+    });
+}
 export const moves = () => state.from.length;
 export const canTakeBack = () => state.from.length > 0;
 
