@@ -60,10 +60,10 @@ export function keepWin(k, { moves, helped }, shortest) {
     return true;
 }
 
-// How level k's best win reads in the level choice.
+// How level k's best win reads in the level choice: a star for one in the fewest moves.
 export function bestWords(k) {
     const w = state.levels[k];
     if (!w)
         return '';
-    return shortestWin(w) ? ` \u2605 won in ${w.moves}, the fewest` : ` \u2713 won in ${w.moves}${w.helped ? ', helped' : ''}`;
+    return ` \u2713 won in ${w.moves}${shortestWin(w) ? ' \u2605' : ''}${w.helped ? ', helped' : ''}`;
 }

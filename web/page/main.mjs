@@ -62,12 +62,12 @@ function newGame({ level, address = true } = {}) {
 
 const named = k => k <= own.levels.length ? `Level ${k} of ${last}: ${own.levels[k - 1].name}` : `Level ${k} of ${last}`;
 let playing = start;
-// The level choice marks the levels won, with the best win (a star for one in the fewest moves),
-// and the furthest reached.
+// The level choice marks the levels won, with the best win (a star for one in the fewest moves;
+// kept after a start again, shown once the level is won again), and the furthest reached.
 function marks() {
     [...$('pick').options].forEach((o, i) => {
         const k = first + i, name = k <= own.levels.length ? `${k}: ${own.levels[k - 1].name}` : String(k);
-        const won = bestOf(k) ? bestWords(k) : done.won.has(k) ? ' \u2713 won' : '';
+        const won = !done.won.has(k) ? '' : bestOf(k) ? bestWords(k) : ' \u2713 won';
         o.textContent = name + won + (k === done.furthest ? ' (furthest)' : '');
     });
 }

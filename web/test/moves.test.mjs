@@ -69,11 +69,11 @@ function generated(args) {
 // Each won by a way of its own; the words name its moves and levelcheck's shortest.
 const wins = [
     { name: 'shipped level 1, by levelcheck\'s way', hash: '', level: levels[1].level, way: levels[1].way, shortest: levels[1].way.length,
-      choice: `1 \u2605 won in ${levels[1].way.length}, the fewest` },
+      choice: `1 \u2713 won in ${levels[1].way.length} \u2605` },
     { name: 'a linked level, the long way round', hash: linkOf(levelText(round)), level: round,
       way: roundWay, shortest: withFile(levelText(round), solution).length, choice: '1: level 1 of the link \u2713 won in 4' },
     { name: 'a generated level, by levelcheck\'s way', args: ['6', '4', '400'],
-      choice: '1: level 1 of the link \u2605 won in 6, the fewest' },
+      choice: '1: level 1 of the link \u2713 won in 6 \u2605' },
 ];
 for (const w of wins)
     test(`the moves against the shortest said at a win: ${w.name}`, limit, t =>
@@ -100,29 +100,34 @@ test('the best win is kept: a longer way after a shortest one leaves the star, a
         await win(page, 'the long way', round, roundWay);
         await toldAgain(page, /^Won in 4 moves/);
         assert.equal((await choice(page))[0], '1: level 1 of the link \u2713 won in 4');
+        // An arrow pressed while the box slides changes nothing, and is no move.
         const again = async (way, moves) => {
             await page.tap('r');
             let at = round.box;
             await shows(page, frame(round, at));
-            for (const [i, [arrow, rest]] of way.entries()) {
-                await move(page, arrow, frame(round, at), i === way.length - 1 ? picture('you-win.jpg') : frame(round, rest));
+            for (const [i, [arrow, rest, during]] of way.entries()) {
+                await move(page, arrow, frame(round, at));
+                if (during)
+                    await page.tap(during);
+                await shows(page, i === way.length - 1 ? picture('you-win.jpg') : frame(round, rest));
                 at = rest;
             }
             await toldAgain(page, new RegExp(`^Won in ${moves} moves`));
         };
         await again([['ArrowRight', rect(400, 100)], ['ArrowDown']], 2);
-        assert.equal((await choice(page))[0], '1: level 1 of the link \u2605 won in 2, the fewest');
-        await again([['ArrowDown', B], ['ArrowRight', C], ['ArrowDown', D], ['ArrowLeft']], 4);
-        assert.equal((await choice(page))[0], '1: level 1 of the link \u2605 won in 2, the fewest');
+        assert.equal((await choice(page))[0], '1: level 1 of the link \u2713 won in 2 \u2605');
+        // B to C is a slide of 500 px: the press comes well before its end.
+        await again([['ArrowDown', B], ['ArrowRight', C, 'ArrowDown'], ['ArrowDown', D], ['ArrowLeft']], 4);
+        assert.equal((await choice(page))[0], '1: level 1 of the link \u2713 won in 2 \u2605');
         await reloading(page, () => page.send('Page.reload'));
         await state(page, 'running');
-        assert.equal((await choice(page))[0], '1: level 1 of the link \u2605 won in 2, the fewest');
+        assert.equal((await choice(page))[0], '1: level 1 of the link \u2713 won in 2 \u2605');
     }));
 
 // Each hint asked with the box at rest; the arrow is levelcheck's first from that place.
 const hints = [
     { name: 'shipped level 2, at its start', level: 2, l: levels[2].level, before: [] },
-    { name: 'a linked level, the box off the shortest way', hash: linkOf(levelText(round)), l: round, before: [['ArrowDown', B]] },
+    { name: 'a linked level, the box off the shortest way', hash: linkOf(levelText(round)), l: round, before: [['ArrowDown', B], ['ArrowRight', C]] },
 ];
 for (const h of hints)
     test(`a hint is the first arrow of levelcheck's way from where the box rests: ${h.name}`, limit, t =>
@@ -238,7 +243,7 @@ test('behind the on-screen Esc\'s question the game waits; Esc stands 16 px or m
         await open(page);
         const apart = await page.eval(`(() => {
             const e = document.getElementById('escape').getBoundingClientRect();
-            return [...document.querySelectorAll('#arrows button')].map(b => {
+            return ['Up', 'Left', 'Right', 'Down'].map(k => document.querySelector('.pad button[data-key="' + k + '"]')).map(b => {
                 const a = b.getBoundingClientRect();
                 const dx = Math.max(a.left - e.right, e.left - a.right, 0), dy = Math.max(a.top - e.bottom, e.top - a.bottom, 0);
                 return [b.dataset.key, Math.hypot(dx, dy)];

@@ -87,7 +87,7 @@ test('a win is kept the moment the won page shows: a reload there goes on to the
         await state(page, 'running');
         await shows(page, picture('meniu.jpg'));
         assert.equal(await where(page), 'Level 2 of 9');
-        assert.deepEqual(await choice(page), ['1 \u2713 won', '2 (furthest)', '3', '4', '5', '6', '7', '8', '9']);
+        assert.deepEqual(await choice(page), ['1 \u2713 won in 3 \u2605', '2 (furthest)', '3', '4', '5', '6', '7', '8', '9']);
         // Picking a level plays it, but is no level reached, and a loss marks nothing.
         await pick(page, 6);
         await shows(page, frame(levels[6].level));
@@ -95,12 +95,12 @@ test('a win is kept the moment the won page shows: a reload there goes on to the
         await reloading(page, () => page.send('Page.reload'));
         await state(page, 'running');
         assert.equal(await where(page), 'Level 6 of 9');
-        assert.deepEqual(await choice(page), ['1 \u2713 won', '2 (furthest)', '3', '4', '5', '6', '7', '8', '9']);
+        assert.deepEqual(await choice(page), ['1 \u2713 won in 3 \u2605', '2 (furthest)', '3', '4', '5', '6', '7', '8', '9']);
         // Backspace from a level's play screen moves on: the next level reached in the game's course.
         await openPlay(page);
         await page.tap('Backspace');
         await shows(page, picture('meniu.jpg'));
-        assert.deepEqual(await choice(page), ['1 \u2713 won', '2', '3', '4', '5', '6', '7 (furthest)', '8', '9']);
+        assert.deepEqual(await choice(page), ['1 \u2713 won in 3 \u2605', '2', '3', '4', '5', '6', '7 (furthest)', '8', '9']);
     }));
 
 // The progress of the shipped levels as the page writes it, eight won but one; then that one is won.
@@ -131,7 +131,12 @@ for (const s of sets)
             }
             const words = await page.eval(`document.getElementById('finished').hidden ? null : document.getElementById('finished-words').textContent`);
             assert.equal(words, 'All nine levels won!');
-            assert.match(await page.eval(`document.getElementById('said').textContent`), /^Level complete\. All nine levels won!$/);
+            // Then the moves against the shortest, once the checker has answered.
+            const n = s.hash ? 2 : levels[9].way.length;
+            const all = `Level complete. All nine levels won! Won in ${n} moves \u2014 the shortest is ${n}. No way is shorter.`;
+            for (const until = Date.now() + 10000; await page.eval(`document.getElementById('said').textContent`) !== all && Date.now() < until;)
+                await sleep(20);
+            assert.equal(await page.eval(`document.getElementById('said').textContent`), all);
             assert.equal((await choice(page)).filter(o => o.includes('\u2713 won')).length, 9);
             await clickOn(page, '#anew');
             await shows(page, frame(s.hash ? { box: rect(150, 200), obstacles: [rect(500, 200)], exit: rect(500, 450, 40, 20) } : levels[1].level));
