@@ -5,11 +5,11 @@
 # then the play frame once more through SDL's X11 driver, in a window of an Xvfb of its own.
 # Prints the medians, the ratios and PASS or FAIL against the targets; exits 1 when one is missed.
 # Then the web build's box speed in headless Chromium at CPU throttle x1 and x4, beside the
-# desktop game's under Xvfb, Chromium's CPU with the box at rest, the page's Restart into play
-# at CPU x4, the level editor's analysis in the browser beside the same natively, the page's
-# first menu frame on a slow phone's line, first and second visit, the editor's answers to a
-# drag at 60 moves a second, levelgen's search in the browser beside the desktop's, with the
-# page's longest task while it runs, and each of levelgen's presets found in the browser.
+# desktop game's under Xvfb, Chromium's CPU with the box at rest, the page's Restart and Take
+# back into play at CPU x4, the level editor's analysis in the browser beside the same natively,
+# the page's first menu frame on a slow phone's line, first and second visit, the editor's
+# answers to a drag at 60 moves a second, levelgen's search in the browser beside the desktop's,
+# with the page's longest task while it runs, and each of levelgen's presets found in the browser.
 #
 #   ./bench.sh [BENCHMARK FLAGS]     e.g. --benchmark_filter=frame
 # BENCH_REPETITIONS (default 15): repetitions of each benchmark, run in random interleaved order.
@@ -173,6 +173,18 @@ restart=$(node "$slidebox_root/bench/web_restart.mjs" 5 4) || true
     echo "  Restart to the play screen, CPU x4              ${med:--} ms median, ${most:--} ms the slowest of 15"
     awk -v m="${most:-}" 'BEGIN {
         printf "%s  the slowest Restart into play at CPU x4: %s ms, target <= 300 ms\n", (m != "" && m + 0 <= 300 ? "PASS" : "FAIL"), (m == "" ? "not measured" : m) }'
+} | tee -a "$dir/bench.txt"
+
+# The page's Take back: from the click to the play screen with the box where it rested before
+# the last move, CPU slowed four times; from the play screen and from the lost page in turn.
+echo
+echo "the page's Take back into play, headless Chromium at CPU throttle x4 ..."
+takeback=$(node "$slidebox_root/bench/web_takeback.mjs" 5 4) || true
+{
+    read -r med most < <(sed -n 's/^takeback_ms //p' <<<"$takeback")
+    echo "  Take back to the play screen, CPU x4            ${med:--} ms median, ${most:--} ms the slowest of 10"
+    awk -v m="${most:-}" 'BEGIN {
+        printf "%s  the slowest Take back into play at CPU x4: %s ms, target <= 300 ms\n", (m != "" && m + 0 <= 300 ? "PASS" : "FAIL"), (m == "" ? "not measured" : m) }'
 } | tee -a "$dir/bench.txt"
 
 # The level editor's live answer: the checker on level 9 (twenty obstacles) in headless Chromium,
