@@ -263,8 +263,12 @@ $('again').addEventListener('click', () => newGame());
 $('first').addEventListener('click', () => newGame({ level: first }));
 // What closing the window is on the desktop: a quit request to the game.
 $('quit').addEventListener('click', () => {
-    if (document.body.dataset.state === 'running')
-        Module._quit_request();
+    if (document.body.dataset.state !== 'running')
+        return;
+    // The game waits while Esc's question stands: Quit answers it first.
+    if (!$('asking').hidden)
+        answered();
+    Module._quit_request();
 });
 
 keyboard(canvas, { restart });
