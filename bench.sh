@@ -163,29 +163,25 @@ w1=$(median "${web1[@]}") w4=$(median "${web4[@]}") r=$(median "${rest[@]}") d=$
         printf "      (information) the web box'"'"'s speed against the desktop'"'"'s: ratio %.2f\n", (d > 0) ? a / d : 0 }'
 } | tee -a "$dir/bench.txt"
 
-# The page's Restart: from the key R to the level's play screen, the box at its start, with the
-# CPU slowed four times; from the play screen, the lost page and the won page in turn.
-echo
-echo "the page's Restart into play, headless Chromium at CPU throttle x4 ..."
-restart=$(node "$slidebox_root/bench/web_restart.mjs" 5 4) || true
-{
-    read -r med most < <(sed -n 's/^restart_ms //p' <<<"$restart")
-    echo "  Restart to the play screen, CPU x4              ${med:--} ms median, ${most:--} ms the slowest of 15"
-    awk -v m="${most:-}" 'BEGIN {
-        printf "%s  the slowest Restart into play at CPU x4: %s ms, target <= 300 ms\n", (m != "" && m + 0 <= 300 ? "PASS" : "FAIL"), (m == "" ? "not measured" : m) }'
-} | tee -a "$dir/bench.txt"
-
-# The page's Take back: from the click to the play screen with the box where it rested before
-# the last move, CPU slowed four times; from the play screen and from the lost page in turn.
-echo
-echo "the page's Take back into play, headless Chromium at CPU throttle x4 ..."
-takeback=$(node "$slidebox_root/bench/web_takeback.mjs" 5 4) || true
-{
-    read -r med most < <(sed -n 's/^takeback_ms //p' <<<"$takeback")
-    echo "  Take back to the play screen, CPU x4            ${med:--} ms median, ${most:--} ms the slowest of 10"
-    awk -v m="${most:-}" 'BEGIN {
-        printf "%s  the slowest Take back into play at CPU x4: %s ms, target <= 300 ms\n", (m != "" && m + 0 <= 300 ? "PASS" : "FAIL"), (m == "" ? "not measured" : m) }'
-} | tee -a "$dir/bench.txt"
+# The page's ways into play, with the CPU slowed four times: its Restart, from the key R to the
+# level's play screen with the box at its start, from the play screen, the lost page and the won
+# page in turn; its Take back, from the click to the play screen with the box where it rested
+# before the last move, from the play screen and from the lost page in turn.
+# into_play WHAT SCRIPT FIELD COUNT: one of them, its median and slowest against 300 ms.
+into_play() {
+    local what=$1 script=$2 field=$3 count=$4 out med most
+    echo
+    echo "the page's $what into play, headless Chromium at CPU throttle x4 ..."
+    out=$(node "$slidebox_root/bench/$script" 5 4) || true
+    {
+        read -r med most < <(sed -n "s/^$field //p" <<<"$out")
+        printf '  %-46s  %s ms median, %s ms the slowest of %s\n' "$what to the play screen, CPU x4" "${med:--}" "${most:--}" "$count"
+        awk -v w="$what" -v m="${most:-}" 'BEGIN {
+            printf "%s  the slowest %s into play at CPU x4: %s ms, target <= 300 ms\n", (m != "" && m + 0 <= 300 ? "PASS" : "FAIL"), w, (m == "" ? "not measured" : m) }'
+    } | tee -a "$dir/bench.txt"
+}
+into_play Restart web_restart.mjs restart_ms 15
+into_play "Take back" web_takeback.mjs takeback_ms 10
 
 # The level editor's live answer: the checker on level 9 (twenty obstacles) in headless Chromium,
 # as WebAssembly, beside the same calls natively (bench.cpp's "analysis", in the run above).

@@ -7,53 +7,17 @@
 //     prints "restart_ms MEDIAN MAX" over ROUNDS (default 5) rounds of the three screens
 
 import { inChromium } from './chromium.mjs';
+import { boxAt, levelOne, onScreen, said, timed, until } from './play.mjs';
 
 const [rounds = 5, throttle = 4] = process.argv.slice(2).map(Number);
-const sleep = ms => new Promise(r => setTimeout(r, ms));
-
-// Level 1: the box starts at (100, 450); Right rests it on (500, 450), Up then Right wins, Up
-// from the start loses.
-// The box exactly there: its corner pixel the box's colour, the pixels left of it and above not.
-const boxAt = (x, y) => `(() => {
-    const d = document.getElementById('canvas').getContext('2d').getImageData(${x - 1}, ${y - 1}, 2, 2).data;
-    const yellow = i => Math.abs(d[i] - 0xE9) <= 6 && Math.abs(d[i + 1] - 0xF2) <= 6 && Math.abs(d[i + 2] - 0x30) <= 6;
-    return yellow(12) && !yellow(8) && !yellow(4);
-})()`;
-const until = async (page, expression, seconds = 20) => {
-    for (const end = Date.now() + seconds * 1000; !await page.eval(expression);) {
-        if (Date.now() > end)
-            throw new Error(`not seen within ${seconds} s: ${expression}`);
-        await sleep(5);
-    }
-};
-const onScreen = name => `document.body.dataset.screen === '${name}'`;
 
 await inChromium('web_restart', async ({ browser, server }) => {
-    const page = await browser.page();
-    await page.send('Emulation.setCPUThrottlingRate', { rate: throttle });
-    await page.goto(server.url);
-    await until(page, `document.body.dataset.state === 'running' && ${onScreen('menu')}`);
-    await page.press('p');
-    await sleep(100);
-    await page.release('p');
-    await until(page, onScreen('play'));
+    const page = await levelOne(browser, server, throttle);
     // R pressed in the page, timed there: to the first refresh showing the box at its start.
-    const restart = () => page.eval(`new Promise(done => {
-        const t0 = performance.now();
-        window.dispatchEvent(new KeyboardEvent('keydown', { key: 'r', code: 'KeyR', bubbles: true }));
-        window.dispatchEvent(new KeyboardEvent('keyup', { key: 'r', code: 'KeyR', bubbles: true }));
-        (function look() {
-            if (${onScreen('play')} && ${boxAt(100, 450)})
-                done(performance.now() - t0);
-            else
-                requestAnimationFrame(look);
-        })();
-    })`);
+    const restart = () => timed(page, `window.dispatchEvent(new KeyboardEvent('keydown', { key: 'r', code: 'KeyR', bubbles: true }));
+        window.dispatchEvent(new KeyboardEvent('keyup', { key: 'r', code: 'KeyR', bubbles: true }))`, 100, 450);
     const took = [];
-    const tap = async key => {
-        await page.press(key);
-        await page.release(key);
-    };
+    const tap = page.tapKey;
     for (let r = 0; r < rounds; r++) {
         await tap('ArrowRight');
         await until(page, boxAt(500, 450));
@@ -69,8 +33,7 @@ await inChromium('web_restart', async ({ browser, server }) => {
         await until(page, onScreen('won'));
         took.push(await restart());
     }
-    took.sort((a, b) => a - b);
-    console.log(`restart_ms ${took[took.length >> 1].toFixed(0)} ${took.at(-1).toFixed(0)}`);
+    console.log(said('restart_ms', took));
     if (page.errors.length)
         throw new Error(`the page threw: ${page.errors.join('; ')}`);
 });
