@@ -15,7 +15,7 @@ import { first, forgetOwn, keep, kept, last } from './place.mjs';
 import { forgetProgress, progress, reached, won } from './progress.mjs';
 import { watchScreens } from './screens.mjs';
 import { onDropped } from './stored.mjs';
-import { result, wonWords } from './tally.mjs';
+import { freshGo, result, wonWords } from './tally.mjs';
 import { touch } from './touch.mjs';
 import { shortest } from './way.mjs';
 
@@ -89,6 +89,7 @@ function playLevel(k) {
         return newGame({ level: k });
     keep(own.set, k);
     screens.restarting();
+    freshGo();
     Module._restart_at(k);
     canvas.focus({ preventScroll: true });
 }
@@ -108,14 +109,10 @@ function follow() {
 // --- the screen the game shows -----------------------------------------------------------
 
 // The game's screens as the page follows them: the level shown, the level reached and won, and
-// at a win the moves against the shortest (a win by the way shown is no win of the player's).
-let fewest = Promise.resolve(null);
+// at a win the moves against the shortest (a win by the way shown is no win of the player's);
+// the checker is fetched for it then, so that nothing slows the play before.
 const screens = watchScreens({
-    screen(screen, k) {
-        aid.onScreen(screen, k);
-        if (screen === 'play')
-            fewest = shortest(k);
-    },
+    screen: (screen, k) => aid.onScreen(screen, k),
     level(k) {
         if (k >= first && k <= last && k !== playing) {
             show(k);
@@ -133,7 +130,7 @@ const screens = watchScreens({
         // Kept at once: a reload on the won page goes on to the next level.
         keep(own.set, k === last ? first : k + 1);
         marks();
-        return fewest.then(m => {
+        return shortest(k).then(m => {
             if (!r.shown)
                 keepWin(k, r, m);
             marks();

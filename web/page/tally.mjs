@@ -14,6 +14,11 @@ export function playing(k) {
     state.rest = null;
 }
 
+// A restart from the level's start: no move taken back is under way.
+export function freshGo() {
+    state.resuming = false;
+}
+
 // From the game: arrow -1, the box at rest at (x, y); else it sets off that way from (x, y).
 export function onBox(arrow, x, y) {
     if (arrow < 0) {

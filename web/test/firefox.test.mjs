@@ -1,11 +1,11 @@
 // A second engine: the core of the game in headless Firefox over WebDriver BiDi: the menu,
 // a level won by keys, a level won by touch, a broken link's message and its hold, Restart
-// into play, a new game after the end.
+// into play, a move taken back and the win said against the shortest, a new game after the end.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { address, byKeys, byTouch, darkenedMenu, inBrowser, limit, move, open, openPlay, playHeld, reloading, state } from './game.mjs';
-import { frame, keeps, levelText, picture, rect, shows } from './screens.mjs';
+import { frame, keeps, levelText, picture, rect, shows, sleep } from './screens.mjs';
 
 const firefox = { firefox: true };
 // One obstacle to the right, the exit below it: Right, then Down.
@@ -64,6 +64,22 @@ test('Firefox: R restarts the level into its play screen, from the won page too'
         await page.tap('r');
         await shows(page, frame(mine));
         assert.equal(await page.eval(`document.getElementById('said').textContent`), 'Playing level 1');
+    }, firefox));
+
+test('Firefox: a move taken back, then the win said against the shortest, the move taken back counted', limit, t =>
+    inBrowser(t, async page => {
+        await open(page, link);
+        await openPlay(page);
+        const rest = frame(mine, rect(500, 200));
+        await move(page, 'ArrowRight', frame(mine), rest);
+        await page.eval(`document.getElementById('back').click()`);
+        await shows(page, frame(mine));
+        await move(page, 'ArrowRight', frame(mine), rest);
+        await move(page, 'ArrowDown', rest, picture('you-win.jpg'));
+        const words = 'Won in 2 moves \u2014 the shortest is 2, 1 move taken back. No way is shorter.';
+        for (const until = Date.now() + 10000; await page.eval(`document.getElementById('told').textContent`) !== words && Date.now() < until;)
+            await sleep(20);
+        assert.equal(await page.eval(`document.getElementById('told').textContent`), words);
     }, firefox));
 
 test('Firefox: the game ended by Escape, started again by its button, a reload away', limit, t =>
