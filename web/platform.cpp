@@ -145,10 +145,10 @@ static int restart_level = 0;  // the level the next restart-cycle pass plays, 0
 // the last frame's step left): the page counts a move where the box sets off from rest, or turns
 // without a frame at rest, and hears where it comes to rest (Module.onBox, arrow -1), so that
 // it counts what the game did, never the keys it was sent. A press in the very frame the box
-// lands, the same way on, reads as one slide.
-EM_JS(void, tell_box, (int arrow, int x, int y), {
+// lands, the same way on, reads as one slide. With the box's corner, its size as drawn.
+EM_JS(void, tell_box, (int arrow, int x, int y, int w, int h), {
     if (Module.onBox)
-        Module.onBox(arrow, x, y);
+        Module.onBox(arrow, x, y, w, h);
 });
 
 static struct {
@@ -177,19 +177,19 @@ static void follow_box(const SDL_Surface* picture)
     int x = patrat.x, y = patrat.y;
     if (!seen.playing) {
         seen = {true, true, x, y, 0, 0};
-        tell_box(-1, x, y);
+        tell_box(-1, x, y, patrat.w, patrat.h);
         return;
     }
     int dx = x - seen.x, dy = y - seen.y;
     if (dx == 0 && dy == 0) {
         if (!seen.resting) {
             seen.resting = true;
-            tell_box(-1, x, y);
+            tell_box(-1, x, y, patrat.w, patrat.h);
         }
         return;
     }
     if (seen.resting || dx != seen.dx || dy != seen.dy)
-        tell_box(dy < 0 ? 0 : dx < 0 ? 1 : dy > 0 ? 2 : 3, seen.x, seen.y);
+        tell_box(dy < 0 ? 0 : dx < 0 ? 1 : dy > 0 ? 2 : 3, seen.x, seen.y, patrat.w, patrat.h);
     seen = {true, false, x, y, dx, dy};
 }
 

@@ -2,13 +2,13 @@
 // way from where the box rests, levelcheck's first, drawn over the box and said), a move taken
 // back (the level played again with the box where it rested before that move), and the way
 // shown (after asking, the shortest win played from the level's start, an arrow at each rest).
+import { w0, h0 } from './fit.mjs';
 import { send } from './keys.mjs';
 import * as tally from './tally.mjs';
 import { arrowNames, wayOf } from './way.mjs';
 
 const $ = id => document.getElementById(id);
 const glyphs = ['\u2191', '\u2190', '\u2193', '\u2192'];
-const keys = ['Up', 'Left', 'Down', 'Right'];
 // A moment between the arrows of the way shown, so that each slide can be followed.
 const showPause = 250;
 
@@ -56,8 +56,9 @@ async function hint() {
         tally.hinted();
         const arrow = w.way[0], mark = $('hint-mark');
         mark.dataset.arrow = glyphs[arrow];
-        mark.style.left = `${(at[0] + 12.5) / 8}%`;
-        mark.style.top = `${(at[1] + 12.5) / 6}%`;
+        const [width, height] = tally.boxSize();
+        mark.style.left = `${(at[0] + width / 2) / w0 * 100}%`;
+        mark.style.top = `${(at[1] + height / 2) / h0 * 100}%`;
         mark.hidden = false;
         tell(`Hint: ${arrowNames[arrow]}.`);
     }
@@ -89,7 +90,7 @@ function showNext() {
     const s = state.showing;
     if (!s || !s.started || s.next >= s.way.length)
         return;
-    const arrow = keys[s.way[s.next++]];
+    const arrow = arrowNames[s.way[s.next++]];
     setTimeout(() => {
         if (state.showing !== s || state.screen !== 'play')
             return;
@@ -138,8 +139,8 @@ export function aids(on) {
             }
             buttons();
         },
-        onBox(arrow, x, y) {
-            tally.onBox(arrow, x, y);
+        onBox(arrow, x, y, w, h) {
+            tally.onBox(arrow, x, y, w, h);
             if (arrow >= 0) {
                 unmark();
                 state.asked++;

@@ -1,6 +1,6 @@
 // The game scaled to the room it has: the largest 4:3 stage that fits the well, in whole
 // device pixels, redone whenever the well or the device pixel ratio changes.
-const w0 = 800, h0 = 600;
+export const w0 = 800, h0 = 600;  // the game's window
 
 export function fit(stage, well) {
     let ratio;

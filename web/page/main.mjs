@@ -285,7 +285,7 @@ window.Module = {
         afterFirst?.();
         afterFirst = null;
     },
-    onBox: (arrow, x, y) => aid.onBox(arrow, x, y),
+    onBox: (arrow, x, y, w, h) => aid.onBox(arrow, x, y, w, h),
     print: text => console.log(text),
     printErr: text => console.warn(text),
     async onRuntimeInitialized() {

@@ -1,7 +1,7 @@
 // The count of one go at a level, as the game played it (web/platform.cpp tells every move the
 // box sets off on, from where, and every place it comes to rest): the moves made, the hints
 // asked, the moves taken back, and whether the way was shown; and the words said at its win.
-const state = { level: 0, from: [], rest: null, hints: 0, back: 0, shown: false, resuming: false, waiting: [] };
+const state = { level: 0, from: [], rest: null, size: [0, 0], hints: 0, back: 0, shown: false, resuming: false, waiting: [] };
 
 const count = (n, one, many = one + 's') => `${n} ${n === 1 ? one : many}`;
 
@@ -19,8 +19,10 @@ export function freshGo() {
     state.resuming = false;
 }
 
-// From the game: arrow -1, the box at rest at (x, y); else it sets off that way from (x, y).
-export function onBox(arrow, x, y) {
+// From the game: arrow -1, the box at rest at (x, y); else it sets off that way from (x, y);
+// w and h its size as drawn.
+export function onBox(arrow, x, y, w, h) {
+    state.size = [w, h];
     if (arrow < 0) {
         state.rest = [x, y];
         state.waiting.splice(0).forEach(w => w(state.rest));
@@ -30,8 +32,9 @@ export function onBox(arrow, x, y) {
     }
 }
 
-// Where the box rests now, or null while it slides.
+// Where the box rests now, or null while it slides; and its size.
 export const resting = () => state.rest;
+export const boxSize = () => state.size;
 // Where it rests within `ms` (the game tells a rest at the frame after the box lands), or null.
 export function rested(ms) {
     if (state.rest)

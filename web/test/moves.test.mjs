@@ -158,7 +158,7 @@ for (const h of hints)
             })()`);
             assert.ok(mark.shown, 'no arrow drawn');
             assert.equal(mark.arrow, JSON.stringify({ Up: '\u2191', Left: '\u2190', Down: '\u2193', Right: '\u2192' }[want]));
-            assert.ok(Math.abs(mark.x - (at.x + 12.5)) <= 2 && Math.abs(mark.y - (at.y + 12.5)) <= 2,
+            assert.ok(Math.abs(mark.x - (at.x + at.w / 2)) <= 2 && Math.abs(mark.y - (at.y + at.h / 2)) <= 2,
                 `the arrow is drawn at (${mark.x}, ${mark.y}), the box rests at ${str(at)}`);
             // The hint is followed: the box goes where levelcheck's way goes, and the mark goes.
             await move(page, `Arrow${want}`, frame(h.l, at));
