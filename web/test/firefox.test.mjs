@@ -51,36 +51,37 @@ test("Firefox: a broken link's message", limit, t =>
         await shows(page, picture('meniu.jpg'));
     }, firefox));
 
-test('Firefox: R restarts the level into its play screen, from the won page too', limit, t =>
-    inBrowser(t, async page => {
-        await open(page, link);
-        await openPlay(page);
-        const rest = frame(mine, rect(500, 200));
-        await move(page, 'ArrowRight', frame(mine), rest);
-        await page.tap('r');
-        await shows(page, frame(mine));
-        await move(page, 'ArrowRight', frame(mine), rest);
-        await move(page, 'ArrowDown', rest, picture('you-win.jpg'));
-        await page.tap('r');
-        await shows(page, frame(mine));
-        assert.equal(await page.eval(`document.getElementById('said').textContent`), 'Playing level 1');
-    }, firefox));
-
-test('Firefox: a move taken back, then the win said against the shortest, the move taken back counted', limit, t =>
-    inBrowser(t, async page => {
-        await open(page, link);
-        await openPlay(page);
-        const rest = frame(mine, rect(500, 200));
-        await move(page, 'ArrowRight', frame(mine), rest);
-        await page.eval(`document.getElementById('back').click()`);
-        await shows(page, frame(mine));
-        await move(page, 'ArrowRight', frame(mine), rest);
-        await move(page, 'ArrowDown', rest, picture('you-win.jpg'));
-        const words = 'Won in 2 moves \u2014 the shortest is 2, 1 move taken back. No way is shorter.';
-        for (const until = Date.now() + 10000; await page.eval(`document.getElementById('told').textContent`) !== words && Date.now() < until;)
-            await sleep(20);
-        assert.equal(await page.eval(`document.getElementById('told').textContent`), words);
-    }, firefox));
+// Back to the start of the level from a move made, then the level won: by R, and R again from
+// the won page; by Take back, and the win said against the shortest, the move taken back counted.
+const backs = [
+    { name: 'R restarts the level into its play screen, from the won page too', back: page => page.tap('r'),
+      then: async page => {
+          await page.tap('r');
+          await shows(page, frame(mine));
+          assert.equal(await page.eval(`document.getElementById('said').textContent`), 'Playing level 1');
+      } },
+    { name: 'a move taken back, then the win said against the shortest, the move taken back counted',
+      back: page => page.eval(`document.getElementById('back').click()`),
+      then: async page => {
+          const words = 'Won in 2 moves \u2014 the shortest is 2, 1 move taken back. No way is shorter.';
+          for (const until = Date.now() + 10000; await page.eval(`document.getElementById('told').textContent`) !== words && Date.now() < until;)
+              await sleep(20);
+          assert.equal(await page.eval(`document.getElementById('told').textContent`), words);
+      } },
+];
+for (const b of backs)
+    test(`Firefox: ${b.name}`, limit, t =>
+        inBrowser(t, async page => {
+            await open(page, link);
+            await openPlay(page);
+            const rest = frame(mine, rect(500, 200));
+            await move(page, 'ArrowRight', frame(mine), rest);
+            await b.back(page);
+            await shows(page, frame(mine));
+            await move(page, 'ArrowRight', frame(mine), rest);
+            await move(page, 'ArrowDown', rest, picture('you-win.jpg'));
+            await b.then(page);
+        }, firefox));
 
 test('Firefox: the game ended by Escape, started again by its button, a reload away', limit, t =>
     inBrowser(t, async page => {
