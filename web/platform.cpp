@@ -170,7 +170,7 @@ static void follow_box(const SDL_Surface* picture)
         patrat.y = static_cast<Sint16>(placed.y);
         placed.pending = false;
     }
-    if (picture != img3 || picture == nullptr) {
+    if (picture == nullptr || picture != img3) {
         seen.playing = false;
         return;
     }
