@@ -9,6 +9,8 @@ import { arrowNames, wayOf } from './way.mjs';
 
 const $ = id => document.getElementById(id);
 const glyphs = ['\u2191', '\u2190', '\u2193', '\u2192'];
+// Each arrow's way across and down: the mark stands beside the box on that side, the box in sight.
+const ways = [[0, -1], [-1, 0], [0, 1], [1, 0]];
 // A moment between the arrows of the way shown, so that each slide can be followed.
 const showPause = 250;
 
@@ -56,9 +58,9 @@ async function hint() {
         tally.hinted();
         const arrow = w.way[0], mark = $('hint-mark');
         mark.dataset.arrow = glyphs[arrow];
-        const [width, height] = tally.boxSize();
-        mark.style.left = `${(at[0] + width / 2) / w0 * 100}%`;
-        mark.style.top = `${(at[1] + height / 2) / h0 * 100}%`;
+        const [width, height] = tally.boxSize(), [dx, dy] = ways[arrow];
+        mark.style.left = `${(at[0] + width / 2 + dx * width * 1.5) / w0 * 100}%`;
+        mark.style.top = `${(at[1] + height / 2 + dy * height * 1.5) / h0 * 100}%`;
         mark.hidden = false;
         tell(`Hint: ${arrowNames[arrow]}.`);
     }

@@ -150,7 +150,7 @@ for (const h of hints)
             await toldAgain(page, /^Hint: /);
             assert.equal(await told(page), `Hint: ${want}.`);
             assert.equal(await heard(page), `Hint: ${want}.`);
-            // Drawn over the box on the game's band.
+            // Drawn beside the box on the game's band, on the side it points to.
             const mark = await page.eval(`(() => {
                 const m = document.getElementById('hint-mark'), s = document.getElementById('stage').getBoundingClientRect();
                 const r = m.getBoundingClientRect();
@@ -158,8 +158,10 @@ for (const h of hints)
             })()`);
             assert.ok(mark.shown, 'no arrow drawn');
             assert.equal(mark.arrow, JSON.stringify({ Up: '\u2191', Left: '\u2190', Down: '\u2193', Right: '\u2192' }[want]));
-            assert.ok(Math.abs(mark.x - (at.x + at.w / 2)) <= 2 && Math.abs(mark.y - (at.y + at.h / 2)) <= 2,
-                `the arrow is drawn at (${mark.x}, ${mark.y}), the box rests at ${str(at)}`);
+            const [dx, dy] = [mark.x - (at.x + at.w / 2), mark.y - (at.y + at.h / 2)];
+            const [wx, wy] = { Up: [0, -1], Left: [-1, 0], Down: [0, 1], Right: [1, 0] }[want];
+            assert.ok(Math.hypot(dx, dy) <= 2 * at.w && dx * wx + dy * wy > at.w / 2 && Math.abs(dx * wy - dy * wx) <= 2,
+                `the arrow ${want} is drawn at (${mark.x}, ${mark.y}), the box rests at ${str(at)}`);
             // The hint is followed: the box goes where levelcheck's way goes, and the mark goes.
             await move(page, `Arrow${want}`, frame(h.l, at));
             await until(page, `document.getElementById('hint-mark').hidden`, 'the arrow stays drawn after the move');
