@@ -1,5 +1,5 @@
 // Help with a level, the page's and not the desktop game's: a hint (the next arrow of a shortest
-// way from where the box rests, levelcheck's first, drawn over the box and said), a move taken
+// way from where the box rests, levelcheck's first, drawn beside the box and said), a move taken
 // back (the level played again with the box where it rested before that move), and the way
 // shown (after asking, the shortest win played from the level's start, an arrow at each rest).
 import { w0, h0 } from './fit.mjs';
