@@ -1,15 +1,32 @@
 // The entry, the restart cycle that prepares every level, the menu and the picture pages.
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
-#include <fstream>
 
 #include "display.h"
 #include "level.h"
 #include "play.h"
 
-// Created, or emptied, before the game starts; nothing is ever written to it.
-std::ofstream fout("nivele.out");
+// Created, or emptied, before the game starts; nothing is ever written to it. Only a regular
+// file of that name is emptied: a link there is never followed (another user may have planted
+// it in a shared folder), and a folder or a pipe is left as it is, the game starting as before.
+static int startup_file()
+{
+    int fd = open("nivele.out", O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(fd, 0) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+int fout = startup_file();
 
 // A key event of the given kind (pressed or released) for the given key.
 static bool key_event(const SDL_Event& e, decltype(SDL_Event::type) type, SDLKey key)

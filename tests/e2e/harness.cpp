@@ -145,6 +145,8 @@ std::string work_dir()
             fs::copy_file(f.path(), dir / f.path().filename(), fs::copy_options::overwrite_existing);
     for (const auto& [name, bytes] : setup.files)
         std::ofstream(dir / name, std::ios::binary) << bytes;
+    if (setup.prepare)
+        setup.prepare(dir.string());
     std::vector<std::string> argv = setup.wrapper;
     argv.push_back(SLIDEBOX_BINARY);
     game_proc = spawn(argv, environment(setup.env), dir, run() / "stdout.txt", run() / "stderr.txt");

@@ -25,12 +25,14 @@ struct Area {
 // `files` (name -> bytes; replaces a copied file or adds one). `env` is set on top of
 // DISPLAY and SDL_AUDIODRIVER=dummy; an empty value unsets the variable. `wrapper` runs
 // first with the game's binary as its last argument, such as {"valgrind", "--log-file=..."};
-// its first word is looked up on PATH.
+// its first word is looked up on PATH. `prepare` runs on the folder last, for what bytes
+// cannot say (a link, a pipe).
 struct GameSetup {
     std::set<std::string> omit = {};
     std::map<std::string, std::string> files = {};
     std::map<std::string, std::string> env = {};
     std::vector<std::string> wrapper = {};
+    std::function<void(const std::string& dir)> prepare = {};
 };
 
 // The X key type, a plain integer (Xlib's header must stay out of gtest's way).

@@ -3,11 +3,14 @@
 
 #include <SDL.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -83,6 +86,70 @@ TEST_P(StartupFile, ExistsAndIsEmpty)
 INSTANTIATE_TEST_SUITE_P(Start, StartupFile,
                          ::testing::Values(Outfile{"absent", {.omit = {"nivele.out"}}},
                                            Outfile{"held_data", {.files = {{"nivele.out", "3 1 4\nold results\n"}}}}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// Something other than a regular file in the start-up file's place: the game follows no link
+// there and empties nothing but a regular file; it starts as before, saying nothing.
+struct InTheWay {
+    const char* name;
+    std::function<void(const std::filesystem::path& dir)> plant;
+    // What must still hold after the game has run: empty, or why it does not.
+    std::function<std::string(const std::filesystem::path& dir)> left;
+};
+
+const char* const kept_bytes = "a player's own notes\n";
+
+const InTheWay in_the_way[] = {
+    {"LinkToAFile",
+     [](const std::filesystem::path& dir) {
+         std::ofstream(dir / "notes.txt") << kept_bytes;
+         std::filesystem::create_symlink("notes.txt", dir / "nivele.out");
+     },
+     [](const std::filesystem::path& dir) -> std::string {
+         if (!std::filesystem::is_symlink(dir / "nivele.out"))
+             return "the link is gone";
+         std::string got = read_file((dir / "notes.txt").string());
+         return got == kept_bytes ? "" : "the link's target now holds \"" + got + "\"";
+     }},
+    {"DanglingLink",
+     [](const std::filesystem::path& dir) { std::filesystem::create_symlink("made-by-the-game", dir / "nivele.out"); },
+     [](const std::filesystem::path& dir) -> std::string {
+         if (!std::filesystem::is_symlink(dir / "nivele.out"))
+             return "the link is gone";
+         return std::filesystem::exists(dir / "made-by-the-game") ? "the game made the file the link leads to" : "";
+     }},
+    {"Folder",
+     [](const std::filesystem::path& dir) {
+         std::filesystem::create_directory(dir / "nivele.out");
+         std::ofstream(dir / "nivele.out" / "inside") << kept_bytes;
+     },
+     [](const std::filesystem::path& dir) -> std::string {
+         return read_file((dir / "nivele.out" / "inside").string()) == kept_bytes ? "" : "the folder's file changed";
+     }},
+    {"Fifo",
+     [](const std::filesystem::path& dir) {
+         ASSERT_EQ(mkfifo((dir / "nivele.out").c_str(), 0600), 0) << std::strerror(errno);
+     },
+     [](const std::filesystem::path& dir) -> std::string {
+         return std::filesystem::is_fifo(dir / "nivele.out") ? "" : "the pipe is gone";
+     }},
+};
+
+class StartupFileInTheWay : public E2e, public ::testing::WithParamInterface<InTheWay> {};
+
+TEST_P(StartupFileInTheWay, IsLeftAsItIsAndTheGameStarts)
+{
+    GameSetup setup{.omit = {"nivele.out"}, .prepare = [](const std::string& dir) { GetParam().plant(dir); }};
+    ASSERT_TRUE(start_game(setup));
+    ASSERT_TRUE(shows("meniu.jpg"));
+    EXPECT_EQ(GetParam().left(work_dir()), "");
+    tap(XK_Escape);
+    EXPECT_EQ(wait_exit(), 0);
+    EXPECT_EQ(GetParam().left(work_dir()), "");
+    EXPECT_EQ(game_stderr(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Start, StartupFileInTheWay, ::testing::ValuesIn(in_the_way),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // Holding 'p' or 'h' darkens the menu until the key comes up; then the next screen opens.
