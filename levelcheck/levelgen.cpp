@@ -733,7 +733,7 @@ int take_positionals(const std::vector<const char*>& given, Wants& w)
             continue;
         long long v;
         if (!number(given[k], a.lo, a.hi, v))
-            return bad(std::string(a.name) + " must be a whole number from " + range(a) + ", not \"" + given[k] + "\"");
+            return bad(std::string(a.name) + " must be a whole number from " + range(a) + ", not " + shown(given[k]));
         a.set(w, v);
         k++;
     }
@@ -764,7 +764,7 @@ int parse(int argc, char* argv[], Wants& w)
             if (!positional(a) && s == a.name)
                 o = &a;
         if (o == nullptr)
-            return bad("unknown option " + s);
+            return bad("unknown option " + shown_name(s));
         if (o->set_name) {
             if (k + 1 >= argc || argv[k + 1][0] == '\0')
                 return bad(s + " needs a file's name");
@@ -788,11 +788,11 @@ int take_start(const Wants& w, Layout& l)
 {
     FileRead f = read_level_file(w.from);
     if (!f.opened) {
-        std::fprintf(stderr, "levelgen: %s: cannot open: %s\n", w.from.c_str(), std::strerror(f.error_number));
+        std::fprintf(stderr, "levelgen: %s: cannot open: %s\n", shown_name(w.from).c_str(), read_error(f.error_number).c_str());
         return 2;
     }
     if (f.taken < f.needed) {
-        std::fprintf(stderr, "levelgen: %s: the game reads only part of it (levelcheck says where)\n", w.from.c_str());
+        std::fprintf(stderr, "levelgen: %s: the game reads only part of it (levelcheck says where)\n", shown_name(w.from).c_str());
         return 2;
     }
     l.patrat = patrat;
@@ -801,7 +801,7 @@ int take_start(const Wants& w, Layout& l)
     for (int k = 1; k < exit_piece; k++)
         if (w.pinned >> k & 1) {
             if (k > n) {
-                std::fprintf(stderr, "levelgen: --pin %d: %s has %d obstacles\n", k, w.from.c_str(), n);
+                std::fprintf(stderr, "levelgen: --pin %d: %s has %d obstacles\n", k, shown_name(w.from).c_str(), n);
                 return 2;
             }
             l.pinned.resize(size_t(n));

@@ -54,7 +54,7 @@ Report reported(const std::string& text, const FileRead& f, const std::string& n
                 const Analysis* a)
 {
     Report r;
-    std::string prefix = name.empty() ? "" : name + ": ";
+    std::string prefix = name.empty() ? "" : shown_name(name) + ": ";
     if (f.taken < f.needed) {
         r.err.push_back(prefix + part_read(f));
         r.status = 2;
@@ -76,7 +76,7 @@ bool too_large(const std::string& text, const std::string& name, Report& r)
 {
     if (text.size() <= file_limit)
         return false;
-    r.err.push_back((name.empty() ? "" : name + ": ") + "larger than " + std::to_string(file_limit >> 20) +
+    r.err.push_back((name.empty() ? "" : shown_name(name) + ": ") + "larger than " + std::to_string(file_limit >> 20) +
                     " MiB, far more than any level; not read");
     r.status = 2;
     return true;

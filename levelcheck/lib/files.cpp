@@ -1,11 +1,13 @@
 #include "files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 
 #include "level.h"
@@ -32,32 +34,53 @@ bool is_space(char c)
 
 bool read_file(const std::string& path, std::string& text, int& error)
 {
-    // A directory opens like a file on some systems and then reads as empty.
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        error = EISDIR;
+    // Opened without waiting, so that a named pipe nothing writes to is told at once: its first
+    // read ends at once with nothing, where a pipe with a writer would wait for one.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
         return false;
     }
-    errno = 0;
-    std::ifstream fin(path);
-    if (!fin) {
-        error = errno ? errno : EIO;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        // A directory opens like a file on some systems and then reads as empty.
+        error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        close(fd);
         return false;
     }
     text.clear();
     char chunk[1 << 16];
+    if (S_ISFIFO(st.st_mode)) {
+        ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got == 0) {
+            close(fd);
+            error = no_writer;
+            return false;
+        }
+        if (got > 0)
+            text.append(chunk, size_t(got));
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     while (text.size() <= file_limit) {
-        fin.read(chunk, sizeof chunk);
-        size_t got = size_t(fin.gcount());
+        ssize_t got = read(fd, chunk, std::min(sizeof chunk, file_limit + 1 - text.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = EIO;
+            close(fd);
+            return false;
+        }
         if (got == 0)
             break;
-        text.append(chunk, std::min(got, file_limit + 1 - text.size()));
+        text.append(chunk, size_t(got));
     }
-    if (fin.bad()) {
-        error = EIO;
-        return false;
-    }
+    close(fd);
     return true;
+}
+
+std::string read_error(int error)
+{
+    return error == no_writer ? "a pipe with nothing written to it" : std::strerror(error);
 }
 
 FileRead read_level_text(const std::string& whole)

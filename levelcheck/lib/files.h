@@ -21,8 +21,12 @@ struct FileRead {
 const std::size_t file_limit = 1048576;
 
 // The file, but never more than its first file_limit + 1 bytes: enough to tell one larger than
-// the limit. False with errno's reason in error (a directory is EISDIR).
+// the limit. False with errno's reason in error (a directory is EISDIR), or no_writer for a pipe
+// that gives nothing at once because nothing writes to it.
+const int no_writer = -1;
 bool read_file(const std::string& path, std::string& text, int& error);
+// Why a file could not be read, from read_file's error.
+std::string read_error(int error);
 // Zeroes the level state, then reads a level file's text with the game's reader.
 FileRead read_level_text(const std::string& text);
 // Zeroes the level state, then reads the file with the game's reader; a file larger than

@@ -86,9 +86,9 @@ std::string escape(unsigned v, bool character)
     return s;
 }
 
-} // namespace
-
-std::string shown(const std::string& word)
+// The word with everything that would act written out, quoted; past width_limit characters cut,
+// and its size said.
+std::string written_out(const std::string& word, size_t width_limit)
 {
     std::string out;
     // cut: how much of out fits with the mark of a cut after it.
@@ -116,13 +116,26 @@ std::string shown(const std::string& word)
         }
         // A piece is as wide as it is in bytes, but a character of more than one byte is one wide.
         size_t w = piece[0] == '\\' ? piece.size() : 1;
-        if (width + w > shown_width)
+        if (width + w > width_limit)
             return "\"" + out.substr(0, cut) + "…\" (a word of " + std::to_string(word.size()) + " bytes)";
-        if (width + w < shown_width)
+        if (width + w < width_limit)
             cut = out.size() + piece.size();
         out += piece;
         width += w;
         i += length;
     }
     return "\"" + out + "\"";
+}
+
+} // namespace
+
+std::string shown(const std::string& word)
+{
+    return written_out(word, shown_width);
+}
+
+std::string shown_name(const std::string& name)
+{
+    std::string quoted = written_out(name, std::string::npos);
+    return quoted == "\"" + name + "\"" && !name.empty() ? name : quoted;
 }

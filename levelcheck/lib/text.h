@@ -22,3 +22,6 @@ std::string describe(const Exploration& e);
 // cut, and its size said.
 const std::size_t shown_width = 40;
 std::string shown(const std::string& word);
+// A file's name or an argument as given: as it is when nothing in it would act (nor a quote or a
+// backslash), else written out and quoted as shown() does, never cut.
+std::string shown_name(const std::string& name);

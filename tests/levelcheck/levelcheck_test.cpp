@@ -1,5 +1,6 @@
 // The levelcheck program as a level author runs it: its lines, its messages and its exit status.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -187,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Files, Levelcheck, ::testing::ValuesIn(cases),
 // a terminal cannot act on, and an endless or huge file is refused unread.
 struct HostileCase {
     const char* name;
-    std::string text;       // written to h.in, unless file names another
+    std::string text;       // written to file
     const char* file;       // what levelcheck is given; "|" for an endless pipe
     const char* in_err;
 };
@@ -211,6 +212,11 @@ const HostileCase hostile_cases[] = {
     {"ASparseFileOf64MiB", "", "sparse.in", "sparse.in: larger than 1 MiB, far more than any level; not read\n"},
     {"DevZero", "", "/dev/zero", "/dev/zero: larger than 1 MiB, far more than any level; not read\n"},
     {"AnEndlessPipe", "", "|", "/dev/stdin: larger than 1 MiB, far more than any level; not read\n"},
+    {"ANameThatClearsTheTerminal", "1\n", "\033]0;PWNED\007\033[2J.in",
+     "\"\\x1b]0;PWNED\\x07\\x1b[2J.in\": the game would read only part"},
+    {"ANameNotUtf8", "1\n", "\xff\xc2\x9b.in", "\"\\xff\\u009b.in\": the game would read only part"},
+    {"ANamedPipeNothingWritesTo", "", "fifo.in", "fifo.in: cannot open: a pipe with nothing written to it\n"},
+    {"AMissingFileNamedToClearTheTerminal", "", "\033[2J.in", "\"\\x1b[2J.in\": cannot open: No such file"},
 };
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -226,7 +232,10 @@ TEST_P(HostileFile, IsToldOfInPlainShortLines)
     const HostileCase& c = GetParam();
     ScratchDir d;
     if (!c.text.empty())
-        d.write("h.in", c.text);
+        d.write(c.file, c.text);
+    if (std::string(c.file) == "fifo.in") {
+        ASSERT_EQ(mkfifo((d.path + "/fifo.in").c_str(), 0600), 0);
+    }
     if (std::string(c.file) == "sparse.in") {
         std::string p = d.write("sparse.in", "0 100 100 25 25 100 100 25 25 ");
         ASSERT_EQ(truncate(p.c_str(), 64 << 20), 0);

@@ -1,6 +1,7 @@
 // The level search as an author runs it: its arguments, what it finds when asked for a
 // quality, and the same level for the same arguments.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -50,6 +51,8 @@ const BadCase bad_cases[] = {
     {"UnknownPreset", {"--preset", "impossible", "5"}, "--preset needs a preset's name, as below"},
     {"PresetWithMoves", {"--preset", "easy", "5", "1"}, "with --preset, SEED is the one positional"},
     {"PresetWithABadSeed", {"--preset", "easy", "x"}, "SEED must be a whole number"},
+    {"ANumberThatClearsTheTerminal", {"8\033[2J"}, "MOVES must be a whole number from 1 to 60, not \"8\\x1b[2J\""},
+    {"AnOptionThatClearsTheTerminal", {"--\033]0;title\007", "5"}, "unknown option \"--\\x1b]0;title\\x07\""},
 };
 
 class LevelgenArguments : public ::testing::TestWithParam<BadCase> {};
@@ -62,6 +65,7 @@ TEST_P(LevelgenArguments, AreRefusedWithUsageAndStatusTwo)
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find(std::string("levelgen: ") + c.says), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find_first_of("\033\007"), std::string::npos) << "a control character on stderr";
     EXPECT_NE(r.err.find("usage: levelgen [OPTIONS] MOVES [SEED] [TRIES] [OBSTACLES]"), std::string::npos) << r.err;
 }
 
@@ -250,6 +254,8 @@ TEST(Levelgen, RefusesAStartItCannotRead)
 {
     ScratchDir d;
     d.write("part.in", "2 100 100 25 25 300 100\n");
+    d.write("\033[2J.in", "2 100 100 25 25 300 100\n");
+    ASSERT_EQ(mkfifo((d.path + "/fifo.in").c_str(), 0600), 0);
     const struct {
         std::vector<std::string> arguments;
         const char* says;
@@ -257,9 +263,14 @@ TEST(Levelgen, RefusesAStartItCannotRead)
         {{"5", "--from", "missing.in"}, "levelgen: missing.in: cannot open: "},
         {{"5", "--from", "part.in"}, "levelgen: part.in: the game reads only part of it"},
         {{"5", "--from", "part.in", "--pin", "1"}, "levelgen: part.in: the game reads only part of it"},
+        {{"5", "--from", "\033[2J.in"}, "levelgen: \"\\x1b[2J.in\": the game reads only part of it"},
+        {{"5", "--from", "fifo.in"}, "levelgen: fifo.in: cannot open: a pipe with nothing written to it\n"},
     };
     for (const auto& c : cases) {
-        RunResult r = levelgen(c.arguments, d.path);
+        // Bounded, should a pipe nothing writes to hold it again.
+        std::vector<std::string> bounded = {"20", LEVELGEN};
+        bounded.insert(bounded.end(), c.arguments.begin(), c.arguments.end());
+        RunResult r = run_program("/usr/bin/timeout", bounded, d.path);
         EXPECT_EQ(r.status, 2) << c.says;
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.rfind(c.says, 0), 0u) << r.err;

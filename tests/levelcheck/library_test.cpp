@@ -146,6 +146,29 @@ TEST_P(Shown, WritesOutWhatWouldActAndCutsTheRest)
 INSTANTIATE_TEST_SUITE_P(Words, Shown, ::testing::ValuesIn(shown_cases),
                          [](const ::testing::TestParamInfo<ShownCase>& i) { return std::string(i.param.name); });
 
+// A file's name as it is printed: as given when nothing in it would act, else written out and
+// quoted as a word is, however long.
+const ShownCase name_cases[] = {
+    {"Plain", "levels/nivel 1.in", "levels/nivel 1.in"},
+    {"OtherScriptsKept", "niveluri/ş✓.in", "niveluri/ş✓.in"},
+    {"Empty", "", "\"\""},
+    {"TitleAndClear", "a\033]0;PWNED\007\033[2J.in", "\"a\\x1b]0;PWNED\\x07\\x1b[2J.in\""},
+    {"ANewline", "a\nb.in", "\"a\\x0ab.in\""},
+    {"ABareC1Byte", "\x9b" "2J.in", "\"\\x9b2J.in\""},
+    {"AQuote", "say\"hi\".in", "\"say\\\"hi\\\".in\""},
+    {"LongAndNeverCut", std::string(60, 'a') + "\033", "\"" + std::string(60, 'a') + "\\x1b\""},
+};
+
+class ShownName : public ::testing::TestWithParam<ShownCase> {};
+
+TEST_P(ShownName, IsAsGivenOrWrittenOut)
+{
+    EXPECT_EQ(shown_name(GetParam().word), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, ShownName, ::testing::ValuesIn(name_cases),
+                         [](const ::testing::TestParamInfo<ShownCase>& i) { return std::string(i.param.name); });
+
 TEST(CheckText, RefusesATextLargerThanTheLimit)
 {
     std::string level = "0\n100 100 25 25\n100 100 25 25\n";
