@@ -445,6 +445,23 @@ launcher_first_start() {
     [ -z "$out" ] || fail "the player's folder holds more: $out"
 }
 
+launcher_startup_link() {
+    begin "a link planted as nivele.out in the player's folder is not followed: its target keeps its bytes"
+    home="$t/home link"
+    dir="$home/.local/share/slidebox"
+    mkdir -p "$dir"
+    printf 'private\n' >"$t/private notes"
+    ln -s "$t/private notes" "$dir/nivele.out"
+    start_game HOME="$home" "$p/$bindir/slidebox"
+    look "$p/$datadir/meniu.jpg"
+    type_keys Escape
+    end_game
+    [ "$status" = 0 ] || fail "exit status $status: $(cat "$t/game.err")"
+    [ "$(cat "$t/private notes")" = private ] || fail "the link's target now holds '$(cat "$t/private notes")'"
+    [ "$(readlink -- "$dir/nivele.out")" = "$t/private notes" ] || fail "the link was replaced"
+    [ -s "$t/game.err" ] && fail "it complained: $(cat "$t/game.err")"
+}
+
 launcher_own_level() {
     begin "the player's own level wins over the installed one; an old install's dangling link is renewed, the player's stay"
     home="$t/home two"
@@ -560,6 +577,9 @@ launcher_try_bounds() {
     row=$(printf '0\n100 100 25 25\n100 100 25 25')
     { echo "$row"; head -c "$((limit - ${#row} - 1))" /dev/zero | tr '\0' ' '; } >"$levels/at the limit.in"
     [ "$(wc -c <"$levels/at the limit.in")" = "$limit" ] || fail "the file at the limit is $(wc -c <"$levels/at the limit.in") bytes"
+    local clears=$'\e[2J' pipe="$levels/a named pipe.in"
+    cp -- "$levels/a byte too many.in" "$levels/big${clears}.in"
+    mkfifo -- "$pipe"
     mkdir -p "$full" "$t/cwd"
     # A namespace of mounts of the test's own, where the machine allows one.
     local ns=(unshare --mount) can_mount=false
@@ -572,6 +592,8 @@ launcher_try_bounds() {
         "a TMPDIR that is full|tmpfs|$levels/long.in|No space left on device"
         "a copy beyond what the player may write|fsize|$levels/long.in|cannot copy $levels/long.in into $tmp to play it"
         "a file at the limit is played|plain|$levels/at the limit.in|cannot open the 800x600 window"
+        "a name a terminal would act on|plain|$levels/big${clears}.in|\"$levels/big\\x1b[2J.in\" is larger than"
+        "a named pipe nothing writes to|plain|$pipe|$pipe is a named pipe, not a level file"
     )
     for row in "${rows[@]}"; do
         IFS='|' read -r name how file want_err <<<"$row"
@@ -605,6 +627,7 @@ launcher_try_bounds() {
         [ "$status" = 1 ] || fail "exit status $status, not 1: $(head -c 300 "$t/game.err")"
         [ "$(wc -l <"$t/game.err")" = 1 ] || fail "not one line on standard error: $(head -c 600 "$t/game.err" | cat -v)"
         grep -qF -- "$want_err" "$t/game.err" || fail "it did not say '$want_err': $(head -c 300 "$t/game.err")"
+        LC_ALL=C grep -q '[[:cntrl:]]' "$t/game.err" && fail "a control character on standard error: $(head -c 300 "$t/game.err" | cat -v)"
         case $want_err in
         *800x600*) ;;
         *) grep -q 'the game was not started' "$t/game.err" || fail "it did not say the game was not started" ;;
@@ -669,6 +692,7 @@ launcher_arguments() {
         "--help says the game needs an X display|-DISPLAY;WAYLAND_DISPLAY=wayland-0|--help|0|needs an X display, named by DISPLAY (on Wayland, XWayland's counts)|"
         "--version|-DISPLAY;-SDL_VIDEODRIVER|--version|0|slidebox $version|"
         "an unknown argument|SDL_VIDEODRIVER=no-such-driver|nivel1.in|2||nivel1.in"
+        $'an unknown argument a terminal would act on|SDL_VIDEODRIVER=no-such-driver|\e[2J\a\\|2||unknown argument "\\x1b[2J\\x07\\\\"'
         "--try without files|SDL_VIDEODRIVER=no-such-driver|--try|2||--try"
         "--try with ten files|SDL_VIDEODRIVER=no-such-driver|--try;1;2;3;4;5;6;7;8;9;10|2||nine"
     )
@@ -699,6 +723,7 @@ launcher_arguments() {
             [ -s "$t/game.out" ] && fail "it printed on standard output: $(head -c 200 "$t/game.out" | cat -v)"
             [ "$(wc -l <"$t/game.err")" = 1 ] || fail "not one line on standard error: $(cat "$t/game.err")"
             grep -qF -- "$want_err" "$t/game.err" || fail "it did not say '$want_err': $(cat "$t/game.err")"
+            LC_ALL=C grep -q '[[:cntrl:]]' "$t/game.err" && fail "a control character on standard error: $(cat -v "$t/game.err")"
         fi
         # Only a game that started may have made the player's folder.
         if grep -q 'cannot open the 800x600 window' "$t/game.err"; then
@@ -798,7 +823,7 @@ stage_launcher() {
     printf '1 100 100 25 25 400\n' >"$levels/short.in"
 
     local case
-    for case in first_start own_level xdg_data_home try try_pipe try_bounds build_tree try_signal arguments audio game_status \
+    for case in first_start startup_link own_level xdg_data_home try try_pipe try_bounds build_tree try_signal arguments audio game_status \
         local_install; do
         "launcher_$case"
     done
