@@ -9,9 +9,13 @@
 // No request can end it: what cannot be served gets its status (400, 404, 405) and the next
 // request is served. It sends only regular files whose real path lies inside the folder; a
 // request whose headers are not in within 10 s, or that is not whole within 30 s, gets 408, and
-// one that brings a body has its connection closed once answered.
+// one that brings a body has its connection closed once answered. No client can hold it: a
+// response not taken within 30 s is dropped, a client keeps at most 64 connections, and at 512
+// the client holding the most gives up its oldest to a newcomer. It answers only for its own
+// names (127.0.0.1, localhost and those it is given), 421 for any other, so that a page of
+// another site cannot reach it by a name of that site's that leads here.
 //
-//   node web/serve.mjs DIR [PORT]      prints the address, serves until interrupted
+//   node web/serve.mjs DIR [PORT] [NAME...]    prints the address, serves until interrupted
 import crypto from 'node:crypto';
 import http from 'node:http';
 import fs from 'node:fs';
@@ -52,19 +56,25 @@ const preference = ['br', 'gzip'];
 const hashed = /^.+\.[0-9a-f]{8,64}\.[a-z0-9]+$/;
 const forever = 'public, max-age=31536000, immutable';
 
-// How long a request's headers and the whole of it may take to arrive, and how often that is
-// looked at (milliseconds).
-const timeouts = { headers: 10_000, request: 30_000, check: 1_000 };
+// How long a request's headers and the whole of it may take to arrive, how often that is looked
+// at, and how long a response may take to be taken (milliseconds); the connections open at
+// once, and from one client address.
+const timeouts = { headers: 10_000, request: 30_000, check: 1_000, response: 30_000, connections: 512, perClient: 64 };
+
+// The names it answers for besides those it is given, and the host of a Host header (its port
+// and a final dot gone, in lower case).
+const ownNames = ['127.0.0.1', 'localhost'];
+const hostOf = header => header.replace(/:\d*$/, '').replace(/\.$/, '').toLowerCase();
 
 const methods = 'GET, HEAD';
 
 // A file as served: its bytes, its tag and time, and its compressed forms, made once for each
-// version of the file.
+// content of the file. The file is read on each request and its bytes compared: its size and
+// times cannot tell a rewrite within one tick of the file system's clock, or one that set them back.
 const served = new Map();
-const version = (file, stat) => `${file}:${stat.dev}:${stat.ino}:${stat.size}:${stat.mtimeMs}`;
 function remember(file, stat, body) {
     const f = {
-        version: version(file, stat), body, forms: new Map(),
+        body, forms: new Map(),
         tag: '"' + crypto.createHash('sha256').update(body).digest('base64url').slice(0, 27) + '"',
         modified: new Date(Math.floor(stat.mtimeMs / 1000) * 1000),
     };
@@ -187,7 +197,11 @@ async function made(file, body) {
     }
 }
 
-async function answer(root, req, res) {
+async function answer(root, names, req, res) {
+    if (!req.headers.host)
+        return fail(res, 400);
+    if (!names.has(hostOf(req.headers.host)))
+        return fail(res, 421);
     if (req.method !== 'GET' && req.method !== 'HEAD')
         return fail(res, 405, { 'Allow': methods });
     let name = asked(req.url);
@@ -201,7 +215,8 @@ async function answer(root, req, res) {
     } catch {
         return fail(res, 404);
     }
-    if (!real.startsWith(root + path.sep))
+    const inside = path.relative(root, real);
+    if (!inside || inside === '..' || inside.startsWith('..' + path.sep) || path.isAbsolute(inside))
         return fail(res, 404);
     let handle;
     try {
@@ -209,9 +224,10 @@ async function answer(root, req, res) {
         const stat = await handle.stat();
         if (!stat.isFile())
             return fail(res, 404);
+        const body = await handle.readFile();
         let f = served.get(real);
-        if (!f || f.version !== version(real, stat)) {
-            f = remember(real, stat, await handle.readFile());
+        if (!f || !f.body.equals(body) || f.modified.getTime() !== Math.floor(stat.mtimeMs / 1000) * 1000) {
+            f = remember(real, stat, body);
             const form = await made(real + '.br', f.body);
             if (form)
                 f.forms.set('br', form);
@@ -224,11 +240,49 @@ async function answer(root, req, res) {
     }
 }
 
-// Resolves to { url, close() } once the server listens; port 0 takes any free port. `limits`
-// shortens the timeouts (milliseconds), for tests.
-export function serve(dir, port = 0, limits = {}) {
+// Each connection counted under its client's address, oldest first: past perClient a client's
+// new one is closed at once; at the cap, the client holding the most gives up its oldest, so
+// that one who holds fewer always gets in.
+function bound(server, t) {
+    const clients = new Map();
+    let open = 0;
+    const forget = (socket, mine) => {
+        if (mine.delete(socket))
+            open--;
+        if (!mine.size && clients.get(socket.remoteAddress) === mine)
+            clients.delete(socket.remoteAddress);
+    };
+    server.on('connection', socket => {
+        const mine = clients.get(socket.remoteAddress) ?? new Set();
+        if (mine.size >= t.perClient)
+            return socket.destroy();
+        if (open >= t.connections) {
+            let most = mine;
+            for (const s of clients.values())
+                if (s.size > most.size)
+                    most = s;
+            if (most.size <= mine.size + 1)
+                return socket.destroy();
+            const oldest = most.values().next().value;
+            forget(oldest, most);
+            oldest.destroy();
+        }
+        clients.set(socket.remoteAddress, mine);
+        mine.add(socket);
+        open++;
+        socket.once('close', () => forget(socket, mine));
+    });
+    return () => open;
+}
+
+// Resolves to { url, close(), connections() } once the server listens (connections: how many are
+// open); port 0 takes any free port. `limits`
+// shortens the timeouts (milliseconds) and the caps, for tests; `names` are the host names it
+// answers for besides its own.
+export function serve(dir, port = 0, limits = {}, names = []) {
     const root = fs.realpathSync(path.resolve(dir));
     const t = { ...timeouts, ...limits };
+    const hosts = new Set([...ownNames, ...names].map(hostOf));
     const server = http.createServer({
         headersTimeout: t.headers, requestTimeout: t.request, connectionsCheckingInterval: t.check,
     }, (req, res) => {
@@ -236,8 +290,13 @@ export function serve(dir, port = 0, limits = {}) {
         // reads one, and a slow one would hold the connection.
         if (req.headers['content-length'] > 0 || req.headers['transfer-encoding'])
             res.setHeader('Connection', 'close');
-        answer(root, req, res).catch(() => fail(res, 500));
+        // A response the client does not take in time goes, and its connection with it.
+        const late = setTimeout(() => res.destroy(), t.response);
+        res.once('finish', () => clearTimeout(late));
+        res.once('close', () => clearTimeout(late));
+        answer(root, hosts, req, res).catch(() => fail(res, 500));
     });
+    const connections = bound(server, t);
     // CONNECT would otherwise end without an answer.
     server.on('connect', (req, socket) => {
         socket.on('error', () => {});
@@ -248,7 +307,7 @@ export function serve(dir, port = 0, limits = {}) {
         server.listen(port, '127.0.0.1', () => {
             const { port: p } = server.address();
             resolve({
-                url: `http://127.0.0.1:${p}/`,
+                url: `http://127.0.0.1:${p}/`, connections,
                 close: () => new Promise(done => {
                     server.closeAllConnections?.();
                     server.close(() => done());
@@ -261,10 +320,10 @@ export function serve(dir, port = 0, limits = {}) {
 if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
     const dir = process.argv[2];
     if (!dir || !fs.existsSync(path.join(dir, 'index.html'))) {
-        console.error(`usage: node serve.mjs DIR [PORT]   (DIR must hold index.html; got ${dir})`);
+        console.error(`usage: node serve.mjs DIR [PORT] [NAME...]   (DIR must hold index.html; got ${dir})`);
         process.exit(2);
     }
-    const s = await serve(dir, Number(process.argv[3] || 0));
+    const s = await serve(dir, Number(process.argv[3] || 0), {}, process.argv.slice(4));
     console.log(`Slidebox is served at ${s.url} (Ctrl-C stops it)`);
     if (fs.existsSync(path.join(dir, 'editor.html')))
         console.log(`its level editor at ${s.url}editor.html`);

@@ -4,6 +4,7 @@
 // leaves the browser's back-forward cache open (no unload handler).
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
 import net from 'node:net';
@@ -34,7 +35,7 @@ async function withFolder(files, body, limits) {
     try {
         for (const [name, text] of Object.entries(files))
             fs.writeFileSync(path.join(dir, name), text);
-        await body(s.url, dir);
+        await body(s.url, dir, s);
     } finally {
         await s.close();
         fs.rmSync(dir, { recursive: true, force: true });
@@ -135,6 +136,40 @@ test('the server answers a copy still good with 304, and a changed file afresh',
         assert.equal(changed.body.toString(), script + '// changed\n');
     }));
 
+// Rewritten with the same size, its times set back as a copy that keeps them would: only the
+// bytes tell, and they are what is served.
+test('the server serves a file rewritten with the same size and time as it is now', () =>
+    withFolder({ 'index.html': '<!doctype html>', 'a.mjs': script }, async (url, dir) => {
+        const file = path.join(dir, 'a.mjs');
+        const first = await get(url + 'a.mjs');
+        assert.equal(first.body.toString(), script);
+        const { atime, mtime } = fs.statSync(file);
+        const same = script.replace('slide', 'glide');
+        assert.equal(same.length, script.length);
+        fs.writeFileSync(file, same);
+        fs.utimesSync(file, atime, mtime);
+        const again = await get(url + 'a.mjs');
+        assert.equal(again.body.toString(), same, 'the old body was served');
+        assert.notEqual(again.headers.etag, first.headers.etag);
+        assert.equal((await get(url + 'a.mjs', { 'if-none-match': first.headers.etag })).status, 200, 'the old tag still counts');
+    }));
+
+// The folder's name is a prefix of its neighbour's: a link into the neighbour is outside.
+test('the server serves nothing of a folder whose name begins with its own', () =>
+    withFolder({ 'index.html': '<!doctype html>' }, async (url, dir) => {
+        const neighbour = dir + '-private';
+        fs.mkdirSync(neighbour);
+        try {
+            fs.writeFileSync(path.join(neighbour, 'secret.txt'), 'secret');
+            fs.symlinkSync(path.join(neighbour, 'secret.txt'), path.join(dir, 'leak.txt'));
+            fs.symlinkSync(neighbour, path.join(dir, 'leak'));
+            for (const name of ['leak.txt', 'leak/secret.txt', `..%2f${path.basename(neighbour)}%2fsecret.txt`])
+                assert.equal((await get(url + name)).status, 404, name);
+        } finally {
+            fs.rmSync(neighbour, { recursive: true, force: true });
+        }
+    }));
+
 test('the server serves nothing outside its folder and says 404 for what is not there', () =>
     withFolder({ 'index.html': '<!doctype html>' }, async url => {
         assert.equal((await get(url + 'nothing.js')).status, 404);
@@ -184,8 +219,11 @@ test('the server sends each kind of file with its type, compressed where that he
 
 // The real server, as ./web.sh starts it: resolves to { url, port, child }.
 const serveScript = fileURLToPath(new URL('../serve.mjs', import.meta.url));
-function startServer(dir) {
-    const child = spawn(process.execPath, [serveScript, dir, '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
+// `names` are given on its command line; `files` caps the descriptors it may open.
+function startServer(dir, names = [], files = 0) {
+    const command = [process.execPath, serveScript, dir, '0', ...names];
+    const child = files ? spawn('/bin/sh', ['-c', `ulimit -n ${files} && exec "$@"`, 'sh', ...command], { stdio: ['ignore', 'pipe', 'pipe'] })
+        : spawn(command[0], command.slice(1), { stdio: ['ignore', 'pipe', 'pipe'] });
     let out = '', err = '';
     child.stderr.on('data', d => { err += d; });
     return new Promise((resolve, reject) => {
@@ -224,9 +262,9 @@ function exchange(port, bytes, more, wait = 15_000) {
     });
 }
 
-const request = (line, headers = '') => `${line}\r\nHost: x\r\n${headers}Connection: close\r\n\r\n`;
+const request = (line, headers = '') => `${line}\r\nHost: 127.0.0.1\r\n${headers}Connection: close\r\n\r\n`;
 // Without asking for the connection to close, as a client that means to send more would.
-const held = (line, headers) => `${line}\r\nHost: x\r\n${headers}\r\n`;
+const held = (line, headers) => `${line}\r\nHost: 127.0.0.1\r\n${headers}\r\n`;
 // Each is followed by a good request, which must be served.
 const hostile = [
     ['a NUL, encoded', request('GET /%00 HTTP/1.1'), 400],
@@ -239,7 +277,7 @@ const hostile = [
     ['encoded slashes', request('GET /..%2f..%2f..%2fetc%2fpasswd HTTP/1.1'), 404],
     ['backslashes', request('GET /..%5c..%5c..%5cetc%5cpasswd HTTP/1.1'), 404],
     ['a doubled slash', request('GET //etc/passwd HTTP/1.1'), 404],
-    ['an absolute address climbing out', request('GET http://x/../../etc/passwd HTTP/1.1'), 404],
+    ['an absolute address climbing out', request('GET http://127.0.0.1/../../etc/passwd HTTP/1.1'), 404],
     ['an address of no path', request('GET javascript:alert(1) HTTP/1.1'), 400],
     ['a link inside to a file outside', request('GET /passwd.png HTTP/1.1'), 404],
     ['a link inside to a folder outside', request('GET /outside/secret.txt HTTP/1.1'), 404],
@@ -365,3 +403,175 @@ test('the running game leaves no unload handler on the page', limit, t =>
         assert.ok(types.includes('keydown'), `the listeners are ${types.join(', ')}`);
         assert.deepEqual(types.filter(t => /unload/.test(t)), []);
     }));
+
+// The Host a request names: the server's own names and those it was given are served, any other
+// is told 421, none at all 400 (a page of another site reaching it by a name of its own that
+// leads to 127.0.0.1 is the case guarded).
+const hosts = [
+    ['its address and port', '127.0.0.1:PORT', 200],
+    ['its address alone', '127.0.0.1', 200],
+    ['localhost', 'localhost:PORT', 200],
+    ['localhost in capitals, with a final dot', 'LocalHost.:PORT', 200],
+    ['a name given on its command line', 'slidebox.test:PORT', 200],
+    ['another site', 'evil.example.com', 421],
+    ['another site and the port', 'evil.example.com:PORT', 421],
+    ['its address inside another name', '127.0.0.1.evil.example.com', 421],
+    ['a name given, as a prefix', 'slidebox.test.evil.example.com', 421],
+    ['an address of another machine', '10.0.0.1:PORT', 421],
+    ['an empty one', '', 400],
+];
+test('the server answers only for its own names', { timeout: 60_000 }, async () => {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'slidebox-serve-'));
+    let server;
+    try {
+        fs.writeFileSync(path.join(dir, 'index.html'), '<!doctype html>');
+        server = await startServer(dir, ['slidebox.test']);
+        const wrong = [];
+        for (const [name, host, status] of hosts) {
+            const r = await exchange(server.port, `GET / HTTP/1.1\r\nHost: ${host.replace('PORT', server.port)}\r\nConnection: close\r\n\r\n`);
+            if (r.status !== status)
+                wrong.push(`${name}: ${r.status}, not ${status}`);
+        }
+        const none = await exchange(server.port, 'GET / HTTP/1.0\r\n\r\n');
+        if (none.status !== 400)
+            wrong.push(`no Host at all: ${none.status}, not 400`);
+        assert.deepEqual(wrong, []);
+    } finally {
+        server?.child.kill();
+        fs.rmSync(dir, { recursive: true, force: true });
+    }
+});
+
+// A connection from a loopback address of its own (all of 127/8 is this machine), so that each
+// stands for another client.
+function connectFrom(port, from) {
+    return new Promise(resolve => {
+        const socket = net.connect({ port, host: '127.0.0.1', localAddress: from });
+        socket.on('error', () => {});
+        socket.once('connect', () => resolve(socket));
+        socket.once('close', () => resolve(socket));
+    });
+}
+
+// Resolves when pred() holds, checked every 20 ms, or rejects after ms.
+function until(pred, ms, what) {
+    return new Promise((resolve, reject) => {
+        const deadline = Date.now() + ms;
+        const look = () => pred() ? resolve() : Date.now() > deadline ? reject(new Error(`not within ${ms} ms: ${what}`)) : setTimeout(look, 20);
+        look();
+    });
+}
+
+test('the server drops a response the client does not take in time', { timeout: 60_000 }, () =>
+    withFolder({ 'index.html': '<!doctype html>', 'big.data': crypto.randomBytes(16 << 20) }, async (url, dir, s) => {
+        const port = Number(new URL(url).port);
+        const socket = await connectFrom(port, '127.0.0.1');
+        try {
+            let got = 0, closed = false, taking = false;
+            socket.on('data', d => {
+                got += d.length;
+                if (!taking)
+                    socket.pause();
+            });
+            socket.on('close', () => { closed = true; });
+            socket.write('GET /big.data HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n');
+            await until(() => got > 0, 10_000, 'the response began');
+            // Paused: the server's side fills and waits. Read again once it has given up, and the
+            // connection ends short of the body.
+            await until(() => s.connections() === 0, 10_000, 'the server let the connection go');
+            taking = true;
+            socket.resume();
+            await until(() => closed, 10_000, 'the connection ended');
+            assert.ok(got < 16 << 20, `all ${got} bytes were sent`);
+        } finally {
+            socket.destroy();
+        }
+    }, { response: 500 }));
+
+// A good request as a player's browser makes it, from 127.0.0.1: answered whole within `ms`, or
+// why not.
+function answeredWithin(url, ms) {
+    return new Promise(resolve => {
+        const req = http.get(url, { headers: { connection: 'close' } }, res => {
+            const chunks = [];
+            res.on('data', c => chunks.push(c));
+            res.on('end', () => { clearTimeout(timer); resolve(res.statusCode === 200 ? Buffer.concat(chunks).toString() : `status ${res.statusCode}`); });
+        });
+        const timer = setTimeout(() => { req.destroy(); resolve(`no answer within ${ms} ms`); }, ms);
+        req.on('error', e => { clearTimeout(timer); resolve(e.code); });
+    });
+}
+
+test('a client keeps only so many connections, and a newcomer gets in when all are taken', { timeout: 60_000 }, () =>
+    withFolder({ 'index.html': '<!doctype html>' }, async (url, dir, s) => {
+        const port = Number(new URL(url).port);
+        const sockets = [];
+        try {
+            const closed = new Set();
+            const open = async (from, n) => {
+                for (let k = 0; k < n; k++) {
+                    const socket = await connectFrom(port, from);
+                    socket.on('close', () => closed.add(socket));
+                    if (socket.destroyed)
+                        closed.add(socket);
+                    sockets.push(socket);
+                }
+            };
+            await open('127.0.0.2', 6);
+            await until(() => closed.size === 2, 10_000, 'two of six from one client closed');
+            assert.deepEqual(sockets.map(x => closed.has(x)), [false, false, false, false, true, true], 'not its last two that were closed');
+            assert.equal(s.connections(), 4);
+            await open('127.0.0.3', 6);
+            await until(() => closed.size === 4, 10_000, 'two of six from the second client closed');
+            assert.equal(s.connections(), 8);
+            assert.equal(await answeredWithin(url, 5_000), '<!doctype html>');
+            await until(() => closed.has(sockets[0]), 10_000, 'the oldest of the client holding the most gave way');
+            assert.equal(closed.size, 5, 'more than one gave way');
+        } finally {
+            for (const socket of sockets)
+                socket.destroy();
+        }
+    }, { perClient: 4, connections: 8 }));
+
+// Thousands of clients that hold connections, on a server allowed no more descriptors than a
+// small host gives: slowloris clients that send headers a line a second, and readers that ask for
+// a file and take nothing of it. Meanwhile a player's requests are each answered within a second.
+test('slow readers and slowloris clients by the thousand leave room for a player', { timeout: 120_000 }, async () => {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'slidebox-serve-'));
+    const sockets = [];
+    let server, drip;
+    try {
+        fs.writeFileSync(path.join(dir, 'index.html'), '<!doctype html>');
+        fs.writeFileSync(path.join(dir, 'big.data'), crypto.randomBytes(1 << 20));
+        server = await startServer(dir, [], 1024);
+        const attack = async (first, clients, each, start) => {
+            for (let c = 0; c < clients; c++) {
+                const from = `127.0.${Math.floor((first + c) / 250)}.${2 + (first + c) % 250}`;
+                const batch = await Promise.all(Array.from({ length: each }, () => connectFrom(server.port, from)));
+                for (const socket of batch) {
+                    sockets.push(socket);
+                    if (!socket.destroyed)
+                        start(socket);
+                }
+            }
+        };
+        await attack(0, 40, 50, socket => socket.write('GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n'));
+        drip = setInterval(() => sockets.forEach(x => x.writable && x.write('X-Slow: a\r\n')), 1000);
+        await attack(40, 40, 50, socket => {
+            socket.pause();
+            socket.write('GET /big.data HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n');
+        });
+        assert.equal(sockets.length, 4000);
+        const answers = [];
+        for (let k = 0; k < 5; k++)
+            answers.push(await answeredWithin(server.url, 1_000));
+        assert.deepEqual(answers, Array(5).fill('<!doctype html>'));
+        assert.equal(server.err(), '', 'the server complained');
+    } finally {
+        clearInterval(drip);
+        for (const socket of sockets)
+            socket.destroy();
+        server?.child.kill();
+        fs.rmSync(dir, { recursive: true, force: true });
+    }
+});
