@@ -60,7 +60,8 @@ function imported(dir, entry) {
     return [...seen].sort();
 }
 
-export function stamp(dir) {
+// `worker` is the service worker's code the list is written above.
+export function stamp(dir, worker = path.join(here, 'sw.js')) {
     // name -> its hashed name, for files built afresh (the plain name) or stamped before.
     const named = {};
     for (const name of big) {
@@ -105,11 +106,13 @@ export function stamp(dir) {
     const checksum = f => 'sha256-' + sha256(fs.readFileSync(path.join(dir, f))).digest('base64');
     const list = kept.map(f => [f, checksum(f)]);
     list.unshift(['./', checksum('index.html')]);
-    const build = sha256(JSON.stringify(list)).digest('hex').slice(0, 12);
+    // The build is named by every byte it serves, the worker's own code too, so that a worker
+    // that differs never fills the cache another is serving from.
+    const code = fs.readFileSync(worker, 'utf8');
+    const build = sha256(JSON.stringify(list) + code).digest('hex').slice(0, 12);
     fs.writeFileSync(path.join(dir, 'sw.js'),
         `// Made by web/stamp.mjs from web/sw.js: build ${build}, its files and their checksums.\n` +
-        `const build = '${build}';\nconst files = ${JSON.stringify(list, null, 0).replace(/\],\[/g, '],\n    [')};\n` +
-        fs.readFileSync(path.join(here, 'sw.js'), 'utf8'));
+        `const build = '${build}';\nconst files = ${JSON.stringify(list, null, 0).replace(/\],\[/g, '],\n    [')};\n` + code);
     compress(dir);
     return { build, named };
 }

@@ -1,6 +1,7 @@
 // The game kept for play without the network (sw.js), asked for once the game runs, so that
 // keeping it never slows the first frame; and when a newer build has been fetched whole, a
-// notice offering it. The page goes on with the build it started with until then.
+// notice offering it. The page goes on with the build it started with until then. A first visit
+// whose copy could not be kept is told so in one line.
 export function keepOffline() {
     if (!('serviceWorker' in navigator))
         return;
@@ -21,18 +22,37 @@ export function keepOffline() {
         notice.append('A new version of the game is ready. ', take);
         document.body.append(notice);
     }
+    function unkept() {
+        if (navigator.serviceWorker.controller || document.getElementById('unkept'))
+            return;
+        const line = document.createElement('p');
+        line.id = 'unkept';
+        line.setAttribute('role', 'status');
+        line.textContent = 'The game could not be kept for play offline: it needs the network, and the next visit tries again.';
+        document.body.append(line);
+    }
     navigator.serviceWorker.addEventListener('controllerchange', () => {
         if (state.reloading)
             location.reload();
     });
+    // The site no longer serves the game's worker, found out after this page was served from
+    // the kept copy: the worker has let go, and the page comes from the network again.
+    navigator.serviceWorker.addEventListener('message', event => {
+        if (event.data === 'let go')
+            location.reload();
+    });
     navigator.serviceWorker.register('sw.js').then(registration => {
         offer(registration.waiting);
-        registration.addEventListener('updatefound', () => {
-            const worker = registration.installing;
-            worker?.addEventListener('statechange', () => {
-                if (worker.state === 'installed')
-                    offer(worker);
-            });
+        const watch = worker => worker?.addEventListener('statechange', () => {
+            if (worker.state === 'installed')
+                offer(worker);
+            else if (worker.state === 'redundant' && !registration.active)
+                unkept();
         });
-    }).catch(e => console.warn(`The game is not kept for offline play: ${e.message}`));
+        watch(registration.installing);
+        registration.addEventListener('updatefound', () => watch(registration.installing));
+    }).catch(e => {
+        console.warn(`The game is not kept for offline play: ${e.message}`);
+        unkept();
+    });
 }

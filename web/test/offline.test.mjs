@@ -247,3 +247,103 @@ test('with the pictures\' worker failing, the menu, the help page and the next m
             await shows(page, picture('meniu.jpg'));
         });
     }));
+
+// The worker's code as another build would have it: the same, but for a line.
+function otherWorker(dir) {
+    const file = path.join(dir, 'other-sw.js');
+    fs.writeFileSync(file, fs.readFileSync(path.join(root, 'web', 'sw.js'), 'utf8') + '// another build of the worker\n');
+    return file;
+}
+
+// Polls the page until `pred` (an expression) is true; a page between two documents is not yet.
+async function until(page, pred, what, ms = 20000) {
+    for (const deadline = Date.now() + ms; !await page.eval(pred).catch(() => false);) {
+        assert.ok(Date.now() < deadline, `not within ${ms / 1000} s: ${what}`);
+        await sleep(50);
+    }
+}
+
+test('the build is named by every byte it serves, the worker\'s own code too; an old build\'s files are not listed', () => {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'slidebox-stamp-'));
+    try {
+        fs.cpSync(site, dir, { recursive: true });
+        const worker = otherWorker(os.tmpdir() === dir ? dir : fs.mkdtempSync(path.join(os.tmpdir(), 'slidebox-worker-')));
+        const first = stamp(dir).build;
+        assert.equal(stamp(dir).build, first, 'the same bytes, another name');
+        const other = stamp(dir, worker).build;
+        assert.notEqual(other, first, 'another worker, the same name');
+        fs.rmSync(path.dirname(worker), { recursive: true, force: true });
+
+        // An earlier build's WebAssembly beside a new one freshly built under its plain name.
+        const named = fs.readdirSync(dir).find(f => /^slidebox\.[0-9a-f]{12}\.wasm$/.test(f));
+        fs.copyFileSync(path.join(dir, named), path.join(dir, 'slidebox.wasm'));
+        fs.appendFileSync(path.join(dir, 'slidebox.wasm'), 'x');
+        stamp(dir);
+        const listed = [...fs.readFileSync(path.join(dir, 'sw.js'), 'utf8').matchAll(/\["(slidebox\.[0-9a-f]+\.wasm)"/g)].map(m => m[1]);
+        assert.equal(listed.length, 1, `the worker lists ${listed.join(', ')}`);
+        assert.notEqual(listed[0], named, 'the old build\'s is listed');
+        assert.ok(!fs.existsSync(path.join(dir, named)), 'the old build\'s is left in the folder');
+    } finally {
+        fs.rmSync(dir, { recursive: true, force: true });
+    }
+});
+
+test('a new worker whose build cannot be fetched whole leaves the kept copy as it was, and the game plays offline', limit, t =>
+    withCopy(({ dir, server }) => inBrowser(t, async page => {
+        await firstVisit(page, server.url);
+        const before = await kept(page);
+        assert.equal(Object.keys(before).length, 1, `caches: ${Object.keys(before)}`);
+
+        // Only the worker's code changed, and one file off the checksum its list gives.
+        const worker = otherWorker(dir);
+        stamp(dir, worker);
+        fs.rmSync(worker);
+        fs.appendFileSync(path.join(dir, 'page', 'style.css'), '/* not the build\'s */\n');
+        await page.eval(`navigator.serviceWorker.getRegistration().then(r => r.update()).catch(() => null)`);
+        await until(page, `navigator.serviceWorker.getRegistration().then(r => !r.installing)`, 'the new worker done installing');
+        assert.equal(await page.eval(`navigator.serviceWorker.getRegistration().then(r => !!r.waiting)`), false, 'half a build waits to be taken');
+        assert.deepEqual(await kept(page), before, 'the kept copy changed');
+
+        await server.close();
+        const again = await page.browser.page();
+        await again.goto(server.url);
+        await state(again, 'running');
+        await shows(again, picture('meniu.jpg'));
+    })));
+
+// The site at the game's address is now another: the worker is not served there any more.
+const elsewhere = [
+    { name: 'its worker answers 404', worker: null },
+    { name: 'another site\'s page stands where its worker was', worker: '<!doctype html><title>Another site</title>\n' },
+];
+for (const e of elsewhere)
+    test(`when ${e.name}, the game lets go and the page comes from the network`, limit, t =>
+        withCopy(({ dir, server }) => inBrowser(t, async page => {
+            await firstVisit(page, server.url);
+            for (const f of fs.readdirSync(dir))
+                fs.rmSync(path.join(dir, f), { recursive: true, force: true });
+            fs.writeFileSync(path.join(dir, 'index.html'), '<!doctype html><title>Another site</title>\n');
+            if (e.worker)
+                fs.writeFileSync(path.join(dir, 'sw.js'), e.worker);
+            await page.goto(server.url);
+            await until(page, `document.title === 'Another site'`, 'the other site shown');
+            assert.equal(await page.eval(`navigator.serviceWorker.getRegistration().then(r => r === undefined)`), true, 'the worker is still registered');
+            await until(page, `caches.keys().then(k => k.length === 0)`, 'the kept copy gone');
+            await page.goto(server.url);
+            assert.equal(await page.eval('document.title'), 'Another site');
+        })));
+
+test('a first visit whose copy cannot be kept is told so in one line, and the game plays on', limit, t =>
+    withCopy(({ dir, server }) => inBrowser(t, async page => {
+        fs.appendFileSync(path.join(dir, 'page', 'style.css'), '/* not the build\'s */\n');
+        await page.goto(server.url);
+        await state(page, 'running');
+        await shows(page, picture('meniu.jpg'));
+        await until(page, `!!document.getElementById('unkept')`, 'a line that the game is not kept');
+        assert.equal(await page.eval(`document.getElementById('unkept').textContent`),
+            'The game could not be kept for play offline: it needs the network, and the next visit tries again.');
+        assert.equal(await page.eval(`document.querySelectorAll('#unkept, #update').length`), 1);
+        assert.equal(await page.eval(`!!navigator.serviceWorker.controller`), false);
+        await page.tap('p');
+        await state(page, 'running');
+    })));
