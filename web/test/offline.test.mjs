@@ -248,9 +248,10 @@ test('with the pictures\' worker failing, the menu, the help page and the next m
         });
     }));
 
-// The worker's code as another build would have it: the same, but for a line.
-function otherWorker(dir) {
-    const file = path.join(dir, 'other-sw.js');
+// The worker's code as another build would have it, the same but for a line, in a folder of its
+// own (outside the build, which lists every file it holds).
+function otherWorker() {
+    const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'slidebox-worker-')), 'sw.js');
     fs.writeFileSync(file, fs.readFileSync(path.join(root, 'web', 'sw.js'), 'utf8') + '// another build of the worker\n');
     return file;
 }
@@ -267,7 +268,7 @@ test('the build is named by every byte it serves, the worker\'s own code too; an
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'slidebox-stamp-'));
     try {
         fs.cpSync(site, dir, { recursive: true });
-        const worker = otherWorker(os.tmpdir() === dir ? dir : fs.mkdtempSync(path.join(os.tmpdir(), 'slidebox-worker-')));
+        const worker = otherWorker();
         const first = stamp(dir).build;
         assert.equal(stamp(dir).build, first, 'the same bytes, another name');
         const other = stamp(dir, worker).build;
@@ -295,9 +296,9 @@ test('a new worker whose build cannot be fetched whole leaves the kept copy as i
         assert.equal(Object.keys(before).length, 1, `caches: ${Object.keys(before)}`);
 
         // Only the worker's code changed, and one file off the checksum its list gives.
-        const worker = otherWorker(dir);
+        const worker = otherWorker();
         stamp(dir, worker);
-        fs.rmSync(worker);
+        fs.rmSync(path.dirname(worker), { recursive: true, force: true });
         fs.appendFileSync(path.join(dir, 'page', 'style.css'), '/* not the build\'s */\n');
         await page.eval(`navigator.serviceWorker.getRegistration().then(r => r.update()).catch(() => null)`);
         await until(page, `navigator.serviceWorker.getRegistration().then(r => !r.installing)`, 'the new worker done installing');
