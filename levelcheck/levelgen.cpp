@@ -166,7 +166,7 @@ private:
     bool candidate(Layout& c);
     Judged judge(const Layout& l);
     void keep(const Layout& c, const Judged& j, long t);
-    void watch(const Layout& c, const Judged& j, long t);
+    void watch(const Layout* c, const Judged* j, long t);
     int finish();
 };
 
@@ -548,22 +548,23 @@ void Search::keep(const Layout& c, const Judged& j, long t)
         have_best = true;
     }
     if (search_watch)
-        watch(c, j, t);
+        watch(&c, &j, t);
 }
 
 // The watcher told of a layout better than all it was told of before (a valid one before any
-// that is not, then the higher score), and of the count every so often.
-void Search::watch(const Layout& c, const Judged& j, long t)
+// that is not, then the higher score), and of the count every so often, after a try that laid
+// out nothing (no c) too.
+void Search::watch(const Layout* c, const Judged* j, long t)
 {
     SearchStep s;
     s.tried = t + 1;
     s.tries = want.tries;
-    s.better = !have_shown || (j.valid && !shown_valid) || (j.valid == shown_valid && j.score > shown_score);
+    s.better = c && (!have_shown || (j->valid && !shown_valid) || (j->valid == shown_valid && j->score > shown_score));
     if (s.better) {
         have_shown = true;
-        shown_valid = j.valid;
-        shown_score = j.score;
-        s.level = level_text(c);
+        shown_valid = j->valid;
+        shown_score = j->score;
+        s.level = level_text(*c);
     } else if (s.tried % 16 != 0) {
         return;
     }
@@ -583,6 +584,8 @@ int Search::run()
             keep(c, judge(c), t);
             if (polish_left > 0)
                 polish_left--;
+        } else if (search_watch) {
+            watch(nullptr, nullptr, t);
         }
         // Said whatever came of the tries, a layout or none, and often enough that a word comes
         // within two seconds even after a slow judging.

@@ -157,10 +157,17 @@ function controls() {
     $('own').prepend(state.notes);
 }
 
+// levelgen's help and its version end it as well as a level does, and are no level.
+const printsNoLevel = args => args.find(a => a === '--help' || a === '--version');
+
 // A link still to be searched: its level found before the game starts, the address then holding
 // it too; a #day link is today's level.
 async function fromAddress() {
     let args = genArgs(location.hash);
+    if (args && printsNoLevel(args)) {
+        failed(new Error(`levelgen ${args.join(' ')} prints its ${printsNoLevel(args).slice(2)}, not a level; the shipped levels are played.`));
+        return;
+    }
     if (location.hash === '#day') {
         say('Searching for the level of the day…', { stoppable: true });
         try {

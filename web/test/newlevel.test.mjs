@@ -10,7 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { inBrowser, levelcheck, levelgen, limit, open, openPlay, reloading, state } from './game.mjs';
+import { address, inBrowser, levelcheck, levelgen, limit, open, openPlay, reloading, state } from './game.mjs';
 import { frame, picture, readLevel, root, shows } from './screens.mjs';
 
 // levelgen's level for these arguments, on the desktop: its text, the level as the game reads it,
@@ -160,4 +160,33 @@ test('a #gen= link with bad arguments shows levelgen\'s usage words, and the shi
         assert.equal(said, r.stderr);
         assert.match(said, /^levelgen: --traps needs a number from 0 to 4\nusage: levelgen /);
         await plays(page, readLevel(path.join(root, 'data', 'nivel1.in')));
+    }));
+
+// Help and the version end levelgen with status 0 as a level does: neither is taken for one.
+for (const [args, what] of [['--help', 'help'], ['--version', 'version'], ['5,--help', 'help'], ['--version,5,1', 'version']])
+    test(`a #gen=${args} link is no level: the page says what it prints, and the shipped levels are played`, limit, t =>
+        inBrowser(t, async page => {
+            await open(page, '#gen=' + args);
+            const said = await page.eval('[...document.querySelectorAll("#new-notes .said")].map(p => p.textContent)');
+            assert.deepEqual(said, [`levelgen ${args.split(',').join(' ')} prints its ${what}, not a level; the shipped levels are played.`]);
+            assert.equal(levelPart(await hashOf(page)), undefined, 'its words were put into the address as a level');
+            assert.equal(await page.eval('!!document.getElementById("new-link")'), false, 'it is offered as a level for everyone');
+            await plays(page, readLevel(path.join(root, 'data', 'nivel1.in')));
+        }));
+
+// A search that can lay out nothing at all still says how far it has got, as the desktop's does.
+test('a search that lays out nothing shows its count going up, and Stop ends it', limit, t =>
+    inBrowser(t, async page => {
+        await page.goto(address('#gen=60,1,10000000,20,--traps,4,--dead,50'));
+        const counts = [];
+        for (const until = Date.now() + 30000; counts.length < 2 || counts[counts.length - 1] <= counts[0];) {
+            assert.ok(Date.now() < until, `the count did not go up within 30 s: ${JSON.stringify(await page.eval('document.getElementById("new-status")?.textContent'))}`);
+            const m = /^Searching: (\d+) of 10000000 tried, [\d.]+ s$/.exec(await page.eval('document.getElementById("new-status")?.textContent ?? ""'));
+            if (m && Number(m[1]) !== counts.at(-1))
+                counts.push(Number(m[1]));
+            await new Promise(r => setTimeout(r, 50));
+        }
+        await page.eval('document.getElementById("new-stop").click()');
+        await state(page, 'running');
+        assert.equal(await page.eval('document.getElementById("new-status").textContent'), 'Stopped: the shipped levels are played.');
     }));
