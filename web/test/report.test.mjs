@@ -183,3 +183,44 @@ test('a level file over 1 MiB is refused with the reason, and the levels played 
         assert.equal(await page.eval(`sessionStorage.getItem('slidebox-levels')`), null);
         assert.equal(await page.eval(`document.body.dataset.state`), 'running');
     }));
+
+// Nine files at most, each of 1 MiB at most, and no more bytes than the tab's storage holds
+// (Chromium's: three files of 1 MiB, not four); a choice it cannot hold is refused in one line.
+const keptFiles = [
+    { name: 'nine files of 100 KiB are kept', count: 9, size: 100 << 10, kept: true },
+    { name: 'three files of 1 MiB are kept', count: 3, size: 1 << 20, kept: true },
+    { name: 'four files of 1 MiB are more than the tab holds', count: 4, size: 1 << 20, kept: false },
+];
+for (const c of keptFiles)
+    test(`files chosen: ${c.name}`, limit, t =>
+        inBrowser(t, async page => {
+            await open(page);
+            const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'slidebox-kept-'));
+            try {
+                const level = '0\n100 100 25 25\n100 100 25 25\n';
+                const files = Array.from({ length: c.count }, (_, k) => {
+                    const f = path.join(dir, `f${k + 1}.in`);
+                    fs.writeFileSync(f, level + ' '.repeat(c.size - level.length));
+                    return f;
+                });
+                const { root } = await page.send('DOM.getDocument', {});
+                const { nodeId } = await page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#files' });
+                const loaded = page.nextLoad();
+                await page.send('DOM.setFileInputFiles', { nodeId, files });
+                if (c.kept) {
+                    await loaded;
+                    await state(page, 'running');
+                    assert.equal(await page.eval(`JSON.parse(sessionStorage.getItem('slidebox-levels')).levels.length`), c.count);
+                } else {
+                    let said = '';
+                    for (const until = Date.now() + 20000; !said; await new Promise(r => setTimeout(r, 50))) {
+                        assert.ok(Date.now() < until, 'nothing said within 20 s');
+                        said = await page.eval(`document.getElementById('status').textContent`);
+                    }
+                    assert.equal(said, 'Those files are too large to keep in this tab: no file was taken.');
+                    assert.equal(await page.eval(`sessionStorage.getItem('slidebox-levels')`), null);
+                }
+            } finally {
+                fs.rmSync(dir, { recursive: true, force: true });
+            }
+        }));
