@@ -79,12 +79,15 @@ foreach(picture meniu help joker you-win you-lost)
 endforeach()
 install(FILES ${slidebox_data} DESTINATION ${SLIDEBOX_DATA_DIR})
 
-install(FILES ${PROJECT_SOURCE_DIR}/dist/slidebox.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${PROJECT_SOURCE_DIR}/dist/slidebox.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The menu entry, the metainfo and the icon carry the AppStream id, reverse-DNS as the software
+# centres want it.
+set(slidebox_appstream_id org.example.slidebox)
+install(FILES ${PROJECT_SOURCE_DIR}/dist/${slidebox_appstream_id}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/dist/${slidebox_appstream_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size 48 256)
   install(FILES ${PROJECT_SOURCE_DIR}/dist/icons/slidebox-${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-          RENAME slidebox.png)
+          RENAME ${slidebox_appstream_id}.png)
 endforeach()
 install(FILES ${slidebox_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 # The licence goes with every copy, in the form Debian reads, and the changelog with it: the

@@ -63,6 +63,8 @@ data_files=(nivel1.in nivel2.in nivel3.in nivel4.in nivel5.in nivel6.in nivel7.i
 # are in bin/, or in games/ in the package.
 datadir=share/games/slidebox
 bindir=bin
+# The AppStream id, which names the menu entry, the metainfo and the icon.
+appstream_id=org.example.slidebox
 tree=()
 # set_layout BINDIR: the paths under the prefix, with the commands in BINDIR; x marks a program,
 # f a plain file.
@@ -72,10 +74,10 @@ set_layout() {
         "x $bindir/slidebox"
         "x $bindir/levelcheck"
         "x libexec/slidebox/slidebox"
-        "f share/applications/slidebox.desktop"
-        "f share/metainfo/slidebox.metainfo.xml"
-        "f share/icons/hicolor/48x48/apps/slidebox.png"
-        "f share/icons/hicolor/256x256/apps/slidebox.png"
+        "f share/applications/$appstream_id.desktop"
+        "f share/metainfo/$appstream_id.metainfo.xml"
+        "f share/icons/hicolor/48x48/apps/$appstream_id.png"
+        "f share/icons/hicolor/256x256/apps/$appstream_id.png"
         "f share/man/man6/slidebox.6.gz"
         "f share/man/man6/levelcheck.6.gz"
         "f share/doc/slidebox/copyright"
@@ -119,21 +121,32 @@ desktop_key() {
 
 # check_metainfo PREFIX: the AppStream metainfo validates and leads to what is installed.
 check_metainfo() {
-    local p=$1 file=$1/share/metainfo/slidebox.metainfo.xml out tag value
+    local p=$1 file=$1/share/metainfo/$appstream_id.metainfo.xml out tag value own
     [ -f "$file" ] || return 0
     if ! command -v appstreamcli >/dev/null; then
         fail "appstreamcli is not installed (appstream, in tools/packages-test.txt)"
         return
     fi
-    # The id names no domain, for the project holds none: that one warning is kept, as a remark.
-    out=$(appstreamcli validate --no-net --pedantic --override=cid-desktopapp-is-not-rdns=info "$file" 2>&1) ||
-        fail "appstreamcli validate fails: $out"
-    for tag in $(sed -n 's/^[EWIP]: [^ ]* \([^ ]*\).*/\1/p' <<<"$out"); do
-        [ "$tag" = cid-desktopapp-is-not-rdns ] || fail "appstreamcli validate remarks on $tag: $out"
-    done
+    # No remark at all, but one: AppStream before 1.0 (Debian 12's) does not know <developer>,
+    # which 1.0 put in the place of <developer_name>, so there that one remark is let pass.
+    out=$(appstreamcli validate --no-net --pedantic "$file" 2>&1) || fail "appstreamcli validate fails: $out"
+    value=$(appstreamcli --version | sed -n 's/^AppStream version: //p')
+    tag=$(grep '^[EWIP]: ' <<<"$out")
+    if [ -n "$tag" ] && ! { [ "${value%%.*}" = 0 ] && [[ $tag =~ ^I:\ [^\ ]+\ unknown-tag\ developer$ ]]; }; then
+        fail "appstreamcli $value validate remarks: $out"
+    fi
+    grep -q '<developer_name>' "$file" && fail "the metainfo keeps <developer_name>, which AppStream 1.0 deprecates"
+    own=$(sed -n 's|^  <id>\([^<]*\)</id>$|\1|p' "$file")
+    [ "$own" = "$appstream_id" ] || fail "the metainfo's id is '$own', not $appstream_id, the name it is installed under"
+    [[ $own =~ ^[a-z][a-z0-9]*(\.[a-z][a-z0-9_]*){2,}$ ]] || fail "the metainfo's id '$own' is not a reverse domain name"
+    value=$(sed -n '/<replaces>/,/<\/replaces>/s|.*<id>\([^<]*\)</id>.*|\1|p' "$file")
+    [ "$value" = slidebox ] || fail "the metainfo does not say it replaces the old id slidebox: '$value'"
+    grep -q '<developer id="[a-z][a-z0-9.]*">' "$file" && grep -q '<name>The Slidebox developers</name>' "$file" ||
+        fail "the metainfo names no developer with an id"
+    grep -q '<url type="homepage">https://' "$file" || fail "the metainfo has no homepage"
     value=$(sed -n 's|.*<launchable type="desktop-id">\([^<]*\)</launchable>.*|\1|p' "$file")
-    [ -n "$value" ] && [ -f "$p/share/applications/$value" ] ||
-        fail "the metainfo's launchable '$value' is not an installed desktop entry"
+    [ "$value" = "$appstream_id.desktop" ] && [ -f "$p/share/applications/$value" ] ||
+        fail "the metainfo's launchable '$value' is not the installed desktop entry $appstream_id.desktop"
     value=$(sed -n 's|.*<binary>\([^<]*\)</binary>.*|\1|p' "$file" | sort | tr '\n' ' ')
     [ "$value" = "levelcheck slidebox " ] || fail "the metainfo provides the commands '$value', not levelcheck and slidebox"
     for value in $value; do
@@ -257,11 +270,11 @@ check_tree() {
 
     local size want
     for want in 48 256; do
-        size=$(png_size "$p/share/icons/hicolor/${want}x${want}/apps/slidebox.png" 2>/dev/null)
+        size=$(png_size "$p/share/icons/hicolor/${want}x${want}/apps/$appstream_id.png" 2>/dev/null)
         [ "$size" = "${want}x${want}" ] || fail "the ${want}x${want} icon is a PNG of size '${size:-not a PNG}'"
     done
 
-    local entry_file=$p/share/applications/slidebox.desktop out
+    local entry_file=$p/share/applications/$appstream_id.desktop out
     if [ -f "$entry_file" ]; then
         out=$(desktop-file-validate "$entry_file" 2>&1) || fail "desktop-file-validate: $out"
         [ -z "$out" ] || fail "desktop-file-validate has remarks: $out"
@@ -271,7 +284,7 @@ check_tree() {
         # The menu runs Exec through PATH, so it must name the launcher among the commands.
         [ -n "$exec" ] && [ "$p/$bindir/${exec%% *}" -ef "$p/$bindir/slidebox" ] ||
             fail "the desktop entry's Exec '$exec' is not the launcher in $bindir/"
-        [ "$icon" = slidebox ] || fail "the desktop entry's Icon '$icon' is not the installed icon's name"
+        [ "$icon" = "$appstream_id" ] || fail "the desktop entry's Icon '$icon' is not the installed icon's name"
         for want in Game LogicGame; do
             case ";$categories;" in *";$want;"*) ;; *) fail "the desktop entry's Categories '$categories' lack $want" ;; esac
         done
@@ -299,8 +312,10 @@ start_x() {
 
 # start_game NAME=VALUE... COMMAND: runs COMMAND in the background on the test's own X server,
 # with XDG_DATA_HOME unset unless given.
+# The graphics driver's shader cache (Mesa's, under SDL 1.2's compatibility layer) is none of the
+# launcher's doing: it goes outside the homes the tests look into.
 start_game() {
-    env -u XDG_DATA_HOME DISPLAY=":$display" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$@" \
+    env -u XDG_DATA_HOME DISPLAY=":$display" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CACHE_HOME="$t/graphics cache" "$@" \
         >"$t/game.out" 2>"$t/game.err" &
     game_pid=$!
 }
@@ -569,7 +584,7 @@ launcher_try_bounds() {
         "a byte more than the limit|plain|$levels/a byte too many.in|larger than $((limit / 1048576)) MiB"
         "/dev/zero|plain|/dev/zero|larger than $((limit / 1048576)) MiB"
         "an endless pipe|plain|PIPE|larger than $((limit / 1048576)) MiB"
-        "a TMPDIR that is full|tmpfs|$levels/long.in|No space left on device"
+        "a TMPDIR that is full|tmpfs|$levels/long.in|cannot copy $levels/long.in into $full to play it ("
         "a copy beyond what the player may write|fsize|$levels/long.in|cannot copy $levels/long.in into $tmp to play it"
         "a file at the limit is played|plain|$levels/at the limit.in|cannot open the 800x600 window"
     )
@@ -732,7 +747,9 @@ launcher_audio() {
         end_game
         [ "$status" = 0 ] || fail "exit status $status: $(cat "$t/game.err")"
         [ -s "$t/game.err" ] && fail "the game complained: $(head -n 3 "$t/game.err")"
-        out=$(cd "$home" && find . -mindepth 1 -path ./.local -prune -o -print)
+        # The graphics driver's shader cache (Mesa's) is the driver's, not the game's.
+        out=$(cd "$home" && find . -mindepth 1 \( -path ./.local -o -path './.cache/mesa_shader_cache*' \) -prune -o -print |
+            grep -vx '\./\.cache')
         [ -z "$out" ] || fail "the game left in the home: $out"
     done
 }
