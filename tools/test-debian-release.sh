@@ -5,10 +5,11 @@
 #   root        the root itself: made once (minbase, the build tools, lintian and autopkgtest, a
 #               user who is not root) and kept in the cache; later runs reuse it;
 #   build-dep   apt-get build-dep on the source package: its Build-Depends installable there;
-#   build-deb   tools/build-deb.sh as that user, its tests at build time included;
+#   build-deb   tools/build-deb.sh as that user, in the C locale, its tests at build time included;
 #   rebuild     dpkg-source -x of the .dsc just made and a plain dpkg-buildpackage -us -uc in it,
-#               as that user;
-#   lintian     lintian -I -E --pedantic on the .changes: no tag at all;
+#               as that user, in a French locale (fr_FR.UTF-8);
+#   lintian     lintian -I -E --pedantic on the .changes: no tag but those README keeps
+#               (tools/lintian-verdict.sh);
 #   autopkgtest debian/tests on the .deb just built (the null runner, in the root).
 # Each run works on an overlay of the cached root, so nothing it installs stays. Each step's
 # outcome is printed with its time. Making a root downloads a whole system; the first run takes
@@ -173,7 +174,11 @@ for suite in "${suites[@]}"; do
     chown -R 1000:1000 "$home/slidebox"
 
     started "$suite" build-dep "$logs/build-dep.log"
-    if in_root "$merged" 0:0 'apt-get update && DEBIAN_FRONTEND=noninteractive apt-get -y build-dep ~builder/slidebox' \
+    # And what every build has (tools/packages-deb.txt's last lines), and a French locale for the
+    # second build: the tests may not depend on the system's words being English.
+    if in_root "$merged" 0:0 "apt-get update && DEBIAN_FRONTEND=noninteractive apt-get -y build-dep ~builder/slidebox &&
+            DEBIAN_FRONTEND=noninteractive apt-get -y install --no-install-recommends $(sed -E 's/#.*//' "$slidebox_root/tools/packages-deb.txt" | xargs) locales &&
+            sed -i 's/^# *fr_FR.UTF-8 UTF-8/fr_FR.UTF-8 UTF-8/' /etc/locale.gen && locale-gen" \
             >"$logs/build-dep.log" 2>&1; then
         finished "$suite" build-dep passed "$(grep -Eo '^[0-9]+ upgraded, [0-9]+ newly installed' "$logs/build-dep.log" | tail -n 1)"
     else
@@ -183,7 +188,7 @@ for suite in "${suites[@]}"; do
     # ctest's closing line, from a build's log: a build that skipped its tests has none.
     tests_of() { grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$1" | tail -n 1 || echo "no ctest in the log"; }
     started "$suite" build-deb "$logs/build-deb.log"
-    if in_root "$merged" 1000:1000 'cd ~/slidebox && tools/build-deb.sh ~/out' >"$logs/build-deb.log" 2>&1; then
+    if in_root "$merged" 1000:1000 'cd ~/slidebox && LC_ALL=C tools/build-deb.sh ~/out' >"$logs/build-deb.log" 2>&1; then
         finished "$suite" build-deb passed "$(ls "$home/out" | grep -c '\.deb$') .debs; $(tests_of "$home/out/build.log")"
     else
         finished "$suite" build-deb FAILED "$(tests_of "$home/out/build.log" 2>/dev/null || :); see $home/out/build.log"
@@ -192,7 +197,7 @@ for suite in "${suites[@]}"; do
 
     started "$suite" rebuild "$logs/rebuild.log"
     if in_root "$merged" 1000:1000 'set -e; rm -rf ~/plain; mkdir ~/plain; cd ~/plain
-            dpkg-source -x ~/out/slidebox_*.dsc src && cd src && dpkg-buildpackage -us -uc -J"$DEB_JOBS"' \
+            dpkg-source -x ~/out/slidebox_*.dsc src && cd src && LC_ALL=fr_FR.UTF-8 dpkg-buildpackage -us -uc -J"$DEB_JOBS"' \
             >"$logs/rebuild.log" 2>&1; then
         finished "$suite" rebuild passed "$(tests_of "$logs/rebuild.log")"
     else
@@ -200,11 +205,11 @@ for suite in "${suites[@]}"; do
     fi
 
     started "$suite" lintian "$logs/lintian.log"
-    if in_root "$merged" 1000:1000 'lintian --version && lintian -I -E --pedantic --fail-on none ~/out/slidebox_*.changes' \
-            >"$logs/lintian.log" 2>&1 && [ "$(wc -l <"$logs/lintian.log")" -eq 1 ]; then
-        finished "$suite" lintian passed "$(head -n 1 "$logs/lintian.log"): no tag"
+    if in_root "$merged" 1000:1000 'cd ~/slidebox && lintian --version && tools/lintian-verdict.sh ~/out/slidebox_*.changes' \
+            >"$logs/lintian.log" 2>&1; then
+        finished "$suite" lintian passed "$(head -n 1 "$logs/lintian.log"): $(tail -n 1 "$logs/lintian.log" | sed 's/^lintian-verdict: //')"
     else
-        finished "$suite" lintian FAILED "$(tail -n +2 "$logs/lintian.log" | head -n 3 | tr '\n' ' ')"
+        finished "$suite" lintian FAILED "$(grep '^lintian-verdict: refused' "$logs/lintian.log" | head -n 3 | tr '\n' ' ')"
     fi
 
     started "$suite" autopkgtest "$logs/autopkgtest.log"

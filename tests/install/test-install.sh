@@ -831,11 +831,11 @@ readelf_of() {
 package_build_deps() {
     begin "the build dependencies are the project's own package list"
     # Everything debian/control names, less versions, architectures and profiles; debhelper-compat
-    # comes with debhelper. dpkg-dev and build-essential are every package build's.
+    # comes with debhelper. dpkg-dev, build-essential and fakeroot are every package build's.
     local named listed
     named=$(sed -n '/^Build-Depends:/,/^[^ ]/{s/^Build-Depends://; /^[^ ]/d; p}' "$src/debian/control" |
         tr ',' '\n' | sed 's/([^)]*)//g; s/\[[^]]*\]//g; s/<[^>]*>//g; s/[[:space:]]//g; /^$/d; s/^debhelper-compat$/debhelper/' | sort)
-    listed=$(sed 's/#.*//; s/[[:space:]]//g; /^$/d' "$src/tools/packages-deb.txt" | grep -vx -e dpkg-dev -e build-essential | sort)
+    listed=$(sed 's/#.*//; s/[[:space:]]//g; /^$/d' "$src/tools/packages-deb.txt" | grep -vx -e dpkg-dev -e build-essential -e fakeroot | sort)
     [ -n "$named" ] && [ "$named" = "$listed" ] ||
         fail "debian/control's Build-Depends and tools/packages-deb.txt differ (< control, > list):
 $(diff <(echo "$named") <(echo "$listed"))"
@@ -846,12 +846,15 @@ package_control_fields() {
     local row key want
     [ "$(upstream_version "$package")" = "$version" ] ||
         fail "debian/changelog's latest version is '$package', which is not of the project's $version"
-    for row in "Package=slidebox" "Version=$package" "Section=games" "Priority=optional" \
+    for row in "Package=slidebox" "Version=$package" "Section=games" \
         "Architecture=$(dpkg --print-architecture)"; do
         key=${row%%=*} want=${row#*=}
         value=$(dpkg-deb -f "$deb" "$key")
         [ "$value" = "$want" ] || fail "$key is '$value', not '$want'"
     done
+    # Priority is left to dpkg, whose default is optional; Debian 12's writes none.
+    value=$(dpkg-deb -f "$deb" Priority)
+    [ -z "$value" ] || [ "$value" = optional ] || fail "Priority is '$value', not optional"
     value=$(dpkg-deb -f "$deb" Maintainer)
     [[ $value =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer '$value' is not 'Name <address>'"
     value=$(dpkg-deb -f "$deb" Description)
@@ -965,19 +968,10 @@ package_lintian() {
         echo "lintian is not installed: skipped"
     else
         # As a packager runs it, on the source, the two packages and the build's record, every
-        # tag shown; no error and no warning, and each remaining tag is explained in README's
-        # packaging section.
-        out=$(lintian -I -E --pedantic --fail-on none "$changes" 2>"$t/lintian.err") ||
-            fail "lintian failed: $(cat "$t/lintian.err")"
-        [ -z "$out" ] || echo "$out"
-        value=$(grep -E '^[EW]: ' <<<"$out") && fail "lintian errors or warnings:
-$value"
-        local readme tag
-        readme=$(sed -n '/^## Packaging/,/^## /p' "$src/README.md")
-        [ -n "$readme" ] || fail "README.md has no Packaging section"
-        for tag in $(sed -n 's/^[A-Z]: [^:]*: \([^ ]*\).*/\1/p' <<<"$out" | sort -u); do
-            grep -qE -- "^- \`$tag\`: " <<<"$readme" || fail "lintian's $tag is not explained in README's Packaging section"
-        done
+        # tag shown; no error, and each remaining tag is one README's packaging section keeps.
+        out=$("$src/tools/lintian-verdict.sh" "$changes" 2>"$t/lintian.err") ||
+            fail "lintian: $out $(cat "$t/lintian.err")"
+        echo "$out"
 
         # The same package without its licence: lintian must see it, or its silence proves nothing.
         begin "lintian sees a package without its copyright file"
