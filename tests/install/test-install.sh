@@ -7,6 +7,7 @@
 #             the licence and the changelog, the installed levelcheck
 #   launcher  the installed bin/slidebox, run in scratch homes under an Xvfb of its own: the
 #             player's folder, --try, no display; and the build tree's launcher (./run.sh FILE...)
+#   debian    the package's own tests (debian/tests) against the install, all but depends
 #   package   the Debian packages built twice by tools/test-reproducible.sh (dpkg-buildpackage,
 #             the tests at build time left out: the plain suite runs them): the same bytes both
 #             times, control fields, the build dependencies, the games layout, dependencies,
@@ -17,7 +18,7 @@
 set -uo pipefail
 
 if [ $# -ne 4 ]; then
-    echo "usage: $0 tree|launcher|package BUILD_DIR SOURCE_DIR WINDOW_TOOL" >&2
+    echo "usage: $0 tree|launcher|debian|package BUILD_DIR SOURCE_DIR WINDOW_TOOL" >&2
     exit 2
 fi
 stage=$1 build=$2 src=$3 window_tool=$4
@@ -921,45 +922,18 @@ package_dbgsym() {
 
 package_dependencies() {
     begin "dependencies"
-    # Every library the packaged programs need must come from a package Depends names (or one
-    # that such a package stands in for).
-    local depends names=() dep so path p owner owners provides found needed
+    local depends needed prog progs=()
     depends=$(dpkg-deb -f "$deb" Depends)
     echo "Depends: $depends"
-    IFS=',|' read -r -a names <<<"$depends"
-    for ((k = 0; k < ${#names[@]}; k++)); do
-        dep=${names[k]%%(*}
-        names[k]=${dep//[[:space:]]/}
-    done
     needed=$(readelf -d "$root/usr/libexec/slidebox/slidebox" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
     for so in libSDL-1.2.so.0 libSDL_image-1.2.so.0; do
         grep -qxF "$so" <<<"$needed" || fail "the game does not need $so, so this check would prove nothing"
     done
     for prog in "${programs[@]}"; do
-        for so in $(readelf -d "$root/$prog" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-            path=$(ldd "$root/$prog" | awk -v so="$so" '$1 == so {print $3}')
-            # The link the loader follows and the file it leads to may belong to different
-            # packages (so it is with the SDL 1.2 compatibility layer); either will do.
-            owners=
-            for p in "$path" "/usr$path" "${path#/usr}" "$(readlink -f -- "$path")"; do
-                owners+=" $(dpkg-query -S -- "$p" 2>/dev/null | cut -d: -f1 | tr ',' ' ')"
-            done
-            if [ -z "${owners// /}" ]; then
-                fail "$prog needs $so ($path), which no installed package holds"
-                continue
-            fi
-            found=
-            for owner in $owners; do
-                provides=$(dpkg-query -W -f='${Provides}' "$owner" 2>/dev/null | sed 's/([^)]*)//g; s/,/ /g')
-                for dep in $owner $provides; do
-                    for value in "${names[@]}"; do
-                        [ "$dep" = "$value" ] && found=$dep
-                    done
-                done
-            done
-            [ -n "$found" ] || fail "$prog needs $so from$owners, which Depends does not name"
-        done
+        progs+=("$root/$prog")
     done
+    out=$("$src/tools/check-depends.sh" "$depends" "${progs[@]}") || fail "$(grep '^FAIL: ' <<<"$out")"
+    echo "$out"
 }
 
 package_lintian() {
@@ -1052,8 +1026,65 @@ stage_package() {
     done
 }
 
+# The package's own tests (debian/tests) against an install of the build tree, as autopkgtest
+# runs them against the package (all but depends, which reads the installed package's Depends):
+# each passes on the install, and fails on a copy of it broken as a package could be.
+# run_debian_test NAME PREFIX: debian/tests/NAME against PREFIX, its output in $t/NAME.log.
+run_debian_test() {
+    mkdir -p "$t/$1.tmp"
+    (cd "$src" && SLIDEBOX_PREFIX="$2" SLIDEBOX_BINDIR="$bindir" SLIDEBOX_PACKAGE_VERSION="$package" \
+        AUTOPKGTEST_TMP="$t/$1.tmp" timeout 300 "debian/tests/$1" </dev/null >"$t/$1.log" 2>&1)
+}
+
+stage_debian() {
+    p="$t/pre fix"
+    begin "install"
+    install_to "$p" || return
+    local name row what edit tests words want w seen status broken
+    package=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
+    for name in levels launcher game desktop; do
+        begin "debian/tests/$name"
+        run_debian_test "$name" "$p"
+        status=$?
+        sed 's/^/    /' "$t/$name.log"
+        [ "$status" = 0 ] || fail "debian/tests/$name failed (status $status)"
+    done
+    # WHAT|EDIT (sh -c, in the copy)|the tests that must fail|the words of the failure
+    local rows=(
+        "the game ends with status 3|mv libexec/slidebox/slidebox libexec/slidebox/game && printf '#!/bin/sh\n\"\${0%%/*}/game\" \"\$@\"\nexit 3\n' >libexec/slidebox/slidebox && chmod +x libexec/slidebox/slidebox|game|ended with status 3"
+        "no menu entry|rm share/applications/$appstream_id.desktop|desktop game|no menu entry;no Exec line"
+        "no 48x48 icon|rm share/icons/hicolor/48x48/apps/$appstream_id.png|desktop|48x48 icon"
+        "the levels missing|rm share/games/slidebox/nivel4.in|levels|winnable levels, not 9"
+    )
+    for row in "${rows[@]}"; do
+        IFS='|' read -r what edit tests words <<<"$row"
+        broken="$t/broken $what"
+        rm -rf -- "$broken"
+        cp -a -- "$p" "$broken"
+        (cd "$broken" && sh -ec "$edit") || { fail "cannot break the install: $what"; continue; }
+        for name in $tests; do
+            begin "debian/tests/$name on an install with $what"
+            run_debian_test "$name" "$broken"
+            status=$?
+            seen=
+            IFS=';' read -r -a want <<<"$words"
+            for w in "${want[@]}"; do grep -qF -- "$w" "$t/$name.log" && seen=$w; done
+            if [ "$status" = 0 ]; then
+                fail "debian/tests/$name passed:"
+                sed 's/^/    /' "$t/$name.log"
+            elif [ -z "$seen" ]; then
+                fail "debian/tests/$name failed, but not saying '$words': $(tail -n 3 "$t/$name.log")"
+            else
+                echo "failed as it must (status $status): $(grep -m 1 -F -- "$seen" "$t/$name.log")"
+            fi
+        done
+        rm -rf -- "$broken"
+    done
+}
+
 case $stage in
 tree) stage_tree ;;
+debian) stage_debian ;;
 launcher) stage_launcher ;;
 package) stage_package ;;
 *)
