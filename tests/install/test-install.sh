@@ -131,7 +131,7 @@ check_metainfo() {
     # No remark at all, but one: AppStream before 1.0 (Debian 12's) does not know <developer>,
     # which 1.0 put in the place of <developer_name>, so there that one remark is let pass.
     out=$(appstreamcli validate --no-net --pedantic "$file" 2>&1) || fail "appstreamcli validate fails: $out"
-    value=$(appstreamcli --version | sed -n 's/^AppStream version: //p')
+    value=$(LC_ALL=C appstreamcli --version | sed -n 's/^AppStream version: //p')
     tag=$(grep '^[EWIP]: ' <<<"$out")
     if [ -n "$tag" ] && ! { [ "${value%%.*}" = 0 ] && [[ $tag =~ ^I:\ [^\ ]+\ unknown-tag\ developer$ ]]; }; then
         fail "appstreamcli $value validate remarks: $out"
