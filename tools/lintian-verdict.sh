@@ -2,7 +2,8 @@
 # lintian on a build's .changes as a sponsor runs it (-I -E --pedantic), and its verdict: no tag
 # but those README's Packaging section lists with their reason, as lines "- `tag`: why". An error
 # never passes. A warning passes only where its reason says it comes from Debian 12's lintian, and
-# this lintian is older than the Policy the package follows: it cannot know what came after it.
+# this lintian is older than the Policy the package follows (it cannot know what came after it),
+# or where its reason begins "a placeholder:", for what only a packager can give.
 #
 #   tools/lintian-verdict.sh CHANGES       prints lintian's tags, then one verdict line
 # The exit status is 0 when every tag is one README keeps.
@@ -28,7 +29,8 @@ while IFS= read -r line; do
     severity=${BASH_REMATCH[1]} tag=${BASH_REMATCH[2]}
     why=$(grep -E -- "^- \`$tag\`: " <<<"$readme" || :)
     if [ -z "$why" ] || [ "$severity" = E ] ||
-        { [ "$severity" = W ] && ! { $older && [[ $why == *"Debian 12's lintian"* ]]; }; }; then
+        { [ "$severity" = W ] && ! { $older && [[ $why == *"Debian 12's lintian"* ]]; } &&
+            ! [[ $why == "- \`$tag\`: a placeholder: "* ]]; }; then
         reason=
         [ -z "$why" ] || reason=" (the reason README gives does not hold for a $severity from this lintian)"
         echo "lintian-verdict: refused: $tag$reason"

@@ -81,9 +81,14 @@ set_layout() {
         "f share/icons/hicolor/256x256/apps/$appstream_id.png"
         "f share/man/man6/slidebox.6.gz"
         "f share/man/man6/levelcheck.6.gz"
-        "f share/doc/slidebox/copyright"
         "f share/doc/slidebox/changelog.gz"
     )
+    # The licence as the project ships it, or debian/copyright and the package's changelog.
+    if [ "$bindir" = games ]; then
+        tree+=("f share/doc/slidebox/copyright" "f share/doc/slidebox/changelog.Debian.gz")
+    else
+        tree+=("f share/doc/slidebox/LICENSE")
+    fi
     local f
     for f in "${data_files[@]}"; do
         tree+=("f $datadir/$f")
@@ -158,8 +163,8 @@ check_metainfo() {
     grep -q '<content_rating type="oars-1\.[01]"' "$file" || fail "the metainfo has no OARS content rating"
 }
 
-# check_docs PREFIX: the licence in Debian's machine-readable form, the changelog compressed
-# without a name or a time in it.
+# check_docs PREFIX: the licence (LICENSE, or debian/copyright in Debian's machine-readable form in
+# the package), the changelogs compressed without a name or a time in them.
 check_docs() {
     local doc=$1/share/doc/slidebox out b
     if [ -f "$doc/copyright" ]; then
@@ -176,17 +181,24 @@ check_docs() {
             fail "the copyright file's licence text differs from LICENSE's:
 $(diff <(echo "$out") <(sed -n '/^Permission is hereby granted/,$p' "$src/LICENSE"))"
     fi
-    if [ -f "$doc/changelog.gz" ]; then
-        read -r -a b < <(od -An -tu1 -N8 -- "$doc/changelog.gz")
-        [ "${b[0]:-} ${b[1]:-}" = "31 139" ] || fail "changelog.gz is not gzip"
+    if [ -f "$doc/LICENSE" ]; then
+        cmp -s "$doc/LICENSE" "$src/LICENSE" || fail "the installed LICENSE is not the project's"
+    fi
+    # The project's changelog, and the Debian package's beside it in the package.
+    local row file want
+    for row in "changelog.gz|dist/changelog" "changelog.Debian.gz|debian/changelog"; do
+        file=${row%%|*} want=${row#*|}
+        [ -f "$doc/$file" ] || continue
+        read -r -a b < <(od -An -tu1 -N8 -- "$doc/$file")
+        [ "${b[0]:-} ${b[1]:-}" = "31 139" ] || fail "$file is not gzip"
         [ $((${b[3]:-0} & 8)) -eq 0 ] && [ "${b[4]:-} ${b[5]:-} ${b[6]:-} ${b[7]:-}" = "0 0 0 0" ] ||
-            fail "changelog.gz keeps a file name or a time, so builds differ"
-        zcat -- "$doc/changelog.gz" >"$t/changelog" || fail "changelog.gz does not decompress"
-        cmp -s "$t/changelog" "$src/debian/changelog" || fail "changelog.gz is not debian/changelog"
+            fail "$file keeps a file name or a time, so builds differ"
+        zcat -- "$doc/$file" >"$t/changelog" || fail "$file does not decompress"
+        cmp -s "$t/changelog" "$src/$want" || fail "$file is not $want"
         out=$(dpkg-parsechangelog -l "$t/changelog" -S Version 2>&1)
         [ "$(upstream_version "$out")" = "$version" ] ||
-            fail "the changelog's latest version is '$out', which is not of the project's $version"
-    fi
+            fail "$file's latest version is '$out', which is not of the project's $version"
+    done
 }
 
 # rendered PAGE WIDTH: the man page formatted for a terminal WIDTH columns wide, as plain text.
@@ -1014,7 +1026,8 @@ stage_package() {
     deb=$built/slidebox_${file}_$arch.deb dbgsym=$built/slidebox-dbgsym_${file}_$arch.deb
     changes=$built/slidebox_${file}_$arch.changes
     local value
-    for value in "$deb" "$dbgsym" "$changes" "$built/slidebox_$file.dsc" "$built/slidebox_$file.tar.xz"; do
+    for value in "$deb" "$dbgsym" "$changes" "$built/slidebox_$file.dsc" "$built/slidebox_$file.debian.tar.xz" \
+        "$built/slidebox_${file%-*}.orig.tar.xz"; do
         [ -f "$value" ] || fail "the build made no ${value##*/}: $(ls "$built")"
     done
     [ -f "$deb" ] || return
