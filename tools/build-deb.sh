@@ -38,9 +38,13 @@ tarball=$(RELEASE_WORKTREE=1 "$slidebox_root/tools/make-release.sh" "$out")
     { echo "build-deb: the release is $tarball, not of the upstream version $upstream of debian/changelog" >&2; exit 1; }
 mv -- "$tarball" "$out/slidebox_$upstream.orig.tar.xz"
 tar -xJf "$out/slidebox_$upstream.orig.tar.xz" -C "$out"
-(cd "$slidebox_root" && git ls-files -z --cached --others --exclude-standard -- debian |
-    while IFS= read -r -d '' f; do [ -e "$f" ] || [ -L "$f" ] && printf '%s\0' "$f"; done |
-    tar --null -T - -cf -) | tar -xf - -C "$src"
+if git -C "$slidebox_root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    (cd "$slidebox_root" && git ls-files -z --cached --others --exclude-standard -- debian |
+        while IFS= read -r -d '' f; do [ -e "$f" ] || [ -L "$f" ] && printf '%s\0' "$f"; done |
+        tar --null -T - -cf -) | tar -xf - -C "$src"
+else
+    (cd "$slidebox_root" && tar -cf - debian) | tar -xf - -C "$src"
+fi
 # The entry dch would add, a minute after the latest one: a date to come would put the source's
 # files in the future, and lintian would say so.
 if [ -n "${DEB_NMU:-}${DEB_BINNMU:-}" ]; then
