@@ -56,6 +56,9 @@ cleanup() {
         for m in $(awk -v r="$merged" '$2 == r || index($2, r "/") == 1 { print $2 }' /proc/self/mounts | sort -r); do
             umount -l "$m" || true
         done
+        # The run's layer goes too, once nothing is mounted from it.
+        awk -v r="$merged" '$2 == r || index($2, r "/") == 1 { found = 1 } END { exit !found }' /proc/self/mounts ||
+            rm -rf --one-file-system -- "${merged%/merged}"
     fi
     [ "$status" -eq 0 ] || [ ${#results[@]} -eq 0 ] || printf '%s\n' "${results[@]}"
     exit "$status"
@@ -156,7 +159,9 @@ for suite in "${suites[@]}"; do
 
     started "$suite" root "$logs/root.log"
     if make_root "$suite" "$logs/root.log"; then
-        finished "$suite" root passed "Debian $(cat "$root/etc/debian_version"), $(head -n 1 "$logs/root.log")"
+        how="made $(cat "$root/.slidebox-root")"
+        ! grep -q '^cached:' "$logs/root.log" || how="cached, $how"
+        finished "$suite" root passed "Debian $(cat "$root/etc/debian_version"), $how"
     else
         finished "$suite" root FAILED "see $logs/root.log: $(tail -n 1 "$logs/root.log")"
         continue
