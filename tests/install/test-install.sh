@@ -67,8 +67,8 @@ bindir=bin
 # The AppStream id, which names the menu entry, the metainfo and the icon.
 appstream_id=org.example.slidebox
 tree=()
-# set_layout BINDIR: the paths under the prefix, with the commands in BINDIR; x marks a program,
-# f a plain file.
+# set_layout BINDIR [package]: the paths under the prefix, with the commands in BINDIR, of the
+# Debian package's tree with "package"; x marks a program, f a plain file.
 set_layout() {
     bindir=$1
     tree=(
@@ -83,8 +83,8 @@ set_layout() {
         "f share/man/man6/levelcheck.6.gz"
         "f share/doc/slidebox/changelog.gz"
     )
-    # The licence as the project ships it, or debian/copyright and the package's changelog.
-    if [ "$bindir" = games ]; then
+    # The licence as the project ships it, or (package) debian/copyright and the package's changelog.
+    if [ "${2:-}" = package ]; then
         tree+=("f share/doc/slidebox/copyright" "f share/doc/slidebox/changelog.Debian.gz")
     else
         tree+=("f share/doc/slidebox/LICENSE")
@@ -1008,7 +1008,7 @@ package_rules_nocheck() {
 }
 
 stage_package() {
-    set_layout games
+    set_layout games package
     package_rules_nocheck
     begin "two package builds: dpkg-buildpackage, DEB_BUILD_OPTIONS=nocheck, the same .debs"
     out_dir="$t/packages"
