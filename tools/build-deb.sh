@@ -2,9 +2,10 @@
 # Builds the Debian source package, slidebox and slidebox-dbgsym as a buildd does:
 # dpkg-buildpackage -us -uc on the upstream tarball with debian/ beside it. The tarball,
 # slidebox_UPSTREAM.orig.tar.xz, is what tools/make-release.sh makes of the files git knows, as
-# they stand in the working tree (changes not committed too); debian/ comes from the working tree, all of the date of debian/changelog's latest
-# entry. Both are made the same whoever builds them, whenever and wherever: in a folder named as
-# dpkg-source -x names it (slidebox-UPSTREAM), files of modes 0644 and 0755 whatever the umask.
+# they stand in the working tree (changes not committed too); debian/ comes from the working
+# tree, all of the date of debian/changelog's latest entry. Both come out the same whoever builds
+# them, whenever and wherever: in a folder named as dpkg-source -x names it (slidebox-UPSTREAM),
+# files of modes 0644 and 0755 whatever the umask.
 #
 #   tools/build-deb.sh [OUT]     the packages land in OUT (default: build-deb/), the copy in
 #                                OUT/slidebox-UPSTREAM

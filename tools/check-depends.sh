@@ -34,7 +34,8 @@ for prog in "$@"; do
         for p in "$path" "/usr$path" "${path#/usr}" "$(readlink -f -- "$path")"; do
             owners+=" $(dpkg-query -S -- "$p" 2>/dev/null | cut -d: -f1 | tr ',' ' ')"
         done
-        if [ -z "${owners// /}" ]; then
+        owners=$(printf '%s\n' $owners | sort -u | paste -sd ' ')
+        if [ -z "$owners" ]; then
             echo "FAIL: $prog needs $so (${path:-not found}), which no installed package holds"
             failed=1
             continue
@@ -51,7 +52,7 @@ for prog in "$@"; do
         if [ -n "$found" ]; then
             echo "${prog##*/} needs $so: from $found, which Depends names"
         else
-            echo "FAIL: $prog needs $so from$owners, which Depends does not name"
+            echo "FAIL: $prog needs $so from $owners, which Depends does not name"
             failed=1
         fi
     done
