@@ -50,7 +50,7 @@ slidebox_launcher(${PROJECT_BINARY_DIR}/run ${PROJECT_BINARY_DIR}/run ${PROJECT_
 
 # Compressed as Debian keeps them; -n leaves the name and time out, so builds repeat.
 set(slidebox_man_pages)
-foreach(file dist/slidebox.6 dist/levelcheck.6 debian/changelog)
+foreach(file dist/slidebox.6 dist/levelcheck.6 dist/changelog)
   get_filename_component(name ${file} NAME)
   add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/dist/${name}.gz
     COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/${file} > ${PROJECT_BINARY_DIR}/dist/${name}.gz
@@ -79,15 +79,18 @@ foreach(picture meniu help joker you-win you-lost)
 endforeach()
 install(FILES ${slidebox_data} DESTINATION ${SLIDEBOX_DATA_DIR})
 
-install(FILES ${PROJECT_SOURCE_DIR}/dist/slidebox.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${PROJECT_SOURCE_DIR}/dist/slidebox.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The menu entry, the metainfo and the icon carry the AppStream id, reverse-DNS as the software
+# centres want it.
+set(slidebox_appstream_id org.example.slidebox)
+install(FILES ${PROJECT_SOURCE_DIR}/dist/${slidebox_appstream_id}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/dist/${slidebox_appstream_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size 48 256)
   install(FILES ${PROJECT_SOURCE_DIR}/dist/icons/slidebox-${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-          RENAME slidebox.png)
+          RENAME ${slidebox_appstream_id}.png)
 endforeach()
 install(FILES ${slidebox_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-# The licence goes with every copy, in the form Debian reads, and the changelog with it: the
-# Debian package's own, which dh installs in its place.
-install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright ${PROJECT_BINARY_DIR}/dist/changelog.gz
+# The licence and the changelog go with every copy; the Debian package has debian/'s copyright in
+# the licence's place, as Debian keeps it.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/dist/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # Builds the Debian source package, slidebox and slidebox-dbgsym as a buildd does:
-# dpkg-buildpackage -us -uc in a clean copy of the tree (the files git knows, as they stand in the
-# working tree), after installing the build dependencies (tools/packages-deb.txt). The copy is
-# what the source package holds, made the same whoever builds it, whenever and wherever: in a
-# folder named as dpkg-source -x names it (slidebox-VERSION), its files of modes 0644 and 0755
-# whatever the umask, and all of the date of the changelog's latest entry.
+# dpkg-buildpackage -us -uc on the upstream tarball with debian/ beside it. The tarball,
+# slidebox_UPSTREAM.orig.tar.xz, is what tools/make-release.sh makes of the files git knows, as
+# they stand in the working tree (changes not committed too); debian/ comes from the working
+# tree, all of the date of debian/changelog's latest entry. Both come out the same whoever builds
+# them, whenever and wherever: in a folder named as dpkg-source -x names it (slidebox-UPSTREAM),
+# files of modes 0644 and 0755 whatever the umask.
 #
 #   tools/build-deb.sh [OUT]     the packages land in OUT (default: build-deb/), the copy in
-#                                OUT/slidebox-VERSION
+#                                OUT/slidebox-UPSTREAM
 #
 #   DEB_BUILD_OPTIONS=nocheck    skips the tests that run at build time (the plain suite)
 #   DEB_NMU=VERSION              first adds to the copy's changelog an entry of VERSION, as
-#                                dch --nmu adds one (1.0+nmu1 for this native package)
-#   DEB_BINNMU=VERSION           or as dch --bin-nmu does (1.0+b1), and builds only the binary
+#                                dch --nmu adds one (1.0-1.1)
+#   DEB_BINNMU=VERSION           or as dch --bin-nmu does (1.0-1+b1), and builds only the binary
 #                                packages, as a buildd builds a binNMU (dpkg-buildpackage -B)
 #   DEB_JOBS=N                   builds and tests on N processors (default: TEST_JOBS, else all)
 # The last line printed is the .changes file's path. The copy goes when the build succeeds.
@@ -27,16 +28,23 @@ if [ -n "${DEB_NMU:-}${DEB_BINNMU:-}" ]; then
     version=${DEB_BINNMU:-$DEB_NMU}
     [ -z "${DEB_BINNMU:-}" ] || only=(-B)
 fi
-src=$out/slidebox-${version#*:}
+upstream=${version#*:}
+upstream=${upstream%-*}
+src=$out/slidebox-$upstream
 rm -rf -- "$out"/slidebox[_-]*
-mkdir -p "$src"
-# What a clone would hold, with the changes not yet committed; no build folder comes along.
+# The upstream tarball as a release of this tree would be, and the tree unpacked from it with
+# debian/ added.
+tarball=$(RELEASE_WORKTREE=1 "$slidebox_root/tools/make-release.sh" "$out")
+[ "$tarball" = "$out/slidebox-$upstream.tar.xz" ] ||
+    { echo "build-deb: the release is $tarball, not of the upstream version $upstream of debian/changelog" >&2; exit 1; }
+mv -- "$tarball" "$out/slidebox_$upstream.orig.tar.xz"
+tar -xJf "$out/slidebox_$upstream.orig.tar.xz" -C "$out"
 if git -C "$slidebox_root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    (cd "$slidebox_root" && git ls-files -z --cached --others --exclude-standard |
+    (cd "$slidebox_root" && git ls-files -z --cached --others --exclude-standard -- debian |
         while IFS= read -r -d '' f; do [ -e "$f" ] || [ -L "$f" ] && printf '%s\0' "$f"; done |
         tar --null -T - -cf -) | tar -xf - -C "$src"
 else
-    (cd "$slidebox_root" && tar --exclude='./build*' -cf - .) | tar -xf - -C "$src"
+    (cd "$slidebox_root" && tar -cf - debian) | tar -xf - -C "$src"
 fi
 # The entry dch would add, a minute after the latest one: a date to come would put the source's
 # files in the future, and lintian would say so.
@@ -60,9 +68,9 @@ if [ -n "${DEB_NMU:-}${DEB_BINNMU:-}" ]; then
     } >"$src/debian/changelog.new"
     mv -- "$src/debian/changelog.new" "$src/debian/changelog"
 fi
-# tar -x gave the files the modes of the builder's umask, and git the dates of the checkout.
-chmod -R u=rwX,go=rX -- "$src"
-find "$src" -exec touch --no-dereference --date="@$(dpkg-parsechangelog -l "$src/debian/changelog" -S Timestamp)" -- {} +
+# tar -x gave debian/ the modes of the builder's umask, and git the dates of the checkout.
+chmod -R u=rwX,go=rX -- "$src/debian"
+find "$src/debian" -exec touch --no-dereference --date="@$(dpkg-parsechangelog -l "$src/debian/changelog" -S Timestamp)" -- {} +
 
 log=$out/build.log
 echo "build-deb: dpkg-buildpackage -us -uc ${only[*]} in $src (log: $log)"

@@ -44,7 +44,7 @@ settled() {
         sleep 0.3
         capture "$work/b.png"
         if [ "$(convert "$work/b.png" -format '%[fx:mean>0.02]' info:)" = 1 ] &&
-            [ "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1)" = 0 ]; then
+            [ "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 | sed -n "1{s/ .*//;p;}")" = 0 ]; then
             # Three quarters of the size and a palette without dithering keep each under 100 kB;
             # the help page's text stays readable.
             convert "$work/b.png" -strip -resize 600x450 +dither -colors 64 -define png:compression-level=9 \

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # The package at the versions the archive gives it, and autopkgtest on packages that must pass and
 # on packages that must fail. As root:
-#   1. tools/build-deb.sh at a binNMU version (1.0+b1, binary packages only, as a buildd builds
-#      it) and at an NMU version (1.0+nmu1), each with its tests at build time: the log must show
-#      ctest running the plain suite, every test passed, and lintian -I -E --pedantic on the
-#      .changes shows no tag;
+#   1. tools/build-deb.sh at a binNMU version (+b1, binary packages only, as a buildd builds it)
+#      and at an NMU version (.1 on the Debian revision), each with its tests at build time: the
+#      log must show ctest running the plain suite, every test passed, and lintian shows no tag
+#      but those README keeps (tools/lintian-verdict.sh);
 #   2. the binNMU's slidebox repacked broken, one way each: four of the five pictures deleted,
 #      --try turned into `exit 0`, the launcher no longer linking the levels into the player's
-#      folder, the game replaced by `true`;
+#      folder, the game replaced by `true`, the menu entry deleted, libsdl-image1.2 left out of
+#      Depends;
 #   3. in a minimal Debian 12 root (debootstrap, from this machine's apt sources), autopkgtest
 #      (debian/tests, the null runner there) on each: both versions must pass, and each broken
-#      package must fail its game test.
+#      package must fail the test that covers it (game, desktop or depends).
 # It downloads a whole system, so CI does not run it.
 #
 #   tools/test-autopkgtest.sh [OUT]    the packages, the root and the logs go to OUT
@@ -27,8 +28,10 @@ need_packages deb fresh test
 suite=bookworm
 
 out=$(mkdir -p "${1:-$slidebox_root/build-autopkgtest}" && cd "${1:-$slidebox_root/build-autopkgtest}" && pwd)
-upstream=$(dpkg-parsechangelog -l "$slidebox_root/debian/changelog" -S Version)
-upstream=${upstream#*:}
+version=$(dpkg-parsechangelog -l "$slidebox_root/debian/changelog" -S Version)
+version=${version#*:}
+# An NMU's version: a Debian revision's .1, or +nmu1 on a native version.
+case $version in *-*) nmu=$version.1 ;; *) nmu=$version+nmu1 ;; esac
 arch=$(dpkg --print-architecture)
 status=0
 verdict() { # verdict WHAT OK|FAILED DETAIL
@@ -39,7 +42,7 @@ verdict() { # verdict WHAT OK|FAILED DETAIL
 # --- 1. two versions, built with their tests --------------------------------------------------
 
 declare -A debs=()
-for row in "binNMU|DEB_BINNMU|$upstream+b1" "NMU|DEB_NMU|$upstream+nmu1"; do
+for row in "binNMU|DEB_BINNMU|$version+b1" "NMU|DEB_NMU|$nmu"; do
     IFS='|' read -r name variable version <<<"$row"
     dir=$out/$name
     if ! env -u DEB_BUILD_OPTIONS "$variable=$version" "$slidebox_root/tools/build-deb.sh" "$dir" >"$out/$name.log" 2>&1; then
@@ -58,12 +61,10 @@ for row in "binNMU|DEB_BINNMU|$upstream+b1" "NMU|DEB_NMU|$upstream+nmu1"; do
         verdict "$name $version: build" ok "$(dpkg-deb -f "$deb" Version); ctest: $line"
         debs[$name]=$deb
     fi
-    tags=$(lintian -I -E --pedantic --fail-on none "$dir"/slidebox_*.changes 2>"$out/$name.lintian.err") ||
-        tags="lintian failed: $(cat "$out/$name.lintian.err")"
-    if [ -z "$tags" ]; then
-        verdict "$name $version: lintian" ok "no tag"
+    if tags=$("$slidebox_root/tools/lintian-verdict.sh" "$dir"/slidebox_*.changes 2>"$out/$name.lintian.err"); then
+        verdict "$name $version: lintian" ok "$(tail -n 1 <<<"$tags" | sed 's/^lintian-verdict: //')"
     else
-        verdict "$name $version: lintian" FAILED "$(head -n 5 <<<"$tags" | tr '\n' ' ')"
+        verdict "$name $version: lintian" FAILED "$(grep '^lintian-verdict: refused' <<<"$tags" | head -n 5 | tr '\n' ' ')$(cat "$out/$name.lintian.err")"
     fi
 done
 
@@ -80,16 +81,19 @@ repack() {
     dpkg-deb --root-owner-group -b "$tree" "$out/broken/$1.deb" >/dev/null
     rm -rf -- "$tree"
 }
+# WHAT|NAME|the test that must fail|EDIT
 broken=(
-    "four of the five pictures deleted|pictures|cd usr/share/games/slidebox && rm help.jpg joker.jpg you-win.jpg you-lost.jpg"
-    "--try turned into exit 0|try|sed -i '/^--try)\$/a exit 0' usr/games/slidebox && grep -A1 '^--try)\$' usr/games/slidebox | grep -qx 'exit 0'"
-    "the levels not linked into the folder|links|sed -i 's/^link_data \"\$dir\"\$/:/' usr/games/slidebox && ! grep -q '^link_data \"\$dir\"\$' usr/games/slidebox"
-    "the game replaced by true|true|cp /bin/true usr/libexec/slidebox/slidebox"
+    "four of the five pictures deleted|pictures|game|cd usr/share/games/slidebox && rm help.jpg joker.jpg you-win.jpg you-lost.jpg"
+    "--try turned into exit 0|try|game|sed -i '/^--try)\$/a exit 0' usr/games/slidebox && grep -A1 '^--try)\$' usr/games/slidebox | grep -qx 'exit 0'"
+    "the levels not linked into the folder|links|game|sed -i 's/^link_data \"\$dir\"\$/:/' usr/games/slidebox && ! grep -q '^link_data \"\$dir\"\$' usr/games/slidebox"
+    "the game replaced by true|true|game|cp /bin/true usr/libexec/slidebox/slidebox"
+    "no menu entry|entry|desktop|rm usr/share/applications/org.example.slidebox.desktop"
+    "libsdl-image1.2 not in Depends|depends|depends|sed -i -E '/^Depends:/{s/, *libsdl-image1\.2( *\([^)]*\))?//; s/libsdl-image1\.2( *\([^)]*\))?, *//}' DEBIAN/control && ! grep -q '^Depends:.*libsdl-image1\.2' DEBIAN/control"
 )
 if [ -n "${debs[binNMU]:-}" ]; then
     mkdir -p "$out/broken"
     for row in "${broken[@]}"; do
-        IFS='|' read -r what name edit <<<"$row"
+        IFS='|' read -r what name _ edit <<<"$row"
         repack "$name" "$edit" || verdict "broken: $what" FAILED "cannot repack the package"
     done
 fi
@@ -130,8 +134,8 @@ mkdir -p "$root/srv/slidebox" "$root/srv/debs"
     while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done | tar --null -T - -cf -) |
     tar -xf - -C "$root/srv/slidebox"
 
-# autopkgtest_on WHAT DEB WANT: autopkgtest on DEB, the package installed afresh; WANT is pass
-# or fail. Its verdicts per test are shown.
+# autopkgtest_on WHAT DEB WANT: autopkgtest on DEB, the package installed afresh; WANT is pass,
+# or the name of the test that must fail. Its verdicts per test are shown.
 autopkgtest_on() {
     local what=$1 deb=$2 want=$3 name=${2##*/} log result summary
     log=$out/autopkgtest-${name%.deb}.log
@@ -143,7 +147,7 @@ autopkgtest_on() {
     rm -f -- "$root/srv/debs/$name"
     if [ "$want" = pass ] && [ "$result" = 0 ]; then
         verdict "$what" ok "autopkgtest passed: $summary"
-    elif [ "$want" = fail ] && [[ ,$summary, == *",game FAIL "* ]]; then
+    elif [ "$want" != pass ] && [[ ,$summary, == *",$want FAIL "* ]]; then
         verdict "$what" ok "autopkgtest failed (status $result): $summary; $(grep -m 1 '^FAIL: ' "$log" || :)"
     else
         verdict "$what" FAILED "autopkgtest status $result, wanted to $want: ${summary:-see $log}"
@@ -154,8 +158,8 @@ for name in binNMU NMU; do
 done
 if [ -n "${debs[binNMU]:-}" ]; then
     for row in "${broken[@]}"; do
-        IFS='|' read -r what name _ <<<"$row"
-        [ -f "$out/broken/$name.deb" ] && autopkgtest_on "broken: $what" "$out/broken/$name.deb" fail
+        IFS='|' read -r what name must_fail _ <<<"$row"
+        [ -f "$out/broken/$name.deb" ] && autopkgtest_on "broken: $what" "$out/broken/$name.deb" "$must_fail"
     done
 fi
 in_root 'dpkg --purge slidebox slidebox-dbgsym >/dev/null 2>&1 || :' || :

@@ -3,7 +3,7 @@
 # after the other, with umask 0022 and then 0002, the second from a checkout of its own (in a
 # folder of another name, its files group-writable and of today's date, as a checkout with umask
 # 0002 leaves them) and 400 days later by its clock (faketime); the source package (.dsc,
-# .tar.xz) and the .debs must be the same byte for byte.
+# the upstream and the Debian .tar.xz) and the .debs must be the same byte for byte.
 # Where they are not, diffoscope shows how they differ (tools/packages-reproducible.txt).
 #
 #   tools/test-reproducible.sh [OUT]    the builds go to OUT/a and OUT/second/b, the second
@@ -49,5 +49,5 @@ for deb in "$second"/*.deb "$second"/*.dsc "$second"/*.tar.xz; do
     [ -e "$deb" ] || continue
     [ -f "$first/${deb##*/}" ] || { echo "test-reproducible: only the second build made ${deb##*/}"; status=1; }
 done
-[ "$debs" -ge 4 ] || { echo "test-reproducible: the first build made $debs of its four files (two .debs, the .dsc, the .tar.xz)"; status=1; }
+[ "$debs" -ge 5 ] || { echo "test-reproducible: the first build made $debs of its five files (two .debs, the .dsc, the upstream and the Debian .tar.xz)"; status=1; }
 exit "$status"

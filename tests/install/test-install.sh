@@ -7,6 +7,7 @@
 #             the licence and the changelog, the installed levelcheck
 #   launcher  the installed bin/slidebox, run in scratch homes under an Xvfb of its own: the
 #             player's folder, --try, no display; and the build tree's launcher (./run.sh FILE...)
+#   debian    the package's own tests (debian/tests) against the install, all but depends
 #   package   the Debian packages built twice by tools/test-reproducible.sh (dpkg-buildpackage,
 #             the tests at build time left out: the plain suite runs them): the same bytes both
 #             times, control fields, the build dependencies, the games layout, dependencies,
@@ -17,7 +18,7 @@
 set -uo pipefail
 
 if [ $# -ne 4 ]; then
-    echo "usage: $0 tree|launcher|package BUILD_DIR SOURCE_DIR WINDOW_TOOL" >&2
+    echo "usage: $0 tree|launcher|debian|package BUILD_DIR SOURCE_DIR WINDOW_TOOL" >&2
     exit 2
 fi
 stage=$1 build=$2 src=$3 window_tool=$4
@@ -63,24 +64,31 @@ data_files=(nivel1.in nivel2.in nivel3.in nivel4.in nivel5.in nivel6.in nivel7.i
 # are in bin/, or in games/ in the package.
 datadir=share/games/slidebox
 bindir=bin
+# The AppStream id, which names the menu entry, the metainfo and the icon.
+appstream_id=org.example.slidebox
 tree=()
-# set_layout BINDIR: the paths under the prefix, with the commands in BINDIR; x marks a program,
-# f a plain file.
+# set_layout BINDIR [package]: the paths under the prefix, with the commands in BINDIR, of the
+# Debian package's tree with "package"; x marks a program, f a plain file.
 set_layout() {
     bindir=$1
     tree=(
         "x $bindir/slidebox"
         "x $bindir/levelcheck"
         "x libexec/slidebox/slidebox"
-        "f share/applications/slidebox.desktop"
-        "f share/metainfo/slidebox.metainfo.xml"
-        "f share/icons/hicolor/48x48/apps/slidebox.png"
-        "f share/icons/hicolor/256x256/apps/slidebox.png"
+        "f share/applications/$appstream_id.desktop"
+        "f share/metainfo/$appstream_id.metainfo.xml"
+        "f share/icons/hicolor/48x48/apps/$appstream_id.png"
+        "f share/icons/hicolor/256x256/apps/$appstream_id.png"
         "f share/man/man6/slidebox.6.gz"
         "f share/man/man6/levelcheck.6.gz"
-        "f share/doc/slidebox/copyright"
         "f share/doc/slidebox/changelog.gz"
     )
+    # The licence as the project ships it, or (package) debian/copyright and the package's changelog.
+    if [ "${2:-}" = package ]; then
+        tree+=("f share/doc/slidebox/copyright" "f share/doc/slidebox/changelog.Debian.gz")
+    else
+        tree+=("f share/doc/slidebox/LICENSE")
+    fi
     local f
     for f in "${data_files[@]}"; do
         tree+=("f $datadir/$f")
@@ -119,21 +127,32 @@ desktop_key() {
 
 # check_metainfo PREFIX: the AppStream metainfo validates and leads to what is installed.
 check_metainfo() {
-    local p=$1 file=$1/share/metainfo/slidebox.metainfo.xml out tag value
+    local p=$1 file=$1/share/metainfo/$appstream_id.metainfo.xml out tag value own
     [ -f "$file" ] || return 0
     if ! command -v appstreamcli >/dev/null; then
         fail "appstreamcli is not installed (appstream, in tools/packages-test.txt)"
         return
     fi
-    # The id names no domain, for the project holds none: that one warning is kept, as a remark.
-    out=$(appstreamcli validate --no-net --pedantic --override=cid-desktopapp-is-not-rdns=info "$file" 2>&1) ||
-        fail "appstreamcli validate fails: $out"
-    for tag in $(sed -n 's/^[EWIP]: [^ ]* \([^ ]*\).*/\1/p' <<<"$out"); do
-        [ "$tag" = cid-desktopapp-is-not-rdns ] || fail "appstreamcli validate remarks on $tag: $out"
-    done
+    # No remark at all, but one: AppStream before 1.0 (Debian 12's) does not know <developer>,
+    # which 1.0 put in the place of <developer_name>, so there that one remark is let pass.
+    out=$(appstreamcli validate --no-net --pedantic "$file" 2>&1) || fail "appstreamcli validate fails: $out"
+    value=$(LC_ALL=C appstreamcli --version | sed -n 's/^AppStream version: //p')
+    tag=$(grep '^[EWIP]: ' <<<"$out")
+    if [ -n "$tag" ] && ! { [ "${value%%.*}" = 0 ] && [[ $tag =~ ^I:\ [^\ ]+\ unknown-tag\ developer$ ]]; }; then
+        fail "appstreamcli $value validate remarks: $out"
+    fi
+    grep -q '<developer_name>' "$file" && fail "the metainfo keeps <developer_name>, which AppStream 1.0 deprecates"
+    own=$(sed -n 's|^  <id>\([^<]*\)</id>$|\1|p' "$file")
+    [ "$own" = "$appstream_id" ] || fail "the metainfo's id is '$own', not $appstream_id, the name it is installed under"
+    [[ $own =~ ^[a-z][a-z0-9]*(\.[a-z][a-z0-9_]*){2,}$ ]] || fail "the metainfo's id '$own' is not a reverse domain name"
+    value=$(sed -n '/<replaces>/,/<\/replaces>/s|.*<id>\([^<]*\)</id>.*|\1|p' "$file")
+    [ "$value" = slidebox ] || fail "the metainfo does not say it replaces the old id slidebox: '$value'"
+    grep -q '<developer id="[a-z][a-z0-9.]*">' "$file" && grep -q '<name>The Slidebox developers</name>' "$file" ||
+        fail "the metainfo names no developer with an id"
+    grep -q '<url type="homepage">https://' "$file" || fail "the metainfo has no homepage"
     value=$(sed -n 's|.*<launchable type="desktop-id">\([^<]*\)</launchable>.*|\1|p' "$file")
-    [ -n "$value" ] && [ -f "$p/share/applications/$value" ] ||
-        fail "the metainfo's launchable '$value' is not an installed desktop entry"
+    [ "$value" = "$appstream_id.desktop" ] && [ -f "$p/share/applications/$value" ] ||
+        fail "the metainfo's launchable '$value' is not the installed desktop entry $appstream_id.desktop"
     value=$(sed -n 's|.*<binary>\([^<]*\)</binary>.*|\1|p' "$file" | sort | tr '\n' ' ')
     [ "$value" = "levelcheck slidebox " ] || fail "the metainfo provides the commands '$value', not levelcheck and slidebox"
     for value in $value; do
@@ -144,8 +163,8 @@ check_metainfo() {
     grep -q '<content_rating type="oars-1\.[01]"' "$file" || fail "the metainfo has no OARS content rating"
 }
 
-# check_docs PREFIX: the licence in Debian's machine-readable form, the changelog compressed
-# without a name or a time in it.
+# check_docs PREFIX: the licence (LICENSE, or debian/copyright in Debian's machine-readable form in
+# the package), the changelogs compressed without a name or a time in them.
 check_docs() {
     local doc=$1/share/doc/slidebox out b
     if [ -f "$doc/copyright" ]; then
@@ -162,17 +181,24 @@ check_docs() {
             fail "the copyright file's licence text differs from LICENSE's:
 $(diff <(echo "$out") <(sed -n '/^Permission is hereby granted/,$p' "$src/LICENSE"))"
     fi
-    if [ -f "$doc/changelog.gz" ]; then
-        read -r -a b < <(od -An -tu1 -N8 -- "$doc/changelog.gz")
-        [ "${b[0]:-} ${b[1]:-}" = "31 139" ] || fail "changelog.gz is not gzip"
+    if [ -f "$doc/LICENSE" ]; then
+        cmp -s "$doc/LICENSE" "$src/LICENSE" || fail "the installed LICENSE is not the project's"
+    fi
+    # The project's changelog, and the Debian package's beside it in the package.
+    local row file want
+    for row in "changelog.gz|dist/changelog" "changelog.Debian.gz|debian/changelog"; do
+        file=${row%%|*} want=${row#*|}
+        [ -f "$doc/$file" ] || continue
+        read -r -a b < <(od -An -tu1 -N8 -- "$doc/$file")
+        [ "${b[0]:-} ${b[1]:-}" = "31 139" ] || fail "$file is not gzip"
         [ $((${b[3]:-0} & 8)) -eq 0 ] && [ "${b[4]:-} ${b[5]:-} ${b[6]:-} ${b[7]:-}" = "0 0 0 0" ] ||
-            fail "changelog.gz keeps a file name or a time, so builds differ"
-        zcat -- "$doc/changelog.gz" >"$t/changelog" || fail "changelog.gz does not decompress"
-        cmp -s "$t/changelog" "$src/debian/changelog" || fail "changelog.gz is not debian/changelog"
+            fail "$file keeps a file name or a time, so builds differ"
+        zcat -- "$doc/$file" >"$t/changelog" || fail "$file does not decompress"
+        cmp -s "$t/changelog" "$src/$want" || fail "$file is not $want"
         out=$(dpkg-parsechangelog -l "$t/changelog" -S Version 2>&1)
         [ "$(upstream_version "$out")" = "$version" ] ||
-            fail "the changelog's latest version is '$out', which is not of the project's $version"
-    fi
+            fail "$file's latest version is '$out', which is not of the project's $version"
+    done
 }
 
 # rendered PAGE WIDTH: the man page formatted for a terminal WIDTH columns wide, as plain text.
@@ -257,11 +283,11 @@ check_tree() {
 
     local size want
     for want in 48 256; do
-        size=$(png_size "$p/share/icons/hicolor/${want}x${want}/apps/slidebox.png" 2>/dev/null)
+        size=$(png_size "$p/share/icons/hicolor/${want}x${want}/apps/$appstream_id.png" 2>/dev/null)
         [ "$size" = "${want}x${want}" ] || fail "the ${want}x${want} icon is a PNG of size '${size:-not a PNG}'"
     done
 
-    local entry_file=$p/share/applications/slidebox.desktop out
+    local entry_file=$p/share/applications/$appstream_id.desktop out
     if [ -f "$entry_file" ]; then
         out=$(desktop-file-validate "$entry_file" 2>&1) || fail "desktop-file-validate: $out"
         [ -z "$out" ] || fail "desktop-file-validate has remarks: $out"
@@ -271,7 +297,7 @@ check_tree() {
         # The menu runs Exec through PATH, so it must name the launcher among the commands.
         [ -n "$exec" ] && [ "$p/$bindir/${exec%% *}" -ef "$p/$bindir/slidebox" ] ||
             fail "the desktop entry's Exec '$exec' is not the launcher in $bindir/"
-        [ "$icon" = slidebox ] || fail "the desktop entry's Icon '$icon' is not the installed icon's name"
+        [ "$icon" = "$appstream_id" ] || fail "the desktop entry's Icon '$icon' is not the installed icon's name"
         for want in Game LogicGame; do
             case ";$categories;" in *";$want;"*) ;; *) fail "the desktop entry's Categories '$categories' lack $want" ;; esac
         done
@@ -299,8 +325,10 @@ start_x() {
 
 # start_game NAME=VALUE... COMMAND: runs COMMAND in the background on the test's own X server,
 # with XDG_DATA_HOME unset unless given.
+# The graphics driver's shader cache (Mesa's, under SDL 1.2's compatibility layer) is none of the
+# launcher's doing: it goes outside the homes the tests look into.
 start_game() {
-    env -u XDG_DATA_HOME DISPLAY=":$display" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$@" \
+    env -u XDG_DATA_HOME DISPLAY=":$display" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_CACHE_HOME="$t/graphics cache" "$@" \
         >"$t/game.out" 2>"$t/game.err" &
     game_pid=$!
 }
@@ -589,7 +617,7 @@ launcher_try_bounds() {
         "a byte more than the limit|plain|$levels/a byte too many.in|larger than $((limit / 1048576)) MiB"
         "/dev/zero|plain|/dev/zero|larger than $((limit / 1048576)) MiB"
         "an endless pipe|plain|PIPE|larger than $((limit / 1048576)) MiB"
-        "a TMPDIR that is full|tmpfs|$levels/long.in|No space left on device"
+        "a TMPDIR that is full|tmpfs|$levels/long.in|cannot copy $levels/long.in into $full to play it ("
         "a copy beyond what the player may write|fsize|$levels/long.in|cannot copy $levels/long.in into $tmp to play it"
         "a file at the limit is played|plain|$levels/at the limit.in|cannot open the 800x600 window"
         "a name a terminal would act on|plain|$levels/big${clears}.in|\"$levels/big\\x1b[2J.in\" is larger than"
@@ -757,7 +785,9 @@ launcher_audio() {
         end_game
         [ "$status" = 0 ] || fail "exit status $status: $(cat "$t/game.err")"
         [ -s "$t/game.err" ] && fail "the game complained: $(head -n 3 "$t/game.err")"
-        out=$(cd "$home" && find . -mindepth 1 -path ./.local -prune -o -print)
+        # The graphics driver's shader cache (Mesa's) is the driver's, not the game's.
+        out=$(cd "$home" && find . -mindepth 1 \( -path ./.local -o -path './.cache/mesa_shader_cache*' \) -prune -o -print |
+            grep -vx '\./\.cache')
         [ -z "$out" ] || fail "the game left in the home: $out"
     done
 }
@@ -839,11 +869,11 @@ readelf_of() {
 package_build_deps() {
     begin "the build dependencies are the project's own package list"
     # Everything debian/control names, less versions, architectures and profiles; debhelper-compat
-    # comes with debhelper. dpkg-dev and build-essential are every package build's.
+    # comes with debhelper. dpkg-dev, build-essential and fakeroot are every package build's.
     local named listed
     named=$(sed -n '/^Build-Depends:/,/^[^ ]/{s/^Build-Depends://; /^[^ ]/d; p}' "$src/debian/control" |
         tr ',' '\n' | sed 's/([^)]*)//g; s/\[[^]]*\]//g; s/<[^>]*>//g; s/[[:space:]]//g; /^$/d; s/^debhelper-compat$/debhelper/' | sort)
-    listed=$(sed 's/#.*//; s/[[:space:]]//g; /^$/d' "$src/tools/packages-deb.txt" | grep -vx -e dpkg-dev -e build-essential | sort)
+    listed=$(sed 's/#.*//; s/[[:space:]]//g; /^$/d' "$src/tools/packages-deb.txt" | grep -vx -e dpkg-dev -e build-essential -e fakeroot | sort)
     [ -n "$named" ] && [ "$named" = "$listed" ] ||
         fail "debian/control's Build-Depends and tools/packages-deb.txt differ (< control, > list):
 $(diff <(echo "$named") <(echo "$listed"))"
@@ -854,12 +884,15 @@ package_control_fields() {
     local row key want
     [ "$(upstream_version "$package")" = "$version" ] ||
         fail "debian/changelog's latest version is '$package', which is not of the project's $version"
-    for row in "Package=slidebox" "Version=$package" "Section=games" "Priority=optional" \
+    for row in "Package=slidebox" "Version=$package" "Section=games" \
         "Architecture=$(dpkg --print-architecture)"; do
         key=${row%%=*} want=${row#*=}
         value=$(dpkg-deb -f "$deb" "$key")
         [ "$value" = "$want" ] || fail "$key is '$value', not '$want'"
     done
+    # Priority is left to dpkg, whose default is optional; Debian 12's writes none.
+    value=$(dpkg-deb -f "$deb" Priority)
+    [ -z "$value" ] || [ "$value" = optional ] || fail "Priority is '$value', not optional"
     value=$(dpkg-deb -f "$deb" Maintainer)
     [[ $value =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer '$value' is not 'Name <address>'"
     value=$(dpkg-deb -f "$deb" Description)
@@ -926,45 +959,18 @@ package_dbgsym() {
 
 package_dependencies() {
     begin "dependencies"
-    # Every library the packaged programs need must come from a package Depends names (or one
-    # that such a package stands in for).
-    local depends names=() dep so path p owner owners provides found needed
+    local depends needed prog progs=()
     depends=$(dpkg-deb -f "$deb" Depends)
     echo "Depends: $depends"
-    IFS=',|' read -r -a names <<<"$depends"
-    for ((k = 0; k < ${#names[@]}; k++)); do
-        dep=${names[k]%%(*}
-        names[k]=${dep//[[:space:]]/}
-    done
     needed=$(readelf -d "$root/usr/libexec/slidebox/slidebox" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
     for so in libSDL-1.2.so.0 libSDL_image-1.2.so.0; do
         grep -qxF "$so" <<<"$needed" || fail "the game does not need $so, so this check would prove nothing"
     done
     for prog in "${programs[@]}"; do
-        for so in $(readelf -d "$root/$prog" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-            path=$(ldd "$root/$prog" | awk -v so="$so" '$1 == so {print $3}')
-            # The link the loader follows and the file it leads to may belong to different
-            # packages (so it is with the SDL 1.2 compatibility layer); either will do.
-            owners=
-            for p in "$path" "/usr$path" "${path#/usr}" "$(readlink -f -- "$path")"; do
-                owners+=" $(dpkg-query -S -- "$p" 2>/dev/null | cut -d: -f1 | tr ',' ' ')"
-            done
-            if [ -z "${owners// /}" ]; then
-                fail "$prog needs $so ($path), which no installed package holds"
-                continue
-            fi
-            found=
-            for owner in $owners; do
-                provides=$(dpkg-query -W -f='${Provides}' "$owner" 2>/dev/null | sed 's/([^)]*)//g; s/,/ /g')
-                for dep in $owner $provides; do
-                    for value in "${names[@]}"; do
-                        [ "$dep" = "$value" ] && found=$dep
-                    done
-                done
-            done
-            [ -n "$found" ] || fail "$prog needs $so from$owners, which Depends does not name"
-        done
+        progs+=("$root/$prog")
     done
+    out=$("$src/tools/check-depends.sh" "$depends" "${progs[@]}") || fail "$(grep '^FAIL: ' <<<"$out")"
+    echo "$out"
 }
 
 package_lintian() {
@@ -973,19 +979,10 @@ package_lintian() {
         echo "lintian is not installed: skipped"
     else
         # As a packager runs it, on the source, the two packages and the build's record, every
-        # tag shown; no error and no warning, and each remaining tag is explained in README's
-        # packaging section.
-        out=$(lintian -I -E --pedantic --fail-on none "$changes" 2>"$t/lintian.err") ||
-            fail "lintian failed: $(cat "$t/lintian.err")"
-        [ -z "$out" ] || echo "$out"
-        value=$(grep -E '^[EW]: ' <<<"$out") && fail "lintian errors or warnings:
-$value"
-        local readme tag
-        readme=$(sed -n '/^## Packaging/,/^## /p' "$src/README.md")
-        [ -n "$readme" ] || fail "README.md has no Packaging section"
-        for tag in $(sed -n 's/^[A-Z]: [^:]*: \([^ ]*\).*/\1/p' <<<"$out" | sort -u); do
-            grep -qE -- "^- \`$tag\`: " <<<"$readme" || fail "lintian's $tag is not explained in README's Packaging section"
-        done
+        # tag shown; no error, and each remaining tag is one README's packaging section keeps.
+        out=$("$src/tools/lintian-verdict.sh" "$changes" 2>"$t/lintian.err") ||
+            fail "lintian: $out $(cat "$t/lintian.err")"
+        echo "$out"
 
         # The same package without its licence: lintian must see it, or its silence proves nothing.
         begin "lintian sees a package without its copyright file"
@@ -1036,7 +1033,7 @@ package_rules_nocheck() {
 }
 
 stage_package() {
-    set_layout games
+    set_layout games package
     package_rules_nocheck
     begin "two package builds: dpkg-buildpackage, DEB_BUILD_OPTIONS=nocheck, the same .debs"
     out_dir="$t/packages"
@@ -1054,7 +1051,8 @@ stage_package() {
     deb=$built/slidebox_${file}_$arch.deb dbgsym=$built/slidebox-dbgsym_${file}_$arch.deb
     changes=$built/slidebox_${file}_$arch.changes
     local value
-    for value in "$deb" "$dbgsym" "$changes" "$built/slidebox_$file.dsc" "$built/slidebox_$file.tar.xz"; do
+    for value in "$deb" "$dbgsym" "$changes" "$built/slidebox_$file.dsc" "$built/slidebox_$file.debian.tar.xz" \
+        "$built/slidebox_${file%-*}.orig.tar.xz"; do
         [ -f "$value" ] || fail "the build made no ${value##*/}: $(ls "$built")"
     done
     [ -f "$deb" ] || return
@@ -1066,8 +1064,65 @@ stage_package() {
     done
 }
 
+# The package's own tests (debian/tests) against an install of the build tree, as autopkgtest
+# runs them against the package (all but depends, which reads the installed package's Depends):
+# each passes on the install, and fails on a copy of it broken as a package could be.
+# run_debian_test NAME PREFIX: debian/tests/NAME against PREFIX, its output in $t/NAME.log.
+run_debian_test() {
+    mkdir -p "$t/$1.tmp"
+    (cd "$src" && SLIDEBOX_PREFIX="$2" SLIDEBOX_BINDIR="$bindir" SLIDEBOX_PACKAGE_VERSION="$package" \
+        AUTOPKGTEST_TMP="$t/$1.tmp" timeout 300 "debian/tests/$1" </dev/null >"$t/$1.log" 2>&1)
+}
+
+stage_debian() {
+    p="$t/pre fix"
+    begin "install"
+    install_to "$p" || return
+    local name row what edit tests words want w seen status broken
+    package=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
+    for name in levels launcher game desktop; do
+        begin "debian/tests/$name"
+        run_debian_test "$name" "$p"
+        status=$?
+        sed 's/^/    /' "$t/$name.log"
+        [ "$status" = 0 ] || fail "debian/tests/$name failed (status $status)"
+    done
+    # WHAT|EDIT (sh -c, in the copy)|the tests that must fail|the words of the failure
+    local rows=(
+        "the game ends with status 3|mv libexec/slidebox/slidebox libexec/slidebox/game && printf '#!/bin/sh\n\"\${0%%/*}/game\" \"\$@\"\nexit 3\n' >libexec/slidebox/slidebox && chmod +x libexec/slidebox/slidebox|game|ended with status 3"
+        "no menu entry|rm share/applications/$appstream_id.desktop|desktop game|no menu entry;no Exec line"
+        "no 48x48 icon|rm share/icons/hicolor/48x48/apps/$appstream_id.png|desktop|48x48 icon"
+        "the levels missing|rm share/games/slidebox/nivel4.in|levels|winnable levels, not 9"
+    )
+    for row in "${rows[@]}"; do
+        IFS='|' read -r what edit tests words <<<"$row"
+        broken="$t/broken $what"
+        rm -rf -- "$broken"
+        cp -a -- "$p" "$broken"
+        (cd "$broken" && sh -ec "$edit") || { fail "cannot break the install: $what"; continue; }
+        for name in $tests; do
+            begin "debian/tests/$name on an install with $what"
+            run_debian_test "$name" "$broken"
+            status=$?
+            seen=
+            IFS=';' read -r -a want <<<"$words"
+            for w in "${want[@]}"; do grep -qF -- "$w" "$t/$name.log" && seen=$w; done
+            if [ "$status" = 0 ]; then
+                fail "debian/tests/$name passed:"
+                sed 's/^/    /' "$t/$name.log"
+            elif [ -z "$seen" ]; then
+                fail "debian/tests/$name failed, but not saying '$words': $(tail -n 3 "$t/$name.log")"
+            else
+                echo "failed as it must (status $status): $(grep -m 1 -F -- "$seen" "$t/$name.log")"
+            fi
+        done
+        rm -rf -- "$broken"
+    done
+}
+
 case $stage in
 tree) stage_tree ;;
+debian) stage_debian ;;
 launcher) stage_launcher ;;
 package) stage_package ;;
 *)
