@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "level.h"
 
 namespace {
@@ -11,7 +13,44 @@ bool at_rest(const bool directie[4])
     return !directie[0] && !directie[1] && !directie[2] && !directie[3];
 }
 
+bool same_rect(const SDL_Rect& a, const SDL_Rect& b)
+{
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+// The frames from here on which nothing can happen to a box moving along `arrow`, with the level
+// clipped as the last frame left it. Only while its moving coordinate is in the window's quadrant
+// (0 or more), where the clip leaves that coordinate be: then the first frame that can matter is
+// the one whose step brings the corner onto an obstacle's or the exit's corner in its line, onto a
+// loss line, or past 32767, where it runs round. The clip's cut of the box's width or height
+// between is the one the next frame's clip makes, since the box only moves away from the edge.
+long quiet_frames(int arrow)
+{
+    bool across = arrow == 1 || arrow == 3;
+    int at = across ? patrat.x : patrat.y, line = across ? patrat.y : patrat.x;
+    int sign = arrow >= 2 ? 1 : -1;
+    if (at < 0 || (sign < 0 && at == 0))
+        return 0;
+    long nearest = sign > 0 ? 32768 - at : at; // onto the wrap round, or onto the loss line at 0
+    auto toward = [&](int to) {
+        long d = sign * long(to - at);
+        if (d > 0 && d < nearest)
+            nearest = d;
+    };
+    toward(across ? loss_x : loss_y);
+    auto in_line = [&](const SDL_Rect& r) {
+        if ((across ? r.y : r.x) == line)
+            toward(across ? r.x : r.y);
+    };
+    for (int i = 1; i <= n; i++)
+        in_line(obstacol[i]);
+    in_line(iesire);
+    return nearest - 1;
+}
+
 } // namespace
+
+bool every_frame = false;
 
 PlayOutcome first_frame()
 {
@@ -22,6 +61,8 @@ PlayOutcome first_frame()
 
 Move slide(int arrow, int primul, const std::function<void()>& each_frame)
 {
+    if (!each_frame && !every_frame)
+        return leap(arrow, primul);
     bool directie[4] = {false, false, false, false};
     Move m;
     for (long frame = 1; frame <= max_frames; frame++) {
@@ -43,6 +84,49 @@ Move slide(int arrow, int primul, const std::function<void()>& each_frame)
         }
         if (at_rest(directie)) {
             m.end = Rests;
+            return m;
+        }
+    }
+    m.end = Endless;
+    return m;
+}
+
+Move leap(int arrow, int primul)
+{
+    bool directie[4] = {false, false, false, false};
+    Move m;
+    for (long frame = 1; frame <= max_frames; frame++) {
+        if (frame > 1) {
+            long skip = std::min(quiet_frames(arrow), max_frames - frame);
+            // quiet frames move the box and cut nothing the next frame's clip does not
+            if (arrow == 1 || arrow == 3)
+                patrat.x = Sint16(patrat.x + (arrow == 3 ? skip : -skip));
+            else
+                patrat.y = Sint16(patrat.y + (arrow == 2 ? skip : -skip));
+            frame += skip;
+        }
+        SDL_Rect before = patrat;
+        clip_level();
+        if (frame == 1)
+            steer(arrow_key(arrow), directie, primul);
+        PlayOutcome r = step(directie);
+        m.frames = frame;
+        if (r == Won) {
+            m.end = Wins;
+            return m;
+        }
+        if (r == Lost) {
+            m.end = Loses;
+            return m;
+        }
+        if (at_rest(directie)) {
+            m.end = Rests;
+            return m;
+        }
+        // A frame that gives the box back as it took it gives it so on every frame after.
+        if (frame > 1 && same_rect(before, patrat)) {
+            m.frames = max_frames;
+            m.end = Endless;
             return m;
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
-// One slide of the box, run frame by frame with the game's own rules, the way the play screen
-// runs them: draw (of which only the clip of the level's rectangles reaches the rules, so only
-// the clip is made), keys, step.
+// One slide of the box, run with the game's own rules, the way the play screen runs them: draw
+// (of which only the clip of the level's rectangles reaches the rules, so only the clip is made),
+// keys, step. Frame by frame, or leaping over the frames on which nothing can happen.
 #include <functional>
 
 #include "play.h"
@@ -27,8 +27,19 @@ PlayOutcome first_frame();
 // after it came to rest (primul as the play state has it then), and frames until the slide
 // ends: each frame clips the level as drawing does, takes the key on the first, and steps.
 // each_frame, when given, is called after every step with the level state as the game has it
-// then. Leaves the level state where the slide ended. Needs a screen; bounds_surface() will do.
+// then, and every frame is run; without it the slide leaps (below) unless every_frame is set.
+// Leaves the level state where the slide ended. Needs a screen; bounds_surface() will do.
 Move slide(int arrow, int primul, const std::function<void()>& each_frame = {});
+
+// The same slide, run only on the frames on which something can happen: the first (the key),
+// each on which the box's corner comes onto a corner of an obstacle or the exit in its line or
+// onto a loss line, and those on which its coordinate runs round its 16 bits and the clip takes
+// it back in. The frames between are leapt over, the box set where they would leave it; the
+// frames run are the game's own, clip, steer and step, so the same Move and level state result.
+Move leap(int arrow, int primul);
+
+// Set, every slide runs frame by frame: the way the leaps are checked against, and timed against.
+extern bool every_frame;
 
 // The arrow whose slide from `from` heads for `to`'s corner along its column, else its row;
 // -1 when they share neither.
