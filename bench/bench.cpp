@@ -283,6 +283,66 @@ void levelcheck_fixture(benchmark::State& state, const std::string* text)
     state.counters["resting_places"] = double(places);
 }
 
+// A level levelgen makes with a hard search's arguments (9 moves, 20 obstacles, decoys, a
+// blocker, a tempting trap): the kind of level the generator's search judges by the thousand.
+const char* const generated_level =
+    "20\n750 400 25 25\n500 250 25 25\n300 50 25 25\n100 370 25 25\n55 350 25 25\n295 250 25 25\n200 500 25 25\n"
+    "750 500 25 25\n200 50 25 25\n150 400 25 25\n310 350 25 25\n300 215 25 25\n400 500 25 25\n750 250 25 25\n"
+    "150 370 25 25\n750 450 25 25\n350 450 25 25\n250 450 25 25\n250 500 25 25\n550 250 25 25\n450 215 25 25\n"
+    "300 350 25 25\n";
+
+std::string file_text(const char* name)
+{
+    std::ifstream in(name);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The checker's work on one level both ways, in turn: sliding by leaps, as it ships, and every
+// frame, as the play screen does, which is where the leaps start from. `whole`: all levelcheck
+// does for a file (check_text), else the exploration alone.
+void checker_ways(benchmark::State& state, const std::string* text, bool whole)
+{
+    std::string level = text->empty() ? file_text("nivel9.in") : *text;
+    clear_level();
+    std::istringstream in(level);
+    read_level(in);
+    auto once = [&] {
+        if (whole) {
+            Report r = check_text(level, "");
+            benchmark::DoNotOptimize(r.out.data());
+        } else {
+            Exploration e = explore();
+            benchmark::DoNotOptimize(e.winnable);
+        }
+    };
+    auto frames = [&] {
+        every_frame = true;
+        once();
+        every_frame = false;
+    };
+    Interleaved<2> t;
+    for (auto _ : state)
+        t.run(once, frames);
+    state.counters["leaps_us"] = t.median(0);
+    state.counters["frames_us"] = t.median(1);
+    state.counters["frames_per_leaps"] = t.median(1) / t.median(0);
+}
+
+// levelcheck's whole work (check_text) on the nine shipped levels, as the program runs it.
+void levelcheck_text(benchmark::State& state)
+{
+    std::string text[9];
+    for (int k = 0; k < 9; k++)
+        text[k] = file_text(("nivel" + std::to_string(k + 1) + ".in").c_str());
+    for (auto _ : state)
+        for (const std::string& t : text) {
+            Report r = check_text(t, "");
+            benchmark::DoNotOptimize(r.out.data());
+        }
+}
+
+const std::string level_nine, generated = generated_level;
+
 // What the level editor asks the checker on every change, for level 9 (twenty obstacles):
 // levelcheck's lines, its picture's sketch and the fairness warnings, each from the text.
 void analysis(benchmark::State& state)
@@ -329,6 +389,17 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("levelcheck_wraps_round", levelcheck_fixture, &wraps_round)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("analysis", analysis)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("levelcheck_text", levelcheck_text)->Unit(benchmark::kMillisecond);
+    const struct {
+        const char* name;
+        const std::string* text;
+    } twenty[] = {{"level9", &level_nine}, {"generated", &generated}, {"wraps_round", &wraps_round}};
+    for (const auto& l : twenty)
+        for (bool whole : {false, true})
+            benchmark::RegisterBenchmark((std::string(whole ? "ways_check_text:" : "ways_explore:") + l.name).c_str(), checker_ways,
+                                         l.text, whole)
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(0.2);
     for (const std::string& d : dirs)
         benchmark::RegisterBenchmark(("decode:" + d).c_str(), decode_job, d)->Unit(benchmark::kMillisecond);
 

@@ -54,6 +54,28 @@ void look(SlideLook& s)
     }
 }
 
+// The same from a leaping slide's track: every place its corner took lies in the track's runs.
+void look_along(SlideLook& s, const Track& t)
+{
+    for (int i = 1; i <= n; i++) {
+        const SDL_Rect& o = obstacol[i];
+        if (same_corner(o, s.from))
+            continue;
+        int along = s.across ? o.x : o.y, side = s.across ? o.y : o.x; // its corner along the way, and off it
+        int length = s.across ? o.w : o.h, breadth = s.across ? o.h : o.w;
+        int offset = side - t.line;
+        bool near = offset != 0 && std::abs(offset) < near_miss_limit;
+        bool over = t.line >= side && t.line < side + breadth; // the way crosses its body's rows (or columns)
+        for (const auto& r : t.runs) {
+            int a = std::min(r.first, r.second), b = std::max(r.first, r.second);
+            if (near && along >= a && along <= b)
+                s.near[i] = offset;
+            if (over && length > 0 && along <= b && along + length > a)
+                s.body.insert(i);
+        }
+    }
+}
+
 // The shortest way played again from the start, looking at every frame for what the box goes
 // through or past. A corner passed close by is what the eye meets first, so an obstacle both
 // brushed and gone through counts as a near miss.
@@ -64,7 +86,13 @@ std::vector<Pass> passes_on_the_way(const Exploration& e)
     first_frame();
     for (size_t k = 0; k < e.solution.size(); k++) {
         SlideLook s{patrat, e.solution[k] == 1 || e.solution[k] == 3, {}, {}};
-        slide(e.solution[k], k == 0 ? 0 : 1, [&s] { look(s); });
+        if (every_frame) {
+            slide(e.solution[k], k == 0 ? 0 : 1, [&s] { look(s); });
+        } else {
+            Track t;
+            leap(e.solution[k], k == 0 ? 0 : 1, &t);
+            look_along(s, t);
+        }
         for (int i = 1; i <= n; i++) {
             if (same_corner(obstacol[i], patrat))
                 continue; // where the slide ends: the box went into it, not through it

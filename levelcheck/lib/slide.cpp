@@ -91,18 +91,42 @@ Move slide(int arrow, int primul, const std::function<void()>& each_frame)
     return m;
 }
 
-Move leap(int arrow, int primul)
+namespace {
+
+// The places from..to (along the moving coordinate) onto the track.
+void keep_track(Track* track, int from, int to, int line)
+{
+    if (track == nullptr)
+        return;
+    track->line = line;
+    auto& runs = track->runs;
+    if (!runs.empty()) {
+        auto& last = runs.back();
+        // On a pixel from the run's end, the way the run and the new places go (either may be one place).
+        int on = from - last.second;
+        if ((on == 1 || on == -1) && (last.second - last.first) * on >= 0 && (to - from) * on >= 0) {
+            last.second = to;
+            return;
+        }
+    }
+    runs.push_back({from, to});
+}
+
+} // namespace
+
+Move leap(int arrow, int primul, Track* track)
 {
     bool directie[4] = {false, false, false, false};
+    bool across = arrow == 1 || arrow == 3;
     Move m;
     for (long frame = 1; frame <= max_frames; frame++) {
         if (frame > 1) {
             long skip = std::min(quiet_frames(arrow), max_frames - frame);
             // quiet frames move the box and cut nothing the next frame's clip does not
-            if (arrow == 1 || arrow == 3)
-                patrat.x = Sint16(patrat.x + (arrow == 3 ? skip : -skip));
-            else
-                patrat.y = Sint16(patrat.y + (arrow == 2 ? skip : -skip));
+            int sign = arrow >= 2 ? 1 : -1, at = across ? patrat.x : patrat.y;
+            if (skip > 0)
+                keep_track(track, at + sign, at + sign * int(skip), across ? patrat.y : patrat.x);
+            (across ? patrat.x : patrat.y) = Sint16(at + sign * skip);
             frame += skip;
         }
         SDL_Rect before = patrat;
@@ -111,6 +135,7 @@ Move leap(int arrow, int primul)
             steer(arrow_key(arrow), directie, primul);
         PlayOutcome r = step(directie);
         m.frames = frame;
+        keep_track(track, across ? patrat.x : patrat.y, across ? patrat.x : patrat.y, across ? patrat.y : patrat.x);
         if (r == Won) {
             m.end = Wins;
             return m;

@@ -3,6 +3,8 @@
 // (of which only the clip of the level's rectangles reaches the rules, so only the clip is made),
 // keys, step. Frame by frame, or leaping over the frames on which nothing can happen.
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "play.h"
 
@@ -36,7 +38,14 @@ Move slide(int arrow, int primul, const std::function<void()>& each_frame = {});
 // onto a loss line, and those on which its coordinate runs round its 16 bits and the clip takes
 // it back in. The frames between are leapt over, the box set where they would leave it; the
 // frames run are the game's own, clip, steer and step, so the same Move and level state result.
-Move leap(int arrow, int primul);
+// track, when given, gets the corner's way: every place the box's corner takes after a step, as
+// runs of the coordinate it moves along, each run a pixel a frame, in the order taken (a frame's
+// clip may take it on by more: then a run starts afresh); line is the other coordinate.
+struct Track {
+    std::vector<std::pair<int, int>> runs; // first and last, both included
+    int line = 0;
+};
+Move leap(int arrow, int primul, Track* track = nullptr);
 
 // Set, every slide runs frame by frame: the way the leaps are checked against, and timed against.
 extern bool every_frame;

@@ -106,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Slides, Leap, ::testing::ValuesIn(slide_cases),
                          [](const ::testing::TestParamInfo<SlideCase>& i) { return std::string(i.param.name); });
 
 // Random levels whose pieces share rows and columns often, and sit on the loss lines, off the
-// window, at the ends of the 16-bit range and clipped: the places where a leap could go wrong.
+// window, at the ends of the 16-bit range, clipped, a few pixels off a line: the places where a
+// leap could go wrong.
 struct RandomLevels {
     std::mt19937 g;
     explicit RandomLevels(unsigned seed) : g(seed) {}
@@ -156,6 +157,8 @@ struct RandomLevels {
         }
         auto along = [&](int* lines, int loss) {
             int roll = pick(0, 9);
+            if (roll == 6)
+                return lines[pick(0, 5)] + (pick(0, 1) ? 1 : -1) * pick(1, 24); // a near miss to be
             return roll < 7 ? lines[pick(0, 5)] : roll == 7 ? (pick(0, 1) ? 0 : loss) : pick(0, 1) ? 900 + 25 * pick(0, 8) : 32767;
         };
         std::vector<std::pair<int, int>> corners;
@@ -184,8 +187,8 @@ TEST(LeapAgainstEveryFrame, RandomSlides)
     RandomLevels r(20270103);
     for (int k = 0; k < 3000; k++) {
         std::string text = r.level(r.pick(0, obstacle_limit));
-        load(text);
         SavedLevel kept;
+        read_level_text(text); // not load: the level's own exploration both ways is RandomLevels' work
         if (r.pick(0, 1))
             first_frame();
         if (n > 0 && r.pick(0, 2) > 0) {
