@@ -218,26 +218,6 @@ void decode_job(benchmark::State& state, std::string dir)
         }
 }
 
-// levelcheck's exploration of the nine shipped levels, run in-process as the program runs it.
-void levelcheck(benchmark::State& state)
-{
-    long places = 0;
-    for (auto _ : state) {
-        for (int k = 1; k <= 9; k++) {
-            std::string f = "nivel" + std::to_string(k) + ".in";
-            FileRead fi = read_level_file(f);
-            if (!fi.opened || fi.taken < fi.needed) {
-                state.SkipWithError(("cannot read " + f).c_str());
-                return;
-            }
-            Exploration e = explore();
-            places += long(e.places.size());
-            benchmark::DoNotOptimize(e.winnable);
-        }
-    }
-    state.counters["resting_places"] = benchmark::Counter(double(places) / double(state.iterations()));
-}
-
 // The checker's slowest kinds of level. Window-sized rectangles: level 9's layout with every
 // rectangle 800 x 600, so that each drawn frame would cover the window 22 times over; the clip
 // leaves every corner where it was, so the level plays as level 9 does.
@@ -268,21 +248,6 @@ std::string wrapping_level()
 const std::string window_sized = window_sized_level();
 const std::string wraps_round = wrapping_level();
 
-// One such level, explored in-process as levelcheck explores it.
-void levelcheck_fixture(benchmark::State& state, const std::string* text)
-{
-    clear_level();
-    std::istringstream in(*text);
-    read_level(in);
-    long places = 0;
-    for (auto _ : state) {
-        Exploration e = explore();
-        places = long(e.places.size());
-        benchmark::DoNotOptimize(e.winnable);
-    }
-    state.counters["resting_places"] = double(places);
-}
-
 // A level levelgen makes with a hard search's arguments (9 moves, 20 obstacles, decoys, a
 // blocker, a tempting trap): the kind of level the generator's search judges by the thousand.
 const char* const generated_level =
@@ -297,22 +262,25 @@ std::string file_text(const char* name)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The checker's work on one level both ways, in turn: sliding by leaps, as it ships, and every
-// frame, as the play screen does, which is where the leaps start from. `whole`: all levelcheck
-// does for a file (check_text), else the exploration alone.
-void checker_ways(benchmark::State& state, const std::string* text, bool whole)
+// The checker's work on some levels both ways, in turn: sliding by leaps, as it ships, and every
+// frame, as the play screen does, which is what the leaps are measured against. `whole`: all
+// levelcheck does for a file (check_text), else the exploration alone. Each level is a level's
+// text or, without a line break, the name of a file in the working directory.
+void checker_ways(benchmark::State& state, std::vector<std::string> levels, bool whole)
 {
-    std::string level = text->empty() ? file_text("nivel9.in") : *text;
-    clear_level();
-    std::istringstream in(level);
-    read_level(in);
+    for (std::string& l : levels)
+        if (l.find('\n') == std::string::npos)
+            l = file_text(l.c_str());
     auto once = [&] {
-        if (whole) {
-            Report r = check_text(level, "");
-            benchmark::DoNotOptimize(r.out.data());
-        } else {
-            Exploration e = explore();
-            benchmark::DoNotOptimize(e.winnable);
+        for (const std::string& l : levels) {
+            if (whole) {
+                Report r = check_text(l, "");
+                benchmark::DoNotOptimize(r.out.data());
+            } else {
+                read_level_text(l);
+                Exploration e = explore();
+                benchmark::DoNotOptimize(e.winnable);
+            }
         }
     };
     auto frames = [&] {
@@ -327,21 +295,6 @@ void checker_ways(benchmark::State& state, const std::string* text, bool whole)
     state.counters["frames_us"] = t.median(1);
     state.counters["frames_per_leaps"] = t.median(1) / t.median(0);
 }
-
-// levelcheck's whole work (check_text) on the nine shipped levels, as the program runs it.
-void levelcheck_text(benchmark::State& state)
-{
-    std::string text[9];
-    for (int k = 0; k < 9; k++)
-        text[k] = file_text(("nivel" + std::to_string(k + 1) + ".in").c_str());
-    for (auto _ : state)
-        for (const std::string& t : text) {
-            Report r = check_text(t, "");
-            benchmark::DoNotOptimize(r.out.data());
-        }
-}
-
-const std::string level_nine, generated = generated_level;
 
 // What the level editor asks the checker on every change, for level 9 (twenty obstacles):
 // levelcheck's lines, its picture's sketch and the fairness warnings, each from the text.
@@ -383,23 +336,25 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("memcpy", copy_frame)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
     benchmark::RegisterBenchmark("pass", pass)->Unit(benchmark::kMillisecond)->MinTime(1.5);
     benchmark::RegisterBenchmark("startup", startup)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("levelcheck", levelcheck)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("levelcheck_window_sized", levelcheck_fixture, &window_sized)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("levelcheck_wraps_round", levelcheck_fixture, &wraps_round)
-        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("analysis", analysis)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("levelcheck_text", levelcheck_text)->Unit(benchmark::kMillisecond);
+    // The checker: the nine levels, then levels of twenty obstacles of each kind it meets.
+    std::vector<std::string> nine;
+    for (int k = 1; k <= 9; k++)
+        nine.push_back("nivel" + std::to_string(k) + ".in");
     const struct {
         const char* name;
-        const std::string* text;
-    } twenty[] = {{"level9", &level_nine}, {"generated", &generated}, {"wraps_round", &wraps_round}};
-    for (const auto& l : twenty)
+        std::vector<std::string> levels;
+    } sets[] = {{"nine", nine},
+                {"level9", {"nivel9.in"}},
+                {"generated", {generated_level}},
+                {"window_sized", {window_sized}},
+                {"wraps_round", {wraps_round}}};
+    for (const auto& l : sets)
         for (bool whole : {false, true})
-            benchmark::RegisterBenchmark((std::string(whole ? "ways_check_text:" : "ways_explore:") + l.name).c_str(), checker_ways,
-                                         l.text, whole)
+            benchmark::RegisterBenchmark((std::string(whole ? "check_text:" : "explore:") + l.name).c_str(), checker_ways, l.levels,
+                                         whole)
                 ->Unit(benchmark::kMillisecond)
-                ->MinTime(0.2);
+                ->MinTime(0.1);
     for (const std::string& d : dirs)
         benchmark::RegisterBenchmark(("decode:" + d).c_str(), decode_job, d)->Unit(benchmark::kMillisecond);
 

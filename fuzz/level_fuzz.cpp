@@ -2,15 +2,16 @@
 // exploration. For every input the reader must store exactly what the file says up to the
 // number it stops at, keep every field after that as it was, never touch entry 0 nor anything
 // past entry 20; the clip the exploration makes in place of drawing must leave the level as
-// drawing does, and the exploration must end; every public function of the checker must hand
-// the level and screen back as it found them.
+// drawing does, and the exploration must end, the same by leaps as frame by frame (and the
+// whole report); every public function of the checker must hand the level and screen back as
+// it found them.
 // AddressSanitizer sees a write that runs off the obstacle table into the gap after it; the
 // comparison below sees one that lands inside a neighbour (n, the box, the exit, nivel, screen).
 //
 // What the file says comes from a tokenizer of its own below: formatted stream input as the
 // reader's comments describe it (white space skipped, an optional sign, decimal digits up to
 // the first other character, refused outside the field's range, w and h wrapping modulo
-// 65536). It checks the reader only; the slide is the game's, run through explore.
+// 65536). It checks the reader only; the slide is the game's, run through explore both ways.
 #include <SDL.h>
 
 #include <climits>
@@ -24,6 +25,7 @@
 #include "level.h"
 #include "levelcheck.h"
 #include "play.h"
+#include "ways.h"
 
 namespace {
 
@@ -353,6 +355,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check_clip(given);
     Exploration e = explore();
     check_exploration(e, given);
+    std::string differ = ways_differ_as_it_stands(text);
+    if (!differ.empty())
+        fail(differ);
     check_reasoning(e, given);
     check_entry_points(text, e, given);
     return 0;

@@ -868,6 +868,8 @@ int take_preset(std::vector<std::string>& given)
 
 int main(int argc, char* argv[])
 {
+    // Set, every slide runs frame by frame: the same search, for bench.sh to time the leaps against.
+    every_frame = std::getenv("SLIDEBOX_EVERY_FRAME") != nullptr;
     Wants w;
     std::vector<std::string> given(argv + 1, argv + argc);
     int status = take_preset(given);

@@ -1,9 +1,9 @@
 #include "analysis.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
-#include <random>
 #include <set>
 #include <utility>
 
@@ -243,28 +243,118 @@ Analysis analyse(const Exploration& e, Measures m)
     return a;
 }
 
+namespace {
+
+// std::mt19937's very numbers (the standard's seeding, twist and tempering), its state kept in
+// 32-bit words, which the compiler twists several at a time; and numbers passed over untempered.
+// The random player draws some hundred thousand numbers a level.
+struct Twister {
+    uint32_t mt[624];
+    int next = 624;
+
+    explicit Twister(uint32_t seed)
+    {
+        mt[0] = seed;
+        for (int k = 1; k < 624; k++)
+            mt[k] = 1812433253u * (mt[k - 1] ^ (mt[k - 1] >> 30)) + uint32_t(k);
+    }
+
+    void twist()
+    {
+        auto one = [this](int k, int k1, int far) {
+            uint32_t y = (mt[k] & 0x80000000u) | (mt[k1] & 0x7fffffffu);
+            mt[k] = mt[far] ^ (y >> 1) ^ ((y & 1u) ? 0x9908b0dfu : 0u);
+        };
+        for (int k = 0; k < 227; k++)
+            one(k, k + 1, k + 397);
+        for (int k = 227; k < 623; k++)
+            one(k, k + 1, k - 227);
+        one(623, 0, 396);
+        next = 0;
+    }
+
+    uint32_t operator()()
+    {
+        if (next == 624)
+            twist();
+        uint32_t y = mt[next++];
+        y ^= y >> 11;
+        y ^= (y << 7) & 0x9d2c5680u;
+        y ^= (y << 15) & 0xefc60000u;
+        return y ^ (y >> 18);
+    }
+
+    void skip(long z)
+    {
+        while (z > 0) {
+            if (next == 624)
+                twist();
+            long take = std::min(z, long(624 - next));
+            next += int(take);
+            z -= take;
+        }
+    }
+};
+
+} // namespace
+
+uint32_t mersenne_twister_number(uint32_t seed, long k)
+{
+    Twister g(seed);
+    g.skip(k);
+    return g();
+}
+
 double random_player_wins(const Exploration& e, int games, int presses, unsigned seed)
 {
     if (e.start != Continue)
         return e.start == Won ? 1 : 0;
-    std::mt19937 g(seed);
+    // Node 0 the start, node p + 1 place p: the arrows a press may pick (those that do not lose at
+    // once, in directie's order), each to the node it rests on, or -1 where it wins.
+    struct Node {
+        int k = 0;
+        int to[4] = {0, 0, 0, 0};
+        bool win = false, stop = false; // a win, or a place with no arrow to pick, can still be reached
+    };
+    std::vector<Node> nodes(e.places.size() + 1);
+    auto fill = [](Node& d, const Move* moves) {
+        for (int s = 0; s < 4; s++)
+            if (moves[s].end == Rests || moves[s].end == Wins)
+                d.to[d.k++] = moves[s].end == Wins ? -1 : moves[s].place + 1;
+        d.stop = d.k == 0;
+    };
+    fill(nodes[0], e.first_moves);
+    for (size_t p = 0; p < e.places.size(); p++)
+        fill(nodes[p + 1], e.places[p].moves);
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (Node& d : nodes)
+            for (int c = 0; c < d.k; c++) {
+                bool win = d.win || d.to[c] < 0 || nodes[size_t(d.to[c])].win;
+                bool stop = d.stop || (d.to[c] >= 0 && nodes[size_t(d.to[c])].stop);
+                changed = changed || win != d.win || stop != d.stop;
+                d.win = win;
+                d.stop = stop;
+            }
+    }
+    Twister g(seed);
     int won = 0;
     for (int game = 0; game < games; game++) {
-        int here = -1; // the start, where the free first move is pressed
+        int here = 0;
         for (int press = 0; press < presses; press++) {
-            const Move* moves = here < 0 ? e.first_moves : e.places[here].moves;
-            int choices[4], k = 0;
-            for (int s = 0; s < 4; s++)
-                if (moves[s].end == Rests || moves[s].end == Wins)
-                    choices[k++] = s;
-            if (k == 0)
+            const Node& d = nodes[size_t(here)];
+            if (d.k == 0)
                 break; // every arrow loses: the game is lost
-            const Move& m = moves[choices[g() % unsigned(k)]];
-            if (m.end == Wins) {
+            if (!d.win && !d.stop) {
+                g.skip(presses - press); // lost, and every press left picks an arrow, drawing once
+                break;
+            }
+            int to = d.to[g() % unsigned(d.k)];
+            if (to < 0) {
                 won++;
                 break;
             }
-            here = m.place;
+            here = to;
         }
     }
     return games > 0 ? double(won) / games : 0;

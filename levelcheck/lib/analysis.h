@@ -3,6 +3,7 @@
 // ends, what the shortest way slides through or past, and why a level cannot be won.
 #include <SDL.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -81,8 +82,11 @@ struct Measures {
 Analysis analyse(const Exploration& e, Measures m = {});
 
 // The share of games the random player wins within `presses` arrows; `games` games from `seed`,
-// the same every time.
+// the same every time: each game from the start, each press an arrow among those that do not lose
+// at once, picked by std::mt19937(seed)'s next number modulo their count.
 double random_player_wins(const Exploration& e, int games, int presses, unsigned seed);
+// The number std::mt19937(seed) gives after passing over k, as the random player draws it.
+uint32_t mersenne_twister_number(uint32_t seed, long k);
 
 // The lines an author reads under the verdict, each starting with two spaces.
 std::vector<std::string> explain(const Exploration& e, const Analysis& a);

@@ -2,7 +2,9 @@
 // through, corners slid past, why a level cannot be won, and the random player.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -226,6 +228,83 @@ TEST(RandomPlayer, PlayedOnceByAnalyseAndReadByExplain)
     // A level no one can win is not played at random.
     load("1\n100 100 25 25\n400 100 25 25\n600 300 25 25\n");
     EXPECT_FALSE(analyse(explore()).random_wins.has_value());
+}
+
+} // namespace
+
+namespace {
+
+// The random player as it was first written, on the standard library's engine, each press
+// scanning the arrows: what the one the checker runs must give, game for game.
+double random_player_as_written(const Exploration& e, int games, int presses, unsigned seed)
+{
+    if (e.start != Continue)
+        return e.start == Won ? 1 : 0;
+    std::mt19937 g(seed);
+    int won = 0;
+    for (int game = 0; game < games; game++) {
+        int here = -1;
+        for (int press = 0; press < presses; press++) {
+            const Move* moves = here < 0 ? e.first_moves : e.places[size_t(here)].moves;
+            int choices[4], k = 0;
+            for (int s = 0; s < 4; s++)
+                if (moves[s].end == Rests || moves[s].end == Wins)
+                    choices[k++] = s;
+            if (k == 0)
+                break;
+            const Move& m = moves[choices[g() % unsigned(k)]];
+            if (m.end == Wins) {
+                won++;
+                break;
+            }
+            here = m.place;
+        }
+    }
+    return games > 0 ? double(won) / games : 0;
+}
+
+TEST(RandomPlayer, DrawsTheStandardEnginesNumbers)
+{
+    // The standard's own check: the 10,000th number of a default-seeded std::mt19937.
+    EXPECT_EQ(mersenne_twister_number(5489, 9999), 4123659995u);
+    for (uint32_t seed : {0u, 1u, 7u, 20261219u, 4294967295u}) {
+        std::mt19937 g(seed);
+        long at = 0;
+        for (long k : {0L, 1L, 623L, 624L, 625L, 1247L, 5000L, 123457L}) {
+            g.discard(static_cast<unsigned long long>(k - at));
+            EXPECT_EQ(mersenne_twister_number(seed, k), uint32_t(g())) << "seed " << seed << ", number " << k;
+            at = k + 1;
+        }
+    }
+}
+
+// Levels where presses end in dead ends that never stop (whose games are passed over), in dead
+// ends that do, in places with no arrow left, and in wins, with the seeds and lengths the checker and levelgen use.
+TEST(RandomPlayer, PlaysTheGamesAsFirstWritten)
+{
+    std::vector<std::string> levels;
+    for (int k = 1; k <= 9; k++) {
+        std::string text;
+        int error = 0;
+        read_file(std::string(SLIDEBOX_DATA) + "/nivel" + std::to_string(k) + ".in", text, error);
+        levels.push_back(text);
+    }
+    levels.push_back("3\n100 100 25 25\n400 100 25 25\n100 500 25 25\n300 500 25 25\n400 300 25 25\n"); // a loop beside the way
+    levels.push_back("2\n400 300 25 25\n400 100 25 25\n150 300 25 25\n700 100 25 25\n");
+    levels.push_back("1\n100 100 25 25\n100 575 25 25\n400 300 25 25\n"); // every arrow loses
+    // Right wins; Down rests below, from where only Right, round the 16 bits, rests, on a corner
+    // whose every arrow loses: a dead end whose games stop short of their presses.
+    levels.push_back("2\n900 200 25 25\n900 300 25 25\n100 300 25 25\n300 200 25 25\n");
+    for (const std::string& text : levels) {
+        SavedLevel kept;
+        read_level_text(text);
+        Exploration e = explore();
+        for (unsigned seed : {1u, 2u, 99u})
+            for (int presses : {1, 7, 60})
+                EXPECT_EQ(random_player_wins(e, 700, presses, seed), random_player_as_written(e, 700, presses, seed))
+                    << "seed " << seed << ", " << presses << " presses, level\n"
+                    << text;
+    }
 }
 
 } // namespace

@@ -86,9 +86,15 @@ std::string report_difference(const Report& a, const Report& b)
 std::string ways_differ(const std::string& text)
 {
     SavedLevel kept;
+    read_level_text(text);
+    return ways_differ_as_it_stands(text);
+}
+
+std::string ways_differ_as_it_stands(const std::string& text)
+{
+    SavedLevel kept;
     Exploration leapt, framed;
     Report leapt_report, framed_report;
-    read_level_text(text);
     leapt = explore();
     leapt_report = check_text(text, "f.in");
     {

@@ -17,6 +17,9 @@ std::string exploration_difference(const Exploration& a, const Exploration& b);
 // The same for two reports.
 std::string report_difference(const Report& a, const Report& b);
 
-// The level state as the reader left it, explored and checked both ways (text: the file it was
-// read from, for check_text); the first difference, or empty. Leaves the level state as it was.
+// The text read as the game reads it, from a zeroed level state, then explored and checked both
+// ways; the first difference, or empty. Leaves the level state as it was.
 std::string ways_differ(const std::string& text);
+// The level state as it stands explored both ways, and text (which need not be what it was read
+// from) checked both ways; the first difference, or empty. Leaves the level state as it was.
+std::string ways_differ_as_it_stands(const std::string& text);
