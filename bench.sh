@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and runs them in a copy of the game's directory, on SDL's dummy drivers:
 # a play frame and a restart-cycle pass, each beside the least it could cost on this machine,
-# measured in the same run; levelcheck over the nine levels and on its slowest kinds of level;
+# measured in the same run; levelcheck by leaps beside every frame, over the nine levels and on
+# levels of twenty obstacles; levelgen's tries a second both ways;
 # then the play frame once more through SDL's X11 driver, in a window of an Xvfb of its own.
 # Prints the medians, the ratios and PASS or FAIL against the targets; exits 1 when one is missed.
 # Then the web build's box speed in headless Chromium at CPU throttle x1 and x4, beside the
@@ -86,6 +87,10 @@ jq -r --arg reps "$reps" --slurpfile x11 "$x11_json" '
     def target(what; r; t): "\(verdict(r; t))  \(what): ratio \(f(r)), target <= \(t)";
     def limit(what; x; t): "\(verdict(x; t))  \(what): \(f(x)) ms, target <= \(t) ms";
     def ms(n): $b[n] // null | if . then us / 1000 else null end;
+    def c(n; k): $b[n][k] // null;
+    def cms(n): c(n; "leaps_us") | if . then . / 1000 else null end;
+    def crow(what; n): "  \(what | pad(50)) \(f(cms(n)) | lpad(7)) ms   every frame \(f(c(n; "frames_us") | if . then . / 1000 else null end) | lpad(8)) ms   ratio \(f(c(n; "frames_per_leaps")))";
+    def least(what; r; t): "\(if r == null then "FAIL (not measured)" elif r >= (t | tonumber) then "PASS" else "FAIL" end)  \(what): every frame against leaps \(f(r)), target >= \(t)";
     def spread(n; k): [$runs[] | select(name == n) | .[k] | select(. != null)]
       | if length == 0 then "" else " (repetitions: \(f(min)) to \(f(max)))" end;
     ($b.frame // {}) as $fr | ($b.pass // {}) as $pa
@@ -120,19 +125,67 @@ jq -r --arg reps "$reps" --slurpfile x11 "$x11_json" '
     "    through its generic per-pixel blitter, and set the video mode again: decoding is not its floor)",
     "start-up: the first pass, SDL_Quit before it (process start not included)",
     row("start-up pass"; ($b.startup // null | if . then us / 1000 else null end); "ms"),
-    "levelcheck: nivel1.in .. nivel9.in, then its slowest kinds of level, explored in-process",
-    (if $e.levelcheck then "  not measured: \($e.levelcheck)"
-     else row("levelcheck, the nine levels"; ms("levelcheck"); "ms") end),
-    row("level 9 with window-sized rectangles"; ms("levelcheck_window_sized"); "ms"),
-    row("a box that wraps round its x"; ms("levelcheck_wraps_round"); "ms"),
+    "levelcheck in-process: by leaps as it ships, and every frame as the play screen runs them, in turn",
+    "(every frame is what the leaps are measured against); the nine levels, then levels of twenty obstacles",
+    crow("explore, the nine levels"; "explore:nine"),
+    crow("check_text (all levelcheck does), the nine levels"; "check_text:nine"),
+    crow("explore, level 9"; "explore:level9"),
+    crow("check_text, level 9"; "check_text:level9"),
+    crow("explore, a level levelgen made (hard)"; "explore:generated"),
+    crow("check_text, a level levelgen made (hard)"; "check_text:generated"),
+    crow("explore, level 9 with window-sized rectangles"; "explore:window_sized"),
+    crow("check_text, level 9 with window-sized rectangles"; "check_text:window_sized"),
+    crow("explore, a box that wraps round"; "explore:wraps_round"),
+    crow("check_text, a box that wraps round"; "check_text:wraps_round"),
     "",
     target("play frame through X11 against show + present"; $fx.frame_per_floor; "1.10") + xspread("frame_per_floor"),
     target("restart-cycle pass against decode + convert + set the mode"; $pa.pass_per_floor; "1.10") + spread("pass"; "pass_per_floor"),
-    limit("levelcheck over the nine levels"; ms("levelcheck"); "40"),
-    limit("levelcheck on window-sized rectangles"; ms("levelcheck_window_sized"); "100"),
-    limit("levelcheck on a box that wraps round"; ms("levelcheck_wraps_round"); "100")
+    limit("levelcheck (check_text) over the nine levels"; cms("check_text:nine"); "4"),
+    least("explore, the nine levels"; c("explore:nine"; "frames_per_leaps"); "20"),
+    least("explore, level 9"; c("explore:level9"; "frames_per_leaps"); "25"),
+    least("explore, a level levelgen made"; c("explore:generated"; "frames_per_leaps"); "25"),
+    least("explore, window-sized rectangles"; c("explore:window_sized"; "frames_per_leaps"); "25"),
+    least("explore, a box that wraps round"; c("explore:wraps_round"; "frames_per_leaps"); "400"),
+    least("check_text, level 9"; c("check_text:level9"; "frames_per_leaps"); "10"),
+    least("check_text, a level levelgen made"; c("check_text:generated"; "frames_per_leaps"); "10"),
+    least("check_text, window-sized rectangles"; c("check_text:window_sized"; "frames_per_leaps"); "10"),
+    least("check_text, a box that wraps round"; c("check_text:wraps_round"; "frames_per_leaps"); "16"),
+    limit("check_text, level 9"; cms("check_text:level9"); "0.55"),
+    limit("check_text, a level levelgen made"; cms("check_text:generated"); "0.9"),
+    limit("check_text, window-sized rectangles"; cms("check_text:window_sized"); "1.6"),
+    limit("check_text, a box that wraps round"; cms("check_text:wraps_round"); "1.25")
   ] + [$e | to_entries[] | "error in \(.key): \(.value)"]
   | .[]' "$json" | tee "$dir/bench.txt"
+
+# levelgen's search by leaps against the same search sliding every frame, in turns: the hard
+# preset's demands at a length it cannot find in its tries, so that either way makes every try and
+# the same ones (the answers are the same), and the ratio of the times is that of tries a second.
+median() { printf '%s\n' "$@" | sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
+gen_args=(21 1 2000 20 --decoys 2 --blockers 1 --tempting 1)
+echo
+echo "levelgen ${gen_args[*]}: by leaps and every frame, ${LEVELGEN_ROUNDS:-3} rounds in turn ..."
+gen_leaps=() gen_frames=()
+# gen_ms [ENV...]: one run's milliseconds, or nothing when it did not make every try.
+gen_ms() {
+    local t0 t1 err
+    t0=$(date +%s%N)
+    err=$(env "$@" "$dir/levelcheck/levelgen" "${gen_args[@]}" 2>&1 >/dev/null) || true
+    t1=$(date +%s%N)
+    grep -q "found in ${gen_args[2]} tries" <<<"$err" && echo $(((t1 - t0) / 1000000))
+}
+for _ in $(seq "${LEVELGEN_ROUNDS:-3}"); do
+    gen_leaps+=("$(gen_ms)")
+    gen_frames+=("$(gen_ms SLIDEBOX_EVERY_FRAME=1)")
+done
+{
+    gl=$(median "${gen_leaps[@]}") gf=$(median "${gen_frames[@]}")
+    awk -v l="$gl" -v f="$gf" -v t="${gen_args[2]}" -v lr="${gen_leaps[*]}" -v fr="${gen_frames[*]}" 'BEGIN {
+        printf "  by leaps        %6s ms, %8.0f tries a second   (rounds: %s ms)\n", l, (l > 0 ? t * 1000 / l : 0), lr
+        printf "  every frame     %6s ms, %8.0f tries a second   (rounds: %s ms)\n", f, (f > 0 ? t * 1000 / f : 0), fr
+        r = (l > 0 && f > 0) ? f / l : 0
+        printf "%s  levelgen'"'"'s tries a second by leaps against every frame: ratio %.2f, target >= 17\n", (r >= 17 ? "PASS" : "FAIL"), r
+        printf "%s  levelgen'"'"'s 2000 tries by leaps: %s ms, target <= 110 ms\n", (l != "" && l > 0 && l <= 110 ? "PASS" : "FAIL"), (l == "" ? "not measured" : l) }'
+} | tee -a "$dir/bench.txt"
 
 # The box's speed in the web build, in headless Chromium at CPU throttle x1 and x4, beside the
 # desktop game's under Xvfb, in turns, so that a busy spell falls on all; on a level of twenty
@@ -149,7 +202,6 @@ for _ in $(seq "${FPS_ROUNDS:-3}"); do
     rest+=("$(sed -n 's/^rest_cpu_percent //p' <<<"$out")")
     web4+=("$(node "$slidebox_root/bench/web_fps.mjs" 6 4 | sed -n 's/^frames_per_second //p')")
 done
-median() { printf '%s\n' "$@" | sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 w1=$(median "${web1[@]}") w4=$(median "${web4[@]}") r=$(median "${rest[@]}") d=$(median "${desktop[@]}")
 {
     echo "  web, headless Chromium, CPU x1                  $w1 px/s   (rounds: ${web1[*]})"

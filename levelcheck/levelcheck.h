@@ -80,6 +80,11 @@ struct Answer {
 // Measures left out (the random player's games) leave their lines out of the report.
 Answer answer_text(const std::string& text, const std::string& name, Measures m = {});
 
+// How deep the level of a level file's text is (reasoning.h's LevelDepth), as levelcheck's depth line
+// says: for tables of generated levels. A text the game reads only in part, or a level won or lost
+// on its first frame, is not winnable here.
+LevelDepth depth_text(const std::string& text);
+
 // What the marks are drawn in besides the game's own colours, none of them one of those three.
 struct PictureColours {
     unsigned char way[3] = {255, 255, 255};  // the line the box's corner travels, the marks on it

@@ -214,10 +214,14 @@ std::string measures_json(const Exploration& e, const Analysis& a)
                ",\"arrow\":" + std::to_string(e.solution[p.move - 1]) +
                ",\"obstacle\":" + std::to_string(p.obstacle) + ",\"offset\":" + std::to_string(p.offset) + "}";
     });
-    std::string tempting = "[]", decoys = "[]", blockers = "[]";
+    std::string tempting = "[]", decoys = "[]", blockers = "[]", depth = "null";
     int extra_forward = 0, extra_backward = 0;
     if (a.reasoning) {
         const Reasoning& r = *a.reasoning;
+        LevelDepth d = depth_of(e, r);
+        if (d.winnable)
+            depth = "{\"forks\":" + std::to_string(d.forks) + ",\"forward\":" + std::to_string(d.forward) +
+                    ",\"backward\":" + std::to_string(d.backward) + ",\"losing\":" + std::to_string(d.losing) + "}";
         tempting = list(r.tempting, [&](const Tempting& t) {
             return "{\"arrow\":" + std::to_string(t.arrow) + ",\"at\":" + at(r.spots[t.spot].at) +
                    ",\"offset\":" + std::to_string(t.offset) + ",\"row\":" + (t.row ? "true" : "false") + "}";
@@ -239,7 +243,8 @@ std::string measures_json(const Exploration& e, const Analysis& a)
                 ",\"moves\":" + std::to_string(e.solution.size()) + ",\"first\":" + first + ",\"tempting\":" + tempting +
                 ",\"decoys\":" + decoys + ",\"blockers\":" + blockers + ",\"passes\":" + passes +
                 ",\"extra_forward\":" + std::to_string(extra_forward) +
-                ",\"extra_backward\":" + std::to_string(extra_backward) + ",\"fair_gap\":" + std::to_string(fair_near_miss) + "}");
+                ",\"extra_backward\":" + std::to_string(extra_backward) + ",\"fair_gap\":" + std::to_string(fair_near_miss) +
+                ",\"depth\":" + depth + "}");
 }
 
 const char* done(std::string json)
@@ -331,8 +336,8 @@ EMSCRIPTEN_KEEPALIVE const char* level_fields(const char* bytes, int size)
 // What the checklist of a level's design weighs, as the analysis measures it: {read, winnable,
 // moves, first: [{end, obstacle, trap}], tempting: [{arrow, at, offset, row}], decoys: [at],
 // blockers: [{at, end, stop}], passes: [{kind, move, arrow, obstacle, offset}], extra_forward,
-// extra_backward}; points as [x, y], ends as SlideEnd (0 rests, 1 wins, 2 loses), pass kinds
-// 0 a body slid through, 1 a near miss.
+// extra_backward, fair_gap, depth: {forks, forward, backward, losing} or null}; points as [x, y], ends as
+// SlideEnd (0 rests, 1 wins, 2 loses), pass kinds 0 a body slid through, 1 a near miss.
 EMSCRIPTEN_KEEPALIVE const char* level_measures(const char* bytes, int size)
 {
     SavedLevel kept;

@@ -24,7 +24,9 @@
 //                      lies in the text, [start, end) in UTF-16 units of the string given, and
 //                      the word reading stops at (or null)
 //   measures(text)     what the analysis weighs for a level's design (web/checker.cpp gives the
-//                      fields): first moves, tempting traps, decoys, blockers, passes, extra places
+//                      fields): first moves, tempting traps, decoys, blockers, passes, extra
+//                      places, depth ({ forks, forward, backward, losing }, or null when the
+//                      level cannot be won)
 //   tryStart(text)     the level read for a try by the game's rules, after its first frame;
 //   tryFrames(n, arrow) then up to n frames, the arrow (0 Up, 1 Left, 2 Down, 3 Right, or -1
 //                      for none) taken on the first:

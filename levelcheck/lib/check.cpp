@@ -117,6 +117,18 @@ Answer answer_text(const std::string& text, const std::string& name, Measures m)
     return r;
 }
 
+LevelDepth depth_text(const std::string& text)
+{
+    SavedLevel kept;
+    FileRead f = read_level_text(text);
+    if (f.taken < f.needed)
+        return LevelDepth{};
+    Exploration e = explore();
+    if (e.start != Continue)
+        return LevelDepth{};
+    return depth_of(e, reason(e));
+}
+
 namespace {
 
 std::string piece_name(int piece)

@@ -216,11 +216,32 @@ Reasoning reason(const Exploration& e)
     return r;
 }
 
+LevelDepth depth_of(const Exploration& e, const Reasoning& r)
+{
+    LevelDepth d;
+    d.winnable = e.winnable && e.start == Continue;
+    if (!d.winnable)
+        return d;
+    d.moves = int(e.solution.size());
+    d.forks = r.forks;
+    d.forward = r.forward;
+    d.backward = r.backward;
+    d.losing = e.first_moves_lost;
+    for (int p : e.solution_places)
+        for (const Move& m : e.places[size_t(p)].moves)
+            d.losing += m.end == Loses;
+    return d;
+}
+
 std::vector<std::string> reasoning_lines(const Exploration& e, const Reasoning& r)
 {
     std::vector<std::string> out;
     if (!e.winnable || e.start != Continue)
-        return out;
+        return out; // the verdict says why: there is no way to reason about
+    LevelDepth d = depth_of(e, r);
+    std::string depth = "  depth: " + count_of(d.forks, "fork", "forks") + " on the way back from the exit; " + std::to_string(d.forward) + " places to weigh forward and " +
+             std::to_string(d.backward) + " backward, for a way of " + count_of(d.moves, "move", "moves") + "; " +
+             count_of(d.losing, "arrow", "arrows") + " at the start and along the way that lose at once";
     out.push_back("  way back from the exit: forks at " + std::to_string(r.forks) + " of " + std::to_string(r.back.size()) +
                   " moves, where more than one corner slides onto the way; " + count_of(r.decoys, "backward decoy", "backward decoys") +
                   ", corners the start never reaches");
@@ -254,5 +275,6 @@ std::vector<std::string> reasoning_lines(const Exploration& e, const Reasoning& 
                       std::to_string(t.offset) + " px off the exit's " + (t.row ? "row" : "column"));
     out.push_back("  extra places: " + std::to_string(r.extra_forward) + " forward, " + std::to_string(r.extra_backward) +
                   " backward, beyond the way's own " + std::to_string(e.solution.size()));
+    out.push_back(depth);
     return out;
 }

@@ -66,5 +66,15 @@ struct Reasoning {
 // whose first frame goes on has anything to reason about.
 Reasoning reason(const Exploration& e);
 
+// How deep a level is for a player who thinks, in three numbers beside the way's length.
+struct LevelDepth {
+    bool winnable = false;          // none of it counts otherwise
+    int moves = 0;                  // the shortest way's arrows
+    int forks = 0;                  // moves whose end more than one corner slides onto, seen back from the exit
+    int forward = 0, backward = 0;  // places a reasoner must weigh, forward from the start and back from the exit
+    int losing = 0;                 // arrows at the start and on the way's resting places that lose at once
+};
+LevelDepth depth_of(const Exploration& e, const Reasoning& r);
+
 // The lines an author reads about them, each starting with two spaces.
 std::vector<std::string> reasoning_lines(const Exploration& e, const Reasoning& r);

@@ -144,3 +144,64 @@ TEST(ReasonBlockers, ALossLineFirst)
 }
 
 } // namespace
+
+namespace {
+
+struct DepthCase {
+    const char* name;
+    const char* nivel;
+    bool winnable;
+    int moves, forks, forward, backward, losing;
+};
+
+std::ostream& operator<<(std::ostream& o, const DepthCase& c)
+{
+    return o << c.name;
+}
+
+const DepthCase depth_cases[] = {
+    // Right, Down: nothing else slides onto the way; three first moves lose, and three arrows on
+    // (400, 100), whose Left slides on past the start, which is no obstacle.
+    {"OneWayIn", "1\n100 100 25 25\n400 100 25 25\n400 300 25 25\n", true, 2, 0, 2, 2, 6},
+    // Up, Right; Right, Up would do as well: the exit has two ways in, and each place is weighed.
+    {"TwoWaysIn", "2\n100 300 25 25\n100 100 25 25\n400 300 25 25\n400 100 25 25\n", true, 2, 1, 3, 3, 5},
+    {"CannotBeWon", "1\n100 100 25 25\n400 100 25 25\n600 300 25 25\n", false, 0, 0, 0, 0, 0},
+    {"WonOnTheFirstFrame", "0\n400 100 25 25\n400 100 25 25\n", false, 0, 0, 0, 0, 0},
+    {"ReadOnlyInPart", "1\n100 100 25 25\n400 100\n", false, 0, 0, 0, 0, 0},
+};
+
+class Depth : public ::testing::TestWithParam<DepthCase> {};
+
+TEST_P(Depth, CountsWhatAThinkingPlayerWeighs)
+{
+    const DepthCase& c = GetParam();
+    LevelDepth d = depth_text(c.nivel);
+    EXPECT_EQ(d.winnable, c.winnable);
+    EXPECT_EQ(d.moves, c.moves);
+    EXPECT_EQ(d.forks, c.forks);
+    EXPECT_EQ(d.forward, c.forward);
+    EXPECT_EQ(d.backward, c.backward);
+    EXPECT_EQ(d.losing, c.losing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, Depth, ::testing::ValuesIn(depth_cases),
+                         [](const ::testing::TestParamInfo<DepthCase>& i) { return std::string(i.param.name); });
+
+// levelcheck's line says the numbers depth_text gives; a level that cannot be won has none.
+TEST(DepthLine, SaysTheDepth)
+{
+    load(depth_cases[0].nivel);
+    Exploration e = explore();
+    EXPECT_NE(lines_of(e, reason(e)).find("  depth: 0 forks on the way back from the exit; 2 places to weigh forward and 2 backward, for a "
+                                          "way of 2 moves; 6 arrows at the start and along the way that lose at once\n"),
+              std::string::npos)
+        << lines_of(e, reason(e));
+    load(depth_cases[1].nivel);
+    e = explore();
+    EXPECT_NE(lines_of(e, reason(e)).find("  depth: 1 fork on the way back"), std::string::npos) << lines_of(e, reason(e));
+    load(depth_cases[2].nivel);
+    e = explore();
+    EXPECT_EQ(lines_of(e, reason(e)).find("depth"), std::string::npos);
+}
+
+} // namespace
