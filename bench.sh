@@ -89,7 +89,7 @@ jq -r --arg reps "$reps" --slurpfile x11 "$x11_json" '
     def ms(n): $b[n] // null | if . then us / 1000 else null end;
     def c(n; k): $b[n][k] // null;
     def cms(n): c(n; "leaps_us") | if . then . / 1000 else null end;
-    def crow(what; n): "  \(what | pad(50)) \(f(cms(n)) | lpad(7)) ms   every frame \(f(c(n; "frames_us") | if . then . / 1000 else null end) | lpad(8)) ms   ratio \(f(c(n; "frames_per_leaps")))";
+    def crow(what; n): "  \(what | pad(50)) \(f(c(n; "leaps_us")) | lpad(8)) us   every frame \(f(c(n; "frames_us")) | lpad(9)) us   ratio \(f(c(n; "frames_per_leaps")))";
     def least(what; r; t): "\(if r == null then "FAIL (not measured)" elif r >= (t | tonumber) then "PASS" else "FAIL" end)  \(what): every frame against leaps \(f(r)), target >= \(t)";
     def spread(n; k): [$runs[] | select(name == n) | .[k] | select(. != null)]
       | if length == 0 then "" else " (repetitions: \(f(min)) to \(f(max)))" end;
