@@ -57,7 +57,18 @@ Point corner()
 Move trace(Way& way, int arrow, int primul)
 {
     way.add(corner());
-    return slide(arrow, primul, [&way] { way.add(corner()); });
+    if (every_frame)
+        return slide(arrow, primul, [&way] { way.add(corner()); });
+    Track t;
+    Move m = leap(arrow, primul, &t);
+    bool across = arrow == 1 || arrow == 3;
+    for (const auto& r : t.runs)
+        for (int p = r.first, step = r.second >= r.first ? 1 : -1;; p += step) {
+            way.add(across ? Point{p, t.line} : Point{t.line, p});
+            if (p == r.second)
+                break;
+        }
+    return m;
 }
 
 void sketch_way(Sketch& s, Way& way, const Exploration& e)

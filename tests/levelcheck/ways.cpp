@@ -90,21 +90,55 @@ std::string ways_differ(const std::string& text)
     return ways_differ_as_it_stands(text);
 }
 
+std::string sketch_difference(const Sketch& a, const Sketch& b)
+{
+    auto point = [](const Point& p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; };
+    auto same = [](const Point& p, const Point& q) { return p.x == q.x && p.y == q.y; };
+    if (a.way.size() != b.way.size())
+        return std::to_string(a.way.size()) + " stretches of the way against " + std::to_string(b.way.size());
+    for (size_t k = 0; k < a.way.size(); k++)
+        if (!same(a.way[k].from, b.way[k].from) || !same(a.way[k].to, b.way[k].to))
+            return "stretch " + std::to_string(k) + ": " + point(a.way[k].from) + " to " + point(a.way[k].to) + " against " +
+                   point(b.way[k].from) + " to " + point(b.way[k].to);
+    if (a.labels.size() != b.labels.size() || a.crosses.size() != b.crosses.size() || a.arrowheads.size() != b.arrowheads.size() ||
+        a.dead_ends.size() != b.dead_ends.size())
+        return "the labels, crosses, arrowheads or dead ends differ in number";
+    for (size_t k = 0; k < a.labels.size(); k++)
+        if (!same(a.labels[k].at, b.labels[k].at) || a.labels[k].text != b.labels[k].text)
+            return "label " + std::to_string(k) + " differs";
+    for (size_t k = 0; k < a.crosses.size(); k++)
+        if (!same(a.crosses[k], b.crosses[k]))
+            return "cross " + std::to_string(k) + " differs";
+    for (size_t k = 0; k < a.arrowheads.size(); k++)
+        if (!same(a.arrowheads[k].at, b.arrowheads[k].at) || a.arrowheads[k].arrow != b.arrowheads[k].arrow)
+            return "arrowhead " + std::to_string(k) + " differs";
+    for (size_t k = 0; k < a.dead_ends.size(); k++)
+        if (!same_rect(a.dead_ends[k], b.dead_ends[k]))
+            return "dead end " + std::to_string(k) + " differs";
+    return "";
+}
+
 std::string ways_differ_as_it_stands(const std::string& text)
 {
     SavedLevel kept;
     Exploration leapt, framed;
     Report leapt_report, framed_report;
+    Sketch leapt_sketch, framed_sketch;
     leapt = explore();
     leapt_report = check_text(text, "f.in");
+    leapt_sketch = sketch_text(text);
     {
         EveryFrame oracle;
         framed = explore();
         framed_report = check_text(text, "f.in");
+        framed_sketch = sketch_text(text);
     }
     std::string d = exploration_difference(leapt, framed);
     if (!d.empty())
         return "explore, leaps against every frame: " + d;
     d = report_difference(leapt_report, framed_report);
-    return d.empty() ? d : "check_text, leaps against every frame: " + d;
+    if (!d.empty())
+        return "check_text, leaps against every frame: " + d;
+    d = sketch_difference(leapt_sketch, framed_sketch);
+    return d.empty() ? d : "sketch_text, leaps against every frame: " + d;
 }
