@@ -13,6 +13,15 @@ bool at_rest(const bool directie[4])
     return !directie[0] && !directie[1] && !directie[2] && !directie[3];
 }
 
+// Whether a frame that gave r ended the slide, and how, into m.
+bool slide_ends(PlayOutcome r, const bool directie[4], Move& m)
+{
+    if (r == Continue && !at_rest(directie))
+        return false;
+    m.end = r == Won ? Wins : r == Lost ? Loses : Rests;
+    return true;
+}
+
 bool same_rect(const SDL_Rect& a, const SDL_Rect& b)
 {
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
@@ -74,18 +83,8 @@ Move slide(int arrow, int primul, const std::function<void()>& each_frame)
         m.frames = frame;
         if (each_frame)
             each_frame();
-        if (r == Won) {
-            m.end = Wins;
+        if (slide_ends(r, directie, m))
             return m;
-        }
-        if (r == Lost) {
-            m.end = Loses;
-            return m;
-        }
-        if (at_rest(directie)) {
-            m.end = Rests;
-            return m;
-        }
     }
     m.end = Endless;
     return m;
@@ -136,18 +135,8 @@ Move leap(int arrow, int primul, Track* track)
         PlayOutcome r = step(directie);
         m.frames = frame;
         keep_track(track, across ? patrat.x : patrat.y, across ? patrat.x : patrat.y, across ? patrat.y : patrat.x);
-        if (r == Won) {
-            m.end = Wins;
+        if (slide_ends(r, directie, m))
             return m;
-        }
-        if (r == Lost) {
-            m.end = Loses;
-            return m;
-        }
-        if (at_rest(directie)) {
-            m.end = Rests;
-            return m;
-        }
         // A frame that gives the box back as it took it gives it so on every frame after.
         if (frame > 1 && same_rect(before, patrat)) {
             m.frames = max_frames;

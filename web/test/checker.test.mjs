@@ -154,3 +154,29 @@ test('the checker answers in a Web Worker as on the page: check, read, sketch, f
         assert.equal(`dead ends: ${sketch.dead_ends.length} of`, /dead ends: \d+ of/.exec(check.out.join('\n'))[0]);
         assert.ok(Array.isArray(fairness));
     }));
+
+// A level's depth in the browser's measures, as the desktop's levelcheck says it in its depth line:
+// each of the nine levels, and none for a level that cannot be won.
+test('the browser\'s measures give each level\'s depth as the desktop\'s levelcheck says it', limit, t =>
+    inBrowser(t, async page => {
+        const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'slidebox-depth-'));
+        try {
+            const files = [1, 2, 3, 4, 5, 6, 7, 8, 9].map(k => [`nivel${k}.in`, fs.readFileSync(path.join(root, 'data', `nivel${k}.in`))]);
+            files.push(['unwinnable.in', Buffer.from('1\n100 100 25 25\n400 100 25 25\n600 300 25 25\n')]);
+            const want = files.map(([name, bytes]) => {
+                const line = desktop(dir, name, bytes).check.out.find(l => l.startsWith('  depth: ')) || '';
+                const m = /depth: (\d+) forks? on the way back from the exit; (\d+) places to weigh forward and (\d+) backward, .*; (\d+) arrows? at the start/.exec(line);
+                return m ? { forks: +m[1], forward: +m[2], backward: +m[3], losing: +m[4] } : null;
+            });
+            assert.ok(want.slice(0, 9).every(d => d !== null), 'every shipped level has a depth line');
+            await page.goto(address());
+            const got = await page.eval(`(async () => {
+                const { loadChecker } = await import('./checker.mjs');
+                const c = await loadChecker();
+                return ${JSON.stringify(files.map(([, b]) => b.toString('utf8')))}.map(text => c.measures(text).depth);
+            })()`);
+            assert.deepEqual(got, want);
+        } finally {
+            fs.rmSync(dir, { recursive: true, force: true });
+        }
+    }));
