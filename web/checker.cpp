@@ -218,10 +218,10 @@ std::string measures_json(const Exploration& e, const Analysis& a)
     int extra_forward = 0, extra_backward = 0;
     if (a.reasoning) {
         const Reasoning& r = *a.reasoning;
-        LevelDepth d = depth_of(e, r);
-        if (d.winnable)
-            depth = "{\"forks\":" + std::to_string(d.forks) + ",\"forward\":" + std::to_string(d.forward) +
-                    ",\"backward\":" + std::to_string(d.backward) + ",\"losing\":" + std::to_string(d.losing) + "}";
+        LevelDepth deep = depth_of(e, r);
+        if (deep.winnable)
+            depth = "{\"forks\":" + std::to_string(deep.forks) + ",\"forward\":" + std::to_string(deep.forward) +
+                    ",\"backward\":" + std::to_string(deep.backward) + ",\"losing\":" + std::to_string(deep.losing) + "}";
         tempting = list(r.tempting, [&](const Tempting& t) {
             return "{\"arrow\":" + std::to_string(t.arrow) + ",\"at\":" + at(r.spots[t.spot].at) +
                    ",\"offset\":" + std::to_string(t.offset) + ",\"row\":" + (t.row ? "true" : "false") + "}";

@@ -202,11 +202,35 @@ test('a level made in the editor, opened by its link in the game, is won with th
         await shows(page, picture('you-win.jpg'));
     }));
 
-// A box that wraps round below and right of the window, some 32,000 frames a slide: an
-// analysis that takes the checker far longer than a pointer takes to move a pixel.
+// A box that wraps round below and right of the window, some 32,000 frames a slide: of the
+// checker's answers, among the slowest to make.
 const slow = '20\n900 1000 25 25\n' +
     Array.from({ length: 19 }, (_, k) => `${1000 + 100 * (k % 5)} ${1000 + 100 * Math.floor(k / 5)} 25 25\n`).join('') +
     '400 300 25 25\n300 1000 25 25\n';
+
+// The page's workers attached to and told to stop at their next statement, which is their next
+// question's; their sessions.
+async function heldWorkers(page) {
+    const sessions = [];
+    const attached = new Promise(resolve => {
+        const l = msg => {
+            if (msg.sessionId === page.sessionId && msg.method === 'Target.attachedToTarget' && msg.params.targetInfo.type === 'worker')
+                sessions.push(msg.params.sessionId);
+            if (sessions.length === 2) {
+                page.browser.listeners.delete(l);
+                resolve();
+            }
+        };
+        page.browser.listeners.add(l);
+    });
+    await page.send('Target.setAutoAttach', { autoAttach: true, waitForDebuggerOnStart: false, flatten: true });
+    await attached;
+    for (const w of sessions) {
+        await page.browser.send('Debugger.enable', {}, w);
+        await page.browser.send('Debugger.pause', {}, w);
+    }
+    return sessions;
+}
 
 test('while the checker works, a drag asks only about where the piece is now, and the last answer is for where it stopped', limit, t =>
     inBrowser(t, async page => {
@@ -220,17 +244,23 @@ test('while the checker works, a drag asks only about where the piece is now, an
                 .observe(document.getElementById('answer'), { attributeFilter: ['data-ms'] });
         })()`);
         await page.eval('document.getElementById("snap").click()');
+        // The checker answers sooner than a pointer moves a pixel: both workers are held in the
+        // debugger from the first question each takes until the drag has ended.
+        const workers = await heldWorkers(page);
         // Obstacle 20, on screen, a pixel a move for 40 moves: 40 levels on the way.
         const moves = 40;
         const from = await onPage(page, [412, 312]), to = await onPage(page, [412 + moves, 312]);
         await mouseDrag(page, from, to, { steps: moves });
+        for (const w of workers)
+            await page.browser.send('Debugger.resume', {}, w);
         assert.equal((await textShown(page)).split('\n')[21], '440 300 25 25');
         const got = await answer(page), want = desktop(await textShown(page));
         assert.equal(got.out, want.out);
         const shown = await page.eval('window.__answers');
-        // Each of the two workers takes the newest place when it is free: the places left while
-        // both were busy are never asked about, nor answered.
-        assert.ok(shown < moves, `${shown} answers shown for ${moves} places of the piece`);
+        // Each of the two workers takes the newest place when it is free: held, they took the first
+        // two places, and every later one took the place of the one waiting, so that of the 40
+        // only the newest was asked about after them; the places left meanwhile go unanswered.
+        assert.ok(shown <= 3, `${shown} answers shown for ${moves} places of the piece`);
     }));
 
 test('while a piece is held, the answer waits for the random player\'s share; let go, it is levelcheck\'s word for word', limit, t =>
