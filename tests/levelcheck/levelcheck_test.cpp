@@ -12,6 +12,7 @@
 
 #include "levelcheck.h"
 #include "process.h"
+#include "ways.h"
 
 namespace {
 
@@ -164,6 +165,13 @@ const Case cases[] = {
 };
 
 class Levelcheck : public ::testing::TestWithParam<Case> {};
+
+// Each file the program is run on here, the same whether the checker leaps or runs every frame.
+TEST_P(Levelcheck, TheSameByLeapsAsFrameByFrame)
+{
+    for (const auto& [name, text] : GetParam().files)
+        EXPECT_EQ(ways_differ(text), "") << name;
+}
 
 TEST_P(Levelcheck, ReportsAndExits)
 {

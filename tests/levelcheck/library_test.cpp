@@ -97,6 +97,12 @@ TEST_P(CheckText, WithoutANameDropsOnlyThePrefix)
     EXPECT_EQ(named.status, bare.status);
 }
 
+// The same words whether the checker leaps or runs every frame.
+TEST_P(CheckText, TheSameByLeapsAsFrameByFrame)
+{
+    EXPECT_EQ(ways_differ(GetParam().text), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Texts, CheckText, ::testing::ValuesIn(text_cases),
                          [](const ::testing::TestParamInfo<TextCase>& i) { return std::string(i.param.name); });
 
