@@ -336,8 +336,8 @@ EMSCRIPTEN_KEEPALIVE const char* level_fields(const char* bytes, int size)
 // What the checklist of a level's design weighs, as the analysis measures it: {read, winnable,
 // moves, first: [{end, obstacle, trap}], tempting: [{arrow, at, offset, row}], decoys: [at],
 // blockers: [{at, end, stop}], passes: [{kind, move, arrow, obstacle, offset}], extra_forward,
-// extra_backward, fair_gap, depth: {forks, forward, backward, losing} or null}; points as [x, y], ends as
-// SlideEnd (0 rests, 1 wins, 2 loses), pass kinds 0 a body slid through, 1 a near miss.
+// extra_backward, fair_gap, depth: {forks, forward, backward, losing} or null}; points as [x, y],
+// ends as SlideEnd (0 rests, 1 wins, 2 loses), pass kinds 0 a body slid through, 1 a near miss.
 EMSCRIPTEN_KEEPALIVE const char* level_measures(const char* bytes, int size)
 {
     SavedLevel kept;
