@@ -6,6 +6,7 @@ import * as L from './level.mjs';
 import * as H from './history.mjs';
 import * as T from './text.mjs';
 import * as K from './keep.mjs';
+import * as B from './sets.mjs';
 import { drawFrame, drawOverlay, clearOverlay, backgroundReady, width, piecesAt } from './view.mjs';
 import { gestures, grid } from './gestures.mjs';
 import { answerer } from './answer.mjs';
@@ -21,6 +22,9 @@ const text = $('text'), fields = ['x', 'y', 'w', 'h'];
 // Characters past which the text's lines are not wrapped: the browser wraps a text afresh on
 // every key typed, in a long task for some hundreds of KiB.
 const unwrappedFrom = 64 * 1024;
+
+// A set's name among those this browser keeps, until the author gives it one.
+const fresh = () => ({ id: K.newId(), name: `Set of ${new Date().toISOString().slice(0, 19).replace('T', ' ')}` });
 
 const ed = {
     checker: null,    // the checker on this thread, for read() and fields(); null until it loads
@@ -42,6 +46,9 @@ const ed = {
     link: '',         // the link that plays the set
     onScreen: 0,      // the picture's width on the screen, in CSS pixels; 0 before it is known
     gen: null,        // Generate and Improve, once the checker has loaded
+    named: fresh(), // the set's name among those this browser keeps
+    saving: null,     // the set being written to the browser's kept sets, a promise
+    unsaved: '',      // why the browser has not kept the set, when it has not
 };
 
 const say = (why = '') => { $('status').textContent = why; };
@@ -281,12 +288,18 @@ function keep() {
     ed.keeping.now(keeping);
 }
 
+// The set as it is kept: each history's texts and its changes to the set.
+function kept() {
+    return {
+        set: ed.set.map(l => plain(l.h)), cur: ed.cur, snap: $('snap').checked, numbers: $('numbers').checked,
+        id: ed.named.id, name: ed.named.name,
+    };
+}
+
 function* keeping() {
     const all = texts(), one = ed.shown.text;
-    const set = {
-        set: ed.set.map(l => ({ past: l.h.past.map(s => s.text), now: l.h.now.text, future: l.h.future.map(s => s.text) })),
-        cur: ed.cur, snap: $('snap').checked, numbers: $('numbers').checked,
-    };
+    const set = kept();
+    save(kept());
     const hash = yield* S.hashing(all);
     $('play').href = S.playLink([one]);
     ed.link = S.playLink(all);
@@ -308,12 +321,135 @@ function* keeping() {
         why.push(`The tab's storage is full: the ${steps} oldest undo steps are not kept over a reload.`);
     if (steps < 0)
         why.push('The tab\'s storage cannot hold the set: a reload would lose it; Download saves each level.');
-    const said = why.join(' ');
+    if (ed.unsaved)
+        why.push(ed.unsaved);
+    ed.tabSaid = why.join(' ');
+    showKept();
+}
+
+function showKept() {
+    const said = [ed.tabSaid, ed.unsaved].filter(Boolean).join(' ');
     if (said !== ed.said) {
         ed.said = said;
         $('kept').textContent = said;
     }
 }
+
+// The set written to this browser's kept sets, one write at a time, the newest waiting; the
+// fresh page's level, untouched, is not worth a place among them.
+function save(v) {
+    if (untouched() && !ed.savedOnce)
+        return;
+    ed.saveNext = v;
+    if (ed.saving)
+        return;
+    $('named').dataset.state = 'saving';
+    ed.saving = (async () => {
+        while (ed.saveNext) {
+            const v = ed.saveNext;
+            ed.saveNext = null;
+            const left = K.trimmed(v, B.charsMost);
+            try {
+                await B.put(v.id, v.name, { set: v.set, cur: v.cur, snap: v.snap, numbers: v.numbers });
+                ed.savedOnce = true;
+                ed.unsaved = left ? `This browser keeps ${K.size(B.charsMost)} of a set: the ${left} oldest undo steps are not kept for the next visit.` : '';
+            } catch (e) {
+                ed.unsaved = `This browser did not keep the set for the next visit (${e.message || e}): closing the tab would lose what it holds; "Download the set" saves it.`;
+            }
+        }
+        ed.saving = null;
+        $('named').dataset.state = ed.unsaved.startsWith('This browser did not') ? 'failed' : 'saved';
+        showKept();
+        listSets();
+    })();
+}
+
+// --- the sets kept in this browser -------------------------------------------------------------
+
+async function listSets() {
+    let all = [];
+    try {
+        all = await B.list();
+    } catch (e) {
+        $('kept-sets').replaceChildren();
+        $('sets-note').textContent = `This browser keeps no sets (${e.message || e}).`;
+        return;
+    }
+    $('sets-note').textContent = `${all.length} of at most ${B.setsMost} sets kept in this browser for the next visit, ` +
+        `each up to ${K.size(B.charsMost)} with its undo history`;
+    const pick = $('kept-sets'), was = pick.value;
+    pick.replaceChildren(...all.map(e => {
+        const o = document.createElement('option');
+        o.value = e.id;
+        o.textContent = e.name + (e.id === ed.named.id ? ' (this one)' : '');
+        return o;
+    }));
+    pick.value = all.some(e => e.id === was) ? was : ed.named.id;
+    if ($('set-name') !== document.activeElement)
+        $('set-name').value = ed.named.name;
+}
+
+// Another set in a history entry of its own, so that Back gives back the one left.
+function begin(v) {
+    if (ed.keeping.pending())
+        keep();
+    ed.entry = K.pushed();
+    ed.wrote = '';
+    ed.savedOnce = false;
+    if (v) {
+        restore(v);
+    } else {
+        ed.named = fresh();
+        load([L.textOf(L.starter())]);
+    }
+    listSets();
+}
+
+$('open-set').addEventListener('click', async () => {
+    const id = $('kept-sets').value;
+    if (!id || id === ed.named.id)
+        return;
+    const g = await B.get(id).catch(e => ({ dropped: e.message || String(e) }));
+    if (g.dropped)
+        return say(`That set was not opened: ${g.dropped}.`);
+    begin(g.kept);
+    ed.savedOnce = true;
+    say(`Opened “${ed.named.name}”; Back gives back the set before.`);
+});
+$('new-set').addEventListener('click', () => {
+    begin(null);
+    say('A new set; Back gives back the set before.');
+});
+$('set-name').addEventListener('change', () => {
+    const name = $('set-name').value.trim().slice(0, 200);
+    if (!name)
+        return void ($('set-name').value = ed.named.name);
+    ed.named.name = name;
+    ed.savedOnce = true;
+    keep();
+});
+$('delete-set').addEventListener('click', async () => {
+    const pick = $('kept-sets'), id = pick.value;
+    if (!id)
+        return;
+    const name = pick.selectedOptions[0]?.textContent || id;
+    if (!confirm(`Delete “${name}” from this browser? That cannot be undone.`))
+        return;
+    try {
+        await B.remove(id);
+    } catch (e) {
+        return say(`“${name}” was not deleted: ${e.message || e}.`);
+    }
+    if (id === ed.named.id) {
+        // The set edited stays in the tab; a change keeps it again, under a name of its own.
+        ed.named = fresh();
+        ed.savedOnce = false;
+        say(`“${name}” is deleted from this browser; this tab still holds it until it is left, and a change keeps it again.`);
+    } else {
+        say(`“${name}” is deleted from this browser.`);
+    }
+    listSets();
+});
 
 // live: a drag's level, which the address and the links follow only once it is let go.
 function render({ typed = false, live = false } = {}) {
@@ -405,9 +541,22 @@ function load(all, i = 0) {
     open(i);
 }
 
+// A history as it is kept: its texts, and its changes to the set with the levels they hold.
+function plain(h) {
+    const step = s => s.set === 'put' ? { ...s, levels: s.levels.map(plain) } : s.set ? { ...s } : s.text;
+    return { past: h.past.map(step), now: h.now.text, future: h.future.map(step) };
+}
+
+// And back: each text read again as the game reads it.
+function revived(l) {
+    const step = s => typeof s === 'string' ? stateOf(s) : s.set === 'put' ? { ...s, levels: s.levels.map(revived) } : { ...s };
+    return { past: l.past.map(step), now: stateOf(l.now), future: l.future.map(step) };
+}
+
 // A set kept for this history entry, given back as it was.
 function restore(v) {
-    ed.set = v.set.map(l => ({ h: { past: l.past.map(stateOf), now: stateOf(l.now), future: l.future.map(stateOf) } }));
+    ed.set = v.set.map(l => ({ h: revived(l) }));
+    ed.named = v.id ? { id: v.id, name: v.name || fresh().name } : fresh();
     $('snap').checked = v.snap;
     $('numbers').checked = v.numbers;
     open(v.cur);
@@ -623,13 +772,48 @@ $('open').addEventListener('change', async e => {
     if (files.length && ed.checker)
         await place(files);
 });
-// A link pasted into the address bar opens its set.
-window.addEventListener('hashchange', () => {
-    if (location.hash && location.hash !== ed.wrote && ed.checker)
-        fromLink(location.hash) || say(`The address holds no level (${location.hash.slice(0, 40)}): the set is as it was.`);
-});
-// A change not yet kept when the page goes.
+// Back, Forward, or a link opened in this tab: each history entry keeps its own set, so the set
+// of the entry left is kept first, under that entry's name, and the entry come to gives back its
+// own, or, new, opens its link as a set of its own.
+function entered() {
+    if (!ed.checker)
+        return;
+    const id = K.entryOf();
+    if (id === ed.entry) {
+        // The same entry with another address: a link typed over it.
+        if (location.hash && location.hash !== ed.wrote)
+            fromLink(location.hash) || say(`The address holds no level (${location.hash.slice(0, 40)}): the set is as it was.`);
+        return;
+    }
+    if (ed.keeping.pending())
+        keep();
+    ed.wrote = location.hash;
+    if (id) {
+        ed.entry = id;
+        const k = K.read(id);
+        if (k.kept)
+            return restore(k.kept);
+        if (k.dropped)
+            say(`What this tab kept of the editor was left out: ${k.dropped}.`);
+    } else {
+        ed.entry = K.entry();
+    }
+    if (fromLink(location.hash))
+        ed.named = fresh();
+    else
+        say(`The address holds no level (${location.hash.slice(0, 40)}): the set is as it was.`);
+}
+window.addEventListener('popstate', entered);
+window.addEventListener('hashchange', entered);
+// A change not yet kept when the page goes; and where the browser has not kept the set, a
+// question before the tab is closed.
 window.addEventListener('pagehide', () => ed.keeping.pending() && keep());
+window.addEventListener('beforeunload', e => {
+    if (ed.keeping.pending() || ed.saving || ed.unsaved) {
+        e.preventDefault();
+        e.returnValue = '';
+    }
+});
 for (const m of [matchMedia('(pointer: coarse)')]) {
     const hint = () => { document.body.dataset.pointer = m.matches ? 'touch' : 'mouse'; };
     hint();
@@ -654,14 +838,34 @@ if (ed.checker) {
     const k = K.read(ed.entry);
     if (k.kept && (k.kept.hash === location.hash || (!k.kept.hash && !location.hash))) {
         restore(k.kept);
+        ed.savedOnce = true;
     } else {
-        if (!fromLink(location.hash)) {
+        // A visit with no link of its own opens the set worked on last in this browser.
+        const last = location.hash && location.hash !== '#' ? null : await lastSet();
+        if (last) {
+            restore(last);
+            ed.savedOnce = true;
+            say(`The set worked on last in this browser, “${last.name}”, is opened.`);
+        } else if (!fromLink(location.hash)) {
             load([L.textOf(L.starter())]);
             if (location.hash && location.hash !== '#')
                 say(`The address holds no level (${location.hash.slice(0, 40)}): the editor starts from level 1's layout.`);
         }
         if (k.dropped)
             say(`What this tab kept of the editor was left out: ${k.dropped}.`);
+    }
+    listSets();
+}
+
+async function lastSet() {
+    try {
+        const [first] = await B.list();
+        const g = first ? await B.get(first.id) : {};
+        if (g.dropped)
+            say(`The set kept last in this browser was left out: ${g.dropped}.`);
+        return g.kept || null;
+    } catch {
+        return null;
     }
 }
 backgroundReady.then(() => {

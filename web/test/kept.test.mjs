@@ -1,0 +1,108 @@
+// The author's work through every path in the editor: a link opened in the tab and Back, a tab
+// closed and the editor opened again in a new one, a set past every bound of the tab's storage,
+// and every change to the set undone. Each case waits for what it tests, within a bound.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { inBrowser, limit } from './game.mjs';
+import { answer, drag, openEditor, setText, textShown, until } from './editor.mjs';
+
+const click = (page, id) => page.eval(`(document.getElementById(${JSON.stringify(id)}).click(), true)`);
+const status = page => page.eval('document.getElementById("status").textContent');
+const thumbs = page => page.eval('document.querySelectorAll("#set .thumb").length');
+const thumb = (page, i) => page.eval(`(document.querySelectorAll("#set .thumb")[${i}].click(), true)`);
+const ready = async page => {
+    await until(page, 'document.body.dataset.state === "ready"', 'the editor is not ready');
+    await answer(page);
+};
+
+const starter = '2\n100 450 25 25\n500 450 25 25\n500 200 25 25\n700 200 25 25\n';
+// Laid out by hand: blank lines between the pieces, a note after the exit.
+const spaced = '2\n100 450 25 25\n\n500 450 25 25\n500 200 25 25\n\n700 200 25 25\n\nnotes: Right, Up, Right\n';
+const second = '1\n100 100 25 25\n400 100 25 25\n400 300 25 25\n\n# the second level\n';
+
+// The undo steps back from the text shown, the newest first; then redone to where it was.
+async function undone(page) {
+    const got = [];
+    while (!(await page.eval('document.getElementById("undo").disabled'))) {
+        await click(page, 'undo');
+        got.push(await textShown(page));
+    }
+    for (let k = 0; k < got.length; k++)
+        await click(page, 'redo');
+    return got;
+}
+
+// A set of two levels with their histories: level 1 typed, then its box dragged up; level 2
+// added and typed.
+async function twoLevels(page) {
+    await openEditor(page);
+    await setText(page, spaced);
+    await answer(page);
+    await drag(page, 'mouse', [112, 462], [112, 412]);
+    await click(page, 'add-level');
+    await setText(page, second);
+    await answer(page);
+}
+const moved = spaced.replace('100 450', '100 400');
+
+// The set as twoLevels leaves it, each level's text and undo steps, read from the page.
+async function isTwoLevels(page, what) {
+    assert.equal(await thumbs(page), 2, `${what}: the two levels`);
+    await thumb(page, 1);
+    assert.equal(await textShown(page), second, `${what}: level 2`);
+    assert.deepEqual(await undone(page), [starter], `${what}: level 2's undo`);
+    await thumb(page, 0);
+    assert.equal(await textShown(page), moved, `${what}: level 1`);
+    assert.deepEqual(await undone(page), [spaced, starter], `${what}: level 1's undo`);
+}
+
+const link = '#level=1,100,100,25,25,400,100,25,25,400,300,25,25';
+
+const both = [
+    ['a link opened in the tab, then Back, gives back the set as it was, blank lines, notes and undo; Forward the link\'s', async page => {
+        await twoLevels(page);
+        await page.eval(`(setTimeout(() => location.assign('editor.html${link}')), true)`);
+        await until(page, `document.getElementById('text').value === '1 100 100 25 25 400 100 25 25 400 300 25 25\\n'`, 'the link is not opened');
+        assert.equal(await thumbs(page), 1);
+        await page.eval('(setTimeout(() => history.back()), true)');
+        await until(page, 'document.querySelectorAll("#set .thumb").length === 2', 'Back gives back no set of two');
+        await ready(page);
+        await isTwoLevels(page, 'after Back');
+        await page.eval('(setTimeout(() => history.forward()), true)');
+        await until(page, 'document.querySelectorAll("#set .thumb").length === 1', 'Forward gives back no link');
+        assert.equal(await textShown(page), '1 100 100 25 25 400 100 25 25 400 300 25 25\n');
+        assert.equal(await page.eval('location.hash'), link);
+    }],
+];
+
+for (const [name, body] of both) {
+    test(name, limit, t => inBrowser(t, body));
+    test(`Firefox: ${name}`, limit, t => inBrowser(t, body, { firefox: true }));
+}
+
+test('a tab closed and the editor opened in a new one gives back the last set, its undo and its name', limit, t =>
+    inBrowser(t, async page => {
+        await twoLevels(page);
+        await page.eval(`(() => { const n = document.getElementById('set-name'); n.value = 'My levels'; n.dispatchEvent(new Event('change')); return true; })()`);
+        await until(page, `document.getElementById('named').dataset.state === 'saved' && document.getElementById('kept-sets').selectedOptions[0]?.textContent === 'My levels (this one)'`,
+            'the set is not kept in the browser');
+        const { targetInfo } = await page.send('Target.getTargetInfo', {});
+        await page.browser.send('Target.closeTarget', { targetId: targetInfo.targetId });
+        const next = await page.browser.page();
+        await openEditor(next);
+        assert.match(await status(next), /The set worked on last in this browser, “My levels”, is opened\./);
+        assert.equal(await next.eval('document.getElementById("set-name").value'), 'My levels');
+        await isTwoLevels(next, 'in a new tab');
+        // A new set beside it, then the kept one opened by its name.
+        await click(next, 'new-set');
+        await until(next, 'document.querySelectorAll("#set .thumb").length === 1', 'no new set');
+        assert.equal(await textShown(next), starter);
+        await drag(next, 'mouse', [712, 212], [712, 262]);
+        await until(next, `document.getElementById('kept-sets').options.length === 2 && document.getElementById('named').dataset.state === 'saved'`, 'the new set is not kept');
+        await next.eval(`(() => { const s = document.getElementById('kept-sets'); s.value = [...s.options].find(o => o.textContent === 'My levels').value; return true; })()`);
+        await click(next, 'open-set');
+        await until(next, 'document.querySelectorAll("#set .thumb").length === 2', 'the kept set is not opened');
+        await ready(next);
+        await isTwoLevels(next, 'opened by its name');
+    }));
