@@ -852,7 +852,7 @@ if (ed.checker) {
                 say(`The address holds no level (${location.hash.slice(0, 40)}): the editor starts from level 1's layout.`);
         }
         if (k.dropped)
-            say(`What this tab kept of the editor was left out: ${k.dropped}.`);
+            say(`What this tab kept of the editor was left out: ${k.dropped}. ${$('status').textContent}`.trim());
     }
     listSets();
 }

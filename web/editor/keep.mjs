@@ -78,7 +78,7 @@ export function* textsOf(l) {
 
 // The same history with each text put through f.
 export function mapped(l, f) {
-    const step = s => typeof s === 'string' ? f(s) : s.set === 'put' ? { ...s, levels: s.levels.map(k => mapped(k, f)) } : s;
+    const step = s => !s || typeof s !== 'object' ? f(s) : s.set === 'put' ? { ...s, levels: s.levels.map(k => mapped(k, f)) } : s;
     return { past: l.past.map(step), now: f(l.now), future: l.future.map(step) };
 }
 

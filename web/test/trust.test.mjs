@@ -187,7 +187,7 @@ const both = [
         assert.deepEqual(await undone(page), [noted(1), starter]);
         assert.ok(await shown(page, held) >= 2 * size, 'the texts of the steps are kept');
     }],
-    ['what the tab kept beside the set\'s own entry, lost, leaves the set out with a line, and the editor works', async page => {
+    ['what the tab kept beside the set\'s own entry, lost, is said, and the set comes back from the browser\'s copy', async page => {
         await openEditor(page);
         await setText(page, noted(1));
         await answer(page);
@@ -197,9 +197,11 @@ const both = [
         await navigated(page, 'reload');
         await ready(page);
         assert.match(await status(page), /What this tab kept of the editor was left out: a part of it is missing\./);
-        assert.equal(await textShown(page), starter);
+        // The browser's own copy of the set, kept for the next visit, gives it back.
+        assert.match(await status(page), /The set worked on last in this browser, “Set of [-0-9 :]+”, is opened\./);
+        assert.equal(await textShown(page), noted(1));
         await drag(page, 'mouse', [112, 462], [112, 412]);
-        assert.equal(await textShown(page), starter.replace('100 450', '100 400'));
+        assert.equal(await textShown(page), noted(1).replace('  100  450', '  100  400'));
     }],
     ['what the tab kept, poisoned, is left out with a line, and the editor works', async page => {
         await openEditor(page);
