@@ -152,6 +152,8 @@ export function read(id) {
     v.set = v.set.map(l => mapped(l, text));
     if (missing)
         return { dropped: 'a part of it is missing' };
+    if (!isSet(v))
+        return { dropped: 'it is not a set the editor keeps' };
     for (const [n, t] of found)
         if (t.length > inlineMost)
             st.parts.set(t, n);

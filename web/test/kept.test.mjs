@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { inBrowser, limit } from './game.mjs';
-import { answer, drag, openEditor, setText, textShown, until } from './editor.mjs';
+import { answer, drag, navigated, openEditor, setText, textShown, until } from './editor.mjs';
 
 const click = (page, id) => page.eval(`(document.getElementById(${JSON.stringify(id)}).click(), true)`);
 const status = page => page.eval('document.getElementById("status").textContent');
@@ -106,3 +106,33 @@ test('a tab closed and the editor opened in a new one gives back the last set, i
         await ready(next);
         await isTwoLevels(next, 'opened by its name');
     }));
+
+// Past the 1 MiB of a level file: a text of 1,048,577 characters typed, and a link of 1.2 MB
+// opened; each given back whole by a reload.
+const longNote = n => { const t = spaced + 'notes:'; return t + 'n'.repeat(n - t.length - 1) + '\n'; };
+const large = [
+    { name: 'a level text of 1,048,577 characters', open: async page => {
+        await openEditor(page);
+        await setText(page, longNote(1048577));
+        return longNote(1048577);
+    } },
+    { name: 'a link of 1.2 MB', open: async page => {
+        const words = longNote(1.2e6).replace(/,/g, '').trim().split(/\s+/);
+        await openEditor(page, '#level=' + words.map(encodeURIComponent).join(','));
+        return words.join(' ') + '\n';
+    } },
+];
+for (const c of large)
+    test(`${c.name} is kept over a reload, and said to be too long for the address`, limit, t =>
+        inBrowser(t, async page => {
+            const want = await c.open(page);
+            assert.equal(want.length >= 1048577, true);
+            await answer(page);
+            await until(page, 'document.getElementById("kept").textContent.includes("longer than an address takes")', 'nothing said of the address');
+            await until(page, `document.getElementById('named').dataset.state === 'saved'`, 'the set is not kept in the browser');
+            await navigated(page, 'reload');
+            await ready(page);
+            const got = await textShown(page);
+            assert.ok(got === want, `the text given back is not the one typed: ${got.length} characters, ${JSON.stringify(got.slice(0, 80))}`);
+            assert.equal(await status(page), '');
+        }));
