@@ -70,8 +70,9 @@ function unread() {
 
 // typing names what is typed into (the text, a field, the arrow keys): changes to it less
 // than a second apart are one step of the history.
-function commit(state, { typing = null } = {}) {
-    if (typing && ed.burst && ed.burst.what === typing && Date.now() - ed.burst.at < 1000 && h().past.length) {
+// join: the change is the same step as the one before it (a search's better levels).
+function commit(state, { typing = null, join = false } = {}) {
+    if ((join || (typing && ed.burst && ed.burst.what === typing && Date.now() - ed.burst.at < 1000)) && h().past.length && !h().past.at(-1).set) {
         h().now = state;
         h().future = [];
     } else {
@@ -144,6 +145,56 @@ function step(how) {
         render();
     }
 }
+
+// Undo and Redo over the set: a level's own steps, and the changes to the set kept among them
+// (see setStep).
+function back(dir) {
+    const from = dir === 'undo' ? h().past : h().future;
+    if (from.at(-1)?.set)
+        return setStep(from.pop(), dir);
+    step(dir === 'undo' ? H.undo : H.redo);
+}
+
+// A change to the set, kept in the history of the level it leaves in view, so that Undo there
+// gives it back: { set: 'take', n, fresh } takes out the n levels from this one on (they came in
+// together: added, generated or opened); { set: 'put', at, levels, fresh } puts levels back at
+// `at` (they were taken out). Doing one keeps the other, its reverse, on the far side of the
+// history of the level then in view. fresh: the levels took the fresh page's level's place.
+function setStep(s, dir) {
+    const other = dir === 'undo' ? 'future' : 'past';
+    ed.burst = null;
+    if (s.set === 'take') {
+        const at = ed.cur, taken = ed.set.splice(at, s.n);
+        if (!ed.set.length)
+            ed.set.push({ h: H.history(stateOf(L.textOf(L.starter()))) });
+        const to = Math.max(0, Math.min(at - 1, ed.set.length - 1));
+        ed.set[to].h[other].push({ set: 'put', at, fresh: s.fresh, levels: taken.map(l => l.h) });
+        open(to);
+        say(`${taken.length > 1 ? `Levels ${at + 1} to ${at + taken.length} are` : `Level ${at + 1} is`} out of the set; ${dir === 'undo' ? 'Redo' : 'Undo'} puts ${taken.length > 1 ? 'them' : 'it'} back.`);
+    } else {
+        if (s.fresh && bare())
+            ed.set = [];
+        if (ed.set.length + s.levels.length > K.levelsMost) {
+            (dir === 'undo' ? h().past : h().future).push(s);
+            return say(`A set holds at most ${K.levelsMost} levels: remove one to put back the ${s.levels.length} taken out.`);
+        }
+        const at = Math.min(s.at, ed.set.length);
+        ed.set.splice(at, 0, ...s.levels.map(h => ({ h })));
+        ed.set[at].h[other].push({ set: 'take', n: s.levels.length, fresh: s.fresh });
+        open(at);
+        say(`${s.levels.length > 1 ? `Levels ${at + 1} to ${at + s.levels.length} are` : `Level ${at + 1} is`} back in the set; ${dir === 'undo' ? 'Redo' : 'Undo'} takes ${s.levels.length > 1 ? 'them' : 'it'} out.`);
+    }
+}
+
+// Levels come into the set at `at`: one step of the undo, which takes them out again.
+function arrived(at, states, fresh = false) {
+    ed.set.splice(at, 0, ...states.map(st => ({ h: H.history(st) })));
+    ed.set[at].h.past.push({ set: 'take', n: states.length, fresh });
+    open(at);
+}
+
+// Only the fresh page's level, unchanged: what files opened may take the place of.
+const bare = () => ed.set.length === 1 && h().past.length === 0 && h().now.text === L.textOf(L.starter());
 
 function addObstacle() {
     const at = Math.round((width / 2 - grid) / grid) * grid;
@@ -562,16 +613,15 @@ function restore(v) {
     open(v.cur);
 }
 
-// Only the fresh page's level, never changed: what files opened may take the place of.
-const untouched = () => ed.set.length === 1 && h().past.length === 0 && h().future.length === 0 &&
-    h().now.text === L.textOf(L.starter());
+// The fresh page's level as it came, nothing to undo or redo: not worth keeping.
+const untouched = () => bare() && h().future.length === 0;
 
 // Files opened: after the levels of the set, as many as it has room for; a file larger than a
 // level file could be is not read at all.
 async function place(files) {
     const sorted = [...files].sort((a, b) => a.name.localeCompare(b.name, undefined, { numeric: true }));
     const big = sorted.filter(f => f.size > K.fileMost), fit = sorted.filter(f => f.size <= K.fileMost);
-    const fresh = untouched();
+    const fresh = bare();
     const room = K.levelsMost - (fresh ? 0 : ed.set.length);
     const taken = fit.slice(0, room), left = fit.slice(room);
     const why = [];
@@ -584,10 +634,11 @@ async function place(files) {
         const at = fresh ? 0 : ed.set.length;
         if (fresh)
             ed.set = [];
-        ed.set.push(...states.map(s => ({ h: H.history(s) })));
-        open(at);
+        arrived(at, states, fresh);
         why.unshift(`Opened as level${taken.length > 1 ? 's' : ''} ${at + 1}${taken.length > 1 ? ` to ${at + taken.length}` : ''}: ${names(taken)}.`);
     }
+    if (taken.length)
+        why.push('Undo takes them out again.');
     say(why.join(' '));
 }
 
@@ -604,29 +655,31 @@ function fromLink(hash) {
     return true;
 }
 
-function addLevel(state) {
+// A level added at the end, or after the one edited; false when the set is full.
+function addLevel(state, at = ed.set.length) {
     if (ed.set.length >= K.levelsMost)
-        return say(`A set holds at most ${K.levelsMost} levels: the game plays nine, then starts again.`);
-    ed.set.push({ h: H.history(state) });
-    open(ed.set.length - 1);
+        return say(`A set holds at most ${K.levelsMost} levels: the game plays nine, then starts again.`), false;
+    arrived(at, [state]);
+    return true;
 }
-$('add-level').addEventListener('click', () => addLevel(stateOf(L.textOf(L.starter()))));
+$('add-level').addEventListener('click', () => addLevel(stateOf(L.textOf(L.starter()))) && say(`Level ${ed.cur + 1} added; Undo takes it out.`));
 $('remove-level').addEventListener('click', () => {
     if (ed.set.length < 2)
         return;
-    const changed = h().past.length > 0 || h().now.text !== L.textOf(L.starter());
-    if (changed && !confirm(`Remove level ${ed.cur + 1} from the set, with its undo history?`))
-        return;
-    ed.set.splice(ed.cur, 1);
-    open(Math.min(ed.cur, ed.set.length - 1));
+    const at = ed.cur, [gone] = ed.set.splice(at, 1);
+    const to = Math.min(at, ed.set.length - 1);
+    ed.set[to].h.past.push({ set: 'put', at, fresh: false, levels: [gone.h] });
+    ed.set[to].h.future = [];
+    open(to);
+    say(`Level ${at + 1} is removed, with its undo history; Undo puts it back.`);
 });
 
 // --- controls -----------------------------------------------------------------------------------
 
 $('add').addEventListener('click', addObstacle);
 $('delete').addEventListener('click', remove);
-$('undo').addEventListener('click', () => step(H.undo));
-$('redo').addEventListener('click', () => step(H.redo));
+$('undo').addEventListener('click', () => back('undo'));
+$('redo').addEventListener('click', () => back('redo'));
 $('unread-show').addEventListener('click', showWord);
 $('unread-rewrite').addEventListener('click', rewrite);
 $('snap').addEventListener('change', renderShare);
@@ -672,12 +725,12 @@ document.addEventListener('keydown', e => {
     const mod = e.ctrlKey || e.metaKey;
     if (mod && !e.altKey && (e.key === 'z' || e.key === 'Z')) {
         e.preventDefault();
-        step(e.shiftKey ? H.redo : H.undo);
+        back(e.shiftKey ? 'redo' : 'undo');
         return;
     }
     if (mod && !e.altKey && (e.key === 'y' || e.key === 'Y')) {
         e.preventDefault();
-        step(H.redo);
+        back('redo');
         return;
     }
     if (typingIn(e.target) || mod || e.altKey)
@@ -828,7 +881,7 @@ try {
     ask = answerer(answered);
     ed.gen = generator($('generator'), {
         text: () => ed.shown.text, level: () => ed.shown?.level, selected: () => ed.selected,
-        replace: t => commit(stateOf(t)), add: t => addLevel(stateOf(t)),
+        replace: (t, join) => commit(stateOf(t), { join }), add: t => addLevel(stateOf(t)) && ed.cur + 1,
     });
 } catch (e) {
     $('verdict').textContent = `The checker did not load (${e.message}); the pieces can still be edited.`;

@@ -65,6 +65,22 @@ function argsOf() {
     return args.map(a => String(a).trim());
 }
 
+// The qualities asked that the level of a search's summary has fewer of (levelgen names the
+// asked ones in the order of its options, each "N what", then the random arrows' share).
+function lacking(args, summary) {
+    const parts = summary.split(', ').slice(1), lacks = [];
+    for (let i = 3; i + 1 < args.length; i += 2) {
+        const q = qualities.find(([o]) => o === args[i]), want = Number(args[i + 1]);
+        if (!q || (q[0] !== '--random' && !(want > 0)))
+            continue;
+        const part = q[0] === '--random' ? parts.find(p => p.startsWith('random arrows')) : parts.shift();
+        const have = Number((/(\d+)/.exec(part || '') || [])[1]);
+        if (q[0] === '--random' ? have > want : have < want)
+            lacks.push(`${q[1]}: ${have} of ${want} asked`);
+    }
+    return lacks;
+}
+
 export function generator(box, editor) {
     build(box);
 
@@ -98,26 +114,37 @@ export function generator(box, editor) {
             `${step.valid ? ', with all asked' : ', not yet all asked'}: ${step.summary}.`;
     };
 
+    // done(text, lacks) takes the level found; stopped before one with all asked, the best seen
+    // so far, with the qualities it lacks.
     async function run(args, { files, onStep, done }) {
         $('gen-said').textContent = '';
         state.run = new AbortController();
         running(true);
         const started = performance.now();
         const show = progress(started);
+        let best = null;
         try {
             const text = await generate(args, step => {
                 show(step);
+                if (step.better)
+                    best = step;
                 if (step.better && onStep)
                     onStep(step);
             }, { signal: state.run.signal, files });
             const stopped = state.run.signal.aborted;
-            done(text);
-            $('gen-progress').textContent += stopped ? ' Stopped: the best found is kept.' : ' Done.';
+            const said = done(text, []);
+            $('gen-progress').textContent += (stopped ? ' Stopped: the best found is kept.' : ' Done.') + (said ? ` ${said}` : '');
         } catch (e) {
             if (!(e instanceof GenerateError))
                 throw e;
-            $('gen-said').textContent = e.message;
-            $('gen-progress').textContent += e.stopped ? ' Stopped.' : '';
+            if (e.stopped && best?.level) {
+                const lacks = lacking(args, best.summary);
+                const said = done(best.level, lacks);
+                $('gen-progress').textContent += ` Stopped: the best found is kept; it lacks ${lacks.join(', ') || 'nothing asked'}.` + (said ? ` ${said}` : '');
+            } else {
+                $('gen-said').textContent = e.message;
+                $('gen-progress').textContent += e.stopped ? ' Stopped.' : '';
+            }
         } finally {
             state.run = null;
             running(false);
@@ -125,7 +152,10 @@ export function generator(box, editor) {
     }
 
     $('generate').addEventListener('click', () => run(argsOf(), {
-        done: text => editor.add(text),
+        done: text => {
+            const at = editor.add(text);
+            return at ? `Added as level ${at}; Undo takes it out.` : '';
+        },
     }));
 
     $('improve').addEventListener('click', () => {
@@ -134,6 +164,7 @@ export function generator(box, editor) {
         state.steps = 0;
         box.dataset.steps = '0';
         state.applied = editor.text();
+        const from = editor.level();
         const words = t => t.trim().split(/\s+/).join(' ');
         // The same level written another way (the search's first is the level started from) is no step.
         const apply = text => {
@@ -144,14 +175,20 @@ export function generator(box, editor) {
                 state.run?.abort();
                 return;
             }
-            editor.replace(text);
+            // One step of the undo for the whole run: Undo once gives back the level started from.
+            editor.replace(text, state.steps > 0);
             state.applied = editor.text();
             box.dataset.steps = String(++state.steps);
         };
         run([moves, seed, tries, '--from', startFile, ...pins, ...options], {
             files: { [startFile]: editor.text() },
             onStep: step => apply(step.level),
-            done: apply,
+            done: text => {
+                apply(text);
+                const said = state.steps ? L.changes(from, editor.level()) : [];
+                $('gen-said').textContent = said.length ? `Improve changed: ${said.join('; ')}. Undo once gives back the level as it was.` : '';
+                return state.steps ? '' : 'The level was the best found: nothing changed.';
+            },
         });
     });
 

@@ -136,3 +136,45 @@ for (const c of large)
             assert.ok(got === want, `the text given back is not the one typed: ${got.length} characters, ${JSON.stringify(got.slice(0, 80))}`);
             assert.equal(await status(page), '');
         }));
+
+const gen = (page, id, value) => page.eval(`(document.getElementById(${JSON.stringify(id)}).value = ${JSON.stringify(String(value))}, true)`);
+const idle = page => until(page, 'document.getElementById("generator").dataset.state === "idle"', 'the search has not ended', 120);
+
+test('Generate and Remove this level are steps of the undo, each undone and redone, a removed level with its own undo', limit, t =>
+    inBrowser(t, async page => {
+        await openEditor(page);
+        await drag(page, 'mouse', [112, 462], [112, 412]);
+        const first = await textShown(page);
+        await page.eval('(document.querySelector("#generator-box summary").click(), true)');
+        await gen(page, 'gen-moves', 4);
+        await gen(page, 'gen-tries', 300);
+        await click(page, 'generate');
+        await idle(page);
+        assert.equal(await thumbs(page), 2);
+        assert.match(await page.eval('document.getElementById("gen-progress").textContent'), /Added as level 2; Undo takes it out\.$/);
+        const found = await textShown(page);
+        const steps = [
+            { name: 'Undo takes the level generated out', act: () => click(page, 'undo'), levels: 1, text: first, said: /^Level 2 is out of the set; Redo puts it back\.$/ },
+            { name: 'Redo puts it back', act: () => click(page, 'redo'), levels: 2, text: found, said: /^Level 2 is back in the set; Undo takes it out\.$/ },
+            { name: 'a drag on it', act: () => page.eval('(document.getElementById("overlay").focus(), true)').then(() => page.tap('Tab')).then(() => page.tap('ArrowRight')),
+              levels: 2, text: null },
+            { name: 'Remove this level', act: () => click(page, 'remove-level'), levels: 1, text: first, said: /^Level 2 is removed, with its undo history; Undo puts it back\.$/ },
+            { name: 'Undo puts it back, as it was', act: () => click(page, 'undo'), levels: 2, text: 'moved', said: /^Level 2 is back in the set/ },
+            { name: 'its own undo, then the Generate', act: () => click(page, 'undo'), levels: 2, text: found },
+            { name: 'and the Generate undone', act: () => click(page, 'undo'), levels: 1, text: first },
+        ];
+        let moved = null;
+        for (const s of steps) {
+            await s.act();
+            await until(page, `document.querySelectorAll("#set .thumb").length === ${s.levels}`, `${s.name}: not ${s.levels} levels`);
+            const text = await textShown(page);
+            if (s.text === null)
+                moved = text;
+            else
+                assert.equal(text, s.text === 'moved' ? moved : s.text, s.name);
+            if (s.said)
+                assert.match(await status(page), s.said, s.name);
+        }
+        assert.notEqual(moved, found, 'the level generated was not changed');
+        assert.equal(await page.eval('document.getElementById("undo").disabled'), false, 'level 1\'s own drag is still to undo');
+    }));
