@@ -15,6 +15,7 @@ import { tryout } from './tryout.mjs';
 import * as S from './share.mjs';
 import { generator } from './generate.mjs';
 import { slices } from './slices.mjs';
+import { difference, said } from './difference.mjs';
 
 const $ = id => document.getElementById(id);
 const frame = $('canvas').getContext('2d'), marks = $('marks').getContext('2d'), overlay = $('overlay').getContext('2d');
@@ -216,9 +217,13 @@ function remove() {
     const f = ed.checker.fields(ed.shown.text);
     if (T.unreadable(f))
         return refuseUnread();
-    say();
+    const after = stateOf(T.removed(ed.shown.text, f, s));
+    // Past the game's 20, the text's next obstacle takes the place freed.
+    say(f.count > L.obstacleLimit && after.level.obstacles.length === L.obstacleLimit
+        ? `${capital(L.pieceName(s))} deleted: the count is now ${f.count - 1}, more than the ${L.obstacleLimit} the game keeps, so the text's obstacle ${L.obstacleLimit + 1} comes into play as obstacle ${L.obstacleLimit} (${after.level.obstacles[L.obstacleLimit - 1].join(' ')}).`
+        : '');
     ed.selected = null;
-    commit(stateOf(T.removed(ed.shown.text, f, s)));
+    commit(stateOf(after.text));
 }
 
 function nudge(dx, dy) {
@@ -259,12 +264,21 @@ function showWord() {
     text.setSelectionRange(a, b);
 }
 
-// Written afresh from the picture, one rectangle per line: asked first, as the author's words
-// from the unread one on are replaced by the numbers the game would keep.
+// Written afresh from the picture, one rectangle per line: asked first, with every line that
+// changes shown, as the author's layout and words go for the numbers the game would keep.
 function rewrite() {
-    if (!confirm('Write the file afresh from the picture? Everything from the word the game stops at on is replaced by the values the game would keep. Undo gives the text back.'))
-        return;
-    commit(stateOf(L.textOf(ed.shown.level)));
+    const to = L.textOf(ed.shown.level), from = ed.shown.text;
+    const d = difference(from, to);
+    $('afresh-diff').textContent = said(d);
+    $('afresh-count').textContent = `${d.filter(c => c.sign === '-').length} line${d.filter(c => c.sign === '-').length === 1 ? '' : 's'} of the text go, ` +
+        `${d.filter(c => c.sign === '+').length} come in their place`;
+    const box = $('afresh');
+    box.returnValue = '';
+    box.onclose = () => {
+        if (box.returnValue === 'write' && ed.shown.text === from)
+            commit(stateOf(to));
+    };
+    box.showModal();
 }
 
 // --- drawing --------------------------------------------------------------------------------
@@ -542,6 +556,7 @@ function answered(a, busy) {
         $('verdict').className = 'unreadable';
         return;
     }
+    a = onlyRead(a);
     ed.answer = a;
     // The level as the checker's sketch has it, clipped as the game clips it.
     const clipped = { box: a.sketch.patrat, obstacles: a.sketch.obstacol, exit: a.sketch.iesire };
@@ -557,6 +572,21 @@ function answered(a, busy) {
     }
     showAnswer(a, linked);
     renderOverlay();
+}
+
+// The warnings about what the game reads of the text: one read only in part leaves the pieces
+// past the word it stops at with the values they had before, none of them the author's.
+function onlyRead(a) {
+    const r = a.read;
+    if (!r || r.taken >= r.needed) {
+        $('unread-left').textContent = '';
+        return a;
+    }
+    const given = p => p !== null && p !== undefined && p >= 0 && p !== L.exitPiece && 4 * p + 5 <= r.taken;
+    const kept = a.fairness.filter(w => given(w.piece) && (!(w.other >= 0) || given(w.other)));
+    const left = a.fairness.length - kept.length;
+    $('unread-left').textContent = left ? ` ${left} warning${left > 1 ? 's' : ''} about the pieces past it, which the text does not give, ${left > 1 ? 'are' : 'is'} not shown.` : '';
+    return { ...a, fairness: kept };
 }
 
 // What the answer's links do: select a piece, or mark a place on the picture.
@@ -776,6 +806,10 @@ gestures($('overlay'), {
     live,
     done: (level, piece) => edit(level, piece),
     refused: why => say(`No obstacle added: ${why}.`),
+    small: box => {
+        render();
+        say(`No obstacle added: drag out one at least as large as the box (${Math.max(1, box[2])} × ${Math.max(1, box[3])} px).`);
+    },
 });
 new ResizeObserver(([e]) => {
     ed.onScreen = e.borderBoxSize?.[0]?.inlineSize || 0;

@@ -178,3 +178,74 @@ test('Generate and Remove this level are steps of the undo, each undone and redo
         assert.notEqual(moved, found, 'the level generated was not changed');
         assert.equal(await page.eval('document.getElementById("undo").disabled'), false, 'level 1\'s own drag is still to undo');
     }));
+
+// A press on the background that does not go as far as the box is large draws nothing: the
+// snap's 25-px grid puts both corners of a short drag on one point.
+const short = [
+    { name: 'a click on the background', from: [305, 305], to: [305, 305], said: '' },
+    { name: 'a drag of 8 px on the background, the snap on', from: [305, 305], to: [311, 310], said: 'No obstacle added: drag out one at least as large as the box (25 × 25 px).' },
+    { name: 'a drag of 20 px on the background, the snap off', snapOff: true, from: [300, 300], to: [316, 312], said: 'No obstacle added: drag out one at least as large as the box (25 × 25 px).' },
+];
+for (const c of short)
+    test(`${c.name}, adds no obstacle smaller than the box`, limit, t =>
+        inBrowser(t, async page => {
+            await openEditor(page);
+            if (c.snapOff)
+                await click(page, 'snap');
+            await drag(page, 'mouse', c.from, c.to);
+            assert.equal(await textShown(page), starter);
+            assert.equal(await status(page), c.said);
+            assert.equal(await page.eval('document.getElementById("selected").textContent'), 'Nothing selected');
+            assert.equal(await page.eval('document.getElementById("undo").disabled'), true);
+        }));
+
+test('"Write the file afresh" shows every line that changes before it is done, and Undo gives the text back', limit, t =>
+    inBrowser(t, async page => {
+        await openEditor(page);
+        // Read up to the word "x": a blank line, two spaces and a tab the game does not keep.
+        const partial = '2\n100 100 25 25\n\n400  100\t25 25\nx 300 25 25\n400 500 25 25\n';
+        await setText(page, partial);
+        await answer(page);
+        await click(page, 'unread-rewrite');
+        await until(page, 'document.getElementById("afresh").open', 'no question asked');
+        assert.equal(await page.eval('document.getElementById("afresh-diff").textContent'),
+            ['- 3: (blank)', '- 4: 400  100⇥25 25', '- 5: x 300 25 25', '- 6: 400 500 25 25',
+             '+ 3: 400 100 25 25', '+ 4: 0 0 0 0', '+ 5: 0 0 0 0'].join('\n'));
+        assert.match(await page.eval('document.getElementById("afresh-ask").textContent'), /4 lines of the text go, 3 come in their place/);
+        // Kept, nothing changes; written, the text is the picture's.
+        await click(page, 'afresh-keep');
+        await until(page, '!document.getElementById("afresh").open', 'the question stays');
+        assert.equal(await textShown(page), partial);
+        await click(page, 'unread-rewrite');
+        await click(page, 'afresh-write');
+        await until(page, `document.getElementById('text').value === '2\\n100 100 25 25\\n400 100 25 25\\n0 0 0 0\\n0 0 0 0\\n'`, 'the text is not written afresh');
+        await click(page, 'undo');
+        assert.equal(await textShown(page), partial);
+    }));
+
+// Twenty obstacles from a count of 21, and one stray word where obstacle 1's x stands.
+const rows = k => Array.from({ length: k }, (_, i) => `${25 + 30 * (i % 20)} ${50 + 30 * Math.floor(i / 20)} 25 25`);
+const twentyOne = `21\n100 500 25 25\n${rows(21).join('\n')}\n700 500 25 25\n`;
+const stray = `20\n100 500 25 25\nstray ${rows(20).join('\n').slice(3)}\n700 500 25 25\n`;
+
+test('Delete with a count over 20 says which obstacle of the text comes into play', limit, t =>
+    inBrowser(t, async page => {
+        await openEditor(page);
+        await setText(page, twentyOne);
+        await answer(page);
+        await page.eval('(document.getElementById("overlay").focus(), true)');
+        await page.tap('Tab');
+        await page.tap('Tab');
+        assert.equal(await page.eval('document.getElementById("selected").textContent'), 'Obstacle 1');
+        await page.tap('Delete');
+        assert.equal(await status(page), 'Obstacle 1 deleted: the count is now 20, more than the 20 the game keeps, so the text\'s obstacle 21 comes into play as obstacle 20 (25 80 25 25).'");
+    }));
+
+test('a stray word gives warnings only about the pieces the text gives, and says how many it leaves out', limit, t =>
+    inBrowser(t, async page => {
+        await openEditor(page);
+        await setText(page, stray);
+        const a = await answer(page);
+        assert.deepEqual(a.warnings, []);
+        assert.match(await page.eval('document.getElementById("unread-left").textContent'), /^ \d+ warnings about the pieces past it, which the text does not give, are not shown\.$/);
+    }));
