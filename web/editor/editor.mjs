@@ -220,7 +220,7 @@ function remove() {
     const after = stateOf(T.removed(ed.shown.text, f, s));
     // Past the game's 20, the text's next obstacle takes the place freed.
     say(f.count > L.obstacleLimit && after.level.obstacles.length === L.obstacleLimit
-        ? `${capital(L.pieceName(s))} deleted: the count is now ${f.count - 1}, more than the ${L.obstacleLimit} the game keeps, so the text's obstacle ${L.obstacleLimit + 1} comes into play as obstacle ${L.obstacleLimit} (${after.level.obstacles[L.obstacleLimit - 1].join(' ')}).`
+        ? `${capital(L.pieceName(s))} deleted: the count is now ${f.count - 1}, and of the obstacles past the ${L.obstacleLimit} the game keeps, the text's obstacle ${L.obstacleLimit + 1} comes into play as obstacle ${L.obstacleLimit} (${after.level.obstacles[L.obstacleLimit - 1].join(' ')}).`
         : '');
     ed.selected = null;
     commit(stateOf(after.text));

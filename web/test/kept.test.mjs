@@ -238,7 +238,7 @@ test('Delete with a count over 20 says which obstacle of the text comes into pla
         await page.tap('Tab');
         assert.equal(await page.eval('document.getElementById("selected").textContent'), 'Obstacle 1');
         await page.tap('Delete');
-        assert.equal(await status(page), 'Obstacle 1 deleted: the count is now 20, more than the 20 the game keeps, so the text\'s obstacle 21 comes into play as obstacle 20 (25 80 25 25).'");
+        assert.equal(await status(page), 'Obstacle 1 deleted: the count is now 20, and of the obstacles past the 20 the game keeps, the text\'s obstacle 21 comes into play as obstacle 20 (25 80 25 25).');
     }));
 
 test('a stray word gives warnings only about the pieces the text gives, and says how many it leaves out', limit, t =>
