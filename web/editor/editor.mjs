@@ -188,10 +188,19 @@ function setStep(s, dir) {
 }
 
 // Levels come into the set at `at`: one step of the undo, which takes them out again.
-function arrived(at, states, fresh = false) {
-    ed.set.splice(at, 0, ...states.map(st => ({ h: H.history(st) })));
+function arrived(at, states, fresh = false, files = []) {
+    ed.set.splice(at, 0, ...states.map((st, i) => ({ h: named(H.history(st), files[i]) })));
     ed.set[at].h.past.push({ set: 'take', n: states.length, fresh });
     open(at);
+}
+
+// A level's file: its name, shown and downloaded as, and whether its lines end in CRLF, kept so.
+function named(h, file) {
+    if (file) {
+        h.file = file;
+        h.crlf = S.crlf(h.now.text);
+    }
+    return h;
 }
 
 // Only the fresh page's level, unchanged: what files opened may take the place of.
@@ -340,11 +349,25 @@ function texts() {
     return ed.set.map((l, i) => (i === ed.cur ? ed.shown : l.h.now).text);
 }
 
+// What the game reads of a level, for its link: of a text read whole, the numbers up to the
+// exit, 20 obstacles at most; of one read in part, the numbers it takes, as written, and the
+// word it stops at, so that the game stops there too.
+function gameWords(state) {
+    if (state.whole)
+        return L.textOf(state.level);
+    const f = ed.checker.fields(state.text);
+    const w = f.spans.map(([a, b]) => state.text.slice(a, b));
+    if (f.stop)
+        w.push(state.text.slice(...f.stop));
+    return w.join(' ') + '\n';
+}
+
 // The links, the address and the tab's copy of the set: soon after a change rather than on
 // every keystroke, since a large text makes each of them slow, and in slices, so that typing
 // on goes in between; a change meanwhile begins them again.
 function renderShare() {
     const big = texts().reduce((n, t) => n + t.length, 0) > 64 * 1024;
+    $('kept').dataset.state = 'keeping';
     ed.keeping.later(keeping, big ? 400 : 0);
 }
 
@@ -362,7 +385,7 @@ function kept() {
 }
 
 function* keeping() {
-    const all = texts(), one = ed.shown.text;
+    const all = ed.set.map((l, i) => gameWords(i === ed.cur ? ed.shown : l.h.now)), one = all[ed.cur];
     const set = kept();
     save(kept());
     const hash = yield* S.hashing(all);
@@ -390,6 +413,7 @@ function* keeping() {
         why.push(ed.unsaved);
     ed.tabSaid = why.join(' ');
     showKept();
+    $('kept').dataset.state = 'kept';
 }
 
 function showKept() {
@@ -531,8 +555,13 @@ function render({ typed = false, live = false } = {}) {
     renderFields();
     if (!live)
         renderThumb();
-    if (!typed && text.value !== ed.shown.text)
-        text.value = ed.shown.text;
+    // The text pane shows every line end as a new line, as a browser's text box holds them.
+    const pane = ed.shown.text.includes('\r') ? ed.shown.text.replace(/\r\n?/g, '\n') : ed.shown.text;
+    if (!typed && text.value !== pane)
+        text.value = pane;
+    const file = h().file ? `${h().file}${h().crlf ? ', its lines ending in CRLF' : ''}` : `nivel${ed.cur + 1}.in`;
+    if ($('file-name').textContent !== file)
+        $('file-name').textContent = file;
     const wrap = ed.shown.text.length > unwrappedFrom ? 'off' : 'soft';
     if (text.wrap !== wrap)
         text.wrap = wrap;
@@ -625,13 +654,13 @@ function load(all, i = 0) {
 // A history as it is kept: its texts, and its changes to the set with the levels they hold.
 function plain(h) {
     const step = s => s.set === 'put' ? { ...s, levels: s.levels.map(plain) } : s.set ? { ...s } : s.text;
-    return { past: h.past.map(step), now: h.now.text, future: h.future.map(step) };
+    return { past: h.past.map(step), now: h.now.text, future: h.future.map(step), ...(h.file ? { file: h.file, crlf: !!h.crlf } : {}) };
 }
 
 // And back: each text read again as the game reads it.
 function revived(l) {
     const step = s => typeof s === 'string' ? stateOf(s) : s.set === 'put' ? { ...s, levels: s.levels.map(revived) } : { ...s };
-    return { past: l.past.map(step), now: stateOf(l.now), future: l.future.map(step) };
+    return { past: l.past.map(step), now: stateOf(l.now), future: l.future.map(step), ...(l.file ? { file: l.file, crlf: !!l.crlf } : {}) };
 }
 
 // A set kept for this history entry, given back as it was.
@@ -648,27 +677,33 @@ const untouched = () => bare() && h().future.length === 0;
 
 // Files opened: after the levels of the set, as many as it has room for; a file larger than a
 // level file could be is not read at all.
+// A set's file (share.mjs) holds its levels with their names, each level's text as it was.
 async function place(files) {
     const sorted = [...files].sort((a, b) => a.name.localeCompare(b.name, undefined, { numeric: true }));
-    const big = sorted.filter(f => f.size > K.fileMost), fit = sorted.filter(f => f.size <= K.fileMost);
+    const opened = await S.opened(sorted, K.fileMost, K.levelsMost * K.keptMost);
+    const big = opened.filter(f => f.big), bad = opened.filter(f => f.bad);
+    const fit = opened.flatMap(f => f.levels || []);
     const fresh = bare();
     const room = K.levelsMost - (fresh ? 0 : ed.set.length);
     const taken = fit.slice(0, room), left = fit.slice(room);
     const why = [];
     if (big.length)
         why.push(`${names(big)} ${big.length > 1 ? 'are' : 'is'} larger than ${K.size(K.fileMost)}, more than any level file holds: not opened.`);
+    if (bad.length)
+        why.push(`${names(bad)}: ${bad.map(f => f.bad).join('; ')}: not opened.`);
     if (left.length)
         why.push(`A set holds at most ${K.levelsMost} levels: ${names(left)} ${left.length > 1 ? 'were' : 'was'} left out.`);
     if (taken.length) {
-        const states = (await S.opened(taken)).map(stateOf);
         const at = fresh ? 0 : ed.set.length;
         if (fresh)
             ed.set = [];
-        arrived(at, states, fresh);
+        arrived(at, taken.map(f => stateOf(f.text)), fresh, taken.map(f => f.name));
         why.unshift(`Opened as level${taken.length > 1 ? 's' : ''} ${at + 1}${taken.length > 1 ? ` to ${at + taken.length}` : ''}: ${names(taken)}.`);
-    }
-    if (taken.length)
+        const mixed = taken.filter(f => /\r\n/.test(f.text) && !S.crlf(f.text));
+        if (mixed.length)
+            why.push(`${names(mixed)} ${mixed.length > 1 ? 'mix' : 'mixes'} line ends: the text shows each as a new line, and typing into it ends every line with LF alone.`);
         why.push('Undo takes them out again.');
+    }
     say(why.join(' '));
 }
 
@@ -742,7 +777,7 @@ text.addEventListener('input', () => {
     if (!ed.checker)
         return;
     say();
-    const state = stateOf(text.value);
+    const state = stateOf(h().crlf ? text.value.replace(/\n/g, '\r\n') : text.value);
     if (!L.exists(state.level, ed.selected))
         ed.selected = null;
     commit(state, { typing: 'text' });
@@ -852,7 +887,10 @@ $('copy').addEventListener('click', async () => {
     keep();
     say(await S.copy(ed.link, $('link')) ? 'The link is copied.' : 'Copy the selected link.');
 });
-$('download').addEventListener('click', () => S.download(ed.shown.text, `nivel${ed.cur + 1}.in`));
+$('download').addEventListener('click', () => S.download(ed.shown.text, h().file || `nivel${ed.cur + 1}.in`));
+$('download-set').addEventListener('click', () => S.download(S.setFile(ed.set.map((l, i) => ({
+    name: l.h.file || `nivel${i + 1}.in`, text: (i === ed.cur ? ed.shown : l.h.now).text,
+}))), `${ed.named.name.replace(/[^\w .-]+/g, '_').trim() || 'set'}.txt`));
 $('open').addEventListener('change', async e => {
     const files = [...e.target.files];
     e.target.value = '';

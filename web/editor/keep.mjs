@@ -63,7 +63,8 @@ export function isLevel(l, text = isText, depth = 0) {
          Array.isArray(s.levels) && s.levels.length >= 1 && s.levels.length <= levelsMost &&
          s.levels.every(k => isLevel(k, text, depth + 1)))));
     const list = a => Array.isArray(a) && a.length <= stepsMost && a.every(step);
-    return !!l && typeof l === 'object' && text(l.now) && list(l.past) && list(l.future);
+    return !!l && typeof l === 'object' && text(l.now) && list(l.past) && list(l.future) &&
+        (l.file === undefined || isName(l.file)) && (l.crlf === undefined || typeof l.crlf === 'boolean');
 }
 
 // Every text of a level's history, those of the levels its steps hold too.
@@ -79,7 +80,7 @@ export function* textsOf(l) {
 // The same history with each text put through f.
 export function mapped(l, f) {
     const step = s => !s || typeof s !== 'object' ? f(s) : s.set === 'put' ? { ...s, levels: s.levels.map(k => mapped(k, f)) } : s;
-    return { past: l.past.map(step), now: f(l.now), future: l.future.map(step) };
+    return { ...l, past: l.past.map(step), now: f(l.now), future: l.future.map(step) };
 }
 
 // A kept set, checked: { set: [level], cur, snap, numbers, ... }.

@@ -2,9 +2,13 @@
 // closed and the editor opened again in a new one, a set past every bound of the tab's storage,
 // and every change to the set undone. Each case waits for what it tests, within a bound.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import { test } from 'node:test';
 
 import { inBrowser, limit } from './game.mjs';
+import { sleep } from './screens.mjs';
 import { answer, drag, navigated, openEditor, setText, textShown, until } from './editor.mjs';
 
 const click = (page, id) => page.eval(`(document.getElementById(${JSON.stringify(id)}).click(), true)`);
@@ -123,12 +127,12 @@ const large = [
     } },
 ];
 for (const c of large)
-    test(`${c.name} is kept over a reload, and said to be too long for the address`, limit, t =>
+    test(`${c.name} is kept over a reload`, limit, t =>
         inBrowser(t, async page => {
             const want = await c.open(page);
             assert.equal(want.length >= 1048577, true);
             await answer(page);
-            await until(page, 'document.getElementById("kept").textContent.includes("longer than an address takes")', 'nothing said of the address');
+            await until(page, 'document.getElementById("kept").dataset.state === "kept"', 'the set is not kept in the tab');
             await until(page, `document.getElementById('named').dataset.state === 'saved'`, 'the set is not kept in the browser');
             await navigated(page, 'reload');
             await ready(page);
@@ -248,4 +252,79 @@ test('a stray word gives warnings only about the pieces the text gives, and says
         const a = await answer(page);
         assert.deepEqual(a.warnings, []);
         assert.match(await page.eval('document.getElementById("unread-left").textContent'), /^ \d+ warnings about the pieces past it, which the text does not give, are not shown\.$/);
+    }));
+
+// Each level's link: the numbers the game reads and nothing else; of a text read in part, those
+// it takes, as written, and the word it stops at.
+const links = [
+    { name: 'a level with notes and blank lines', text: spaced, hash: '#level=2,100,450,25,25,500,450,25,25,500,200,25,25,700,200,25,25' },
+    { name: 'a level with a count of 21, twenty obstacles kept', text: twentyOne,
+      hash: '#level=' + ['20', '100 500 25 25', ...rows(20), '700 500 25 25'].join(' ').split(' ').join(',') },
+    { name: 'a level read in part, its numbers as written', text: '3\n100 +100 025 25\n\n400 100 25 25   # a note\nx 300 25 25\n',
+      hash: '#level=3,100,%2B100,025,25,400,100,25,25,%23' },
+];
+for (const c of links)
+    test(`the link of ${c.name} carries only the numbers the game reads`, limit, t =>
+        inBrowser(t, async page => {
+            await openEditor(page);
+            await setText(page, c.text);
+            await answer(page);
+            await until(page, 'document.getElementById("kept").dataset.state === "kept"', 'the set is not kept');
+            const link = new URL(await page.eval('document.getElementById("play").href'));
+            assert.equal(link.hash, c.hash);
+            assert.equal(await page.eval('location.hash'), c.hash);
+        }));
+
+// Files given to the page's file chooser, as the author picks them.
+async function choose(page, files) {
+    const { root } = await page.send('DOM.getDocument', {});
+    const { nodeId } = await page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#open' });
+    await page.send('DOM.setFileInputFiles', { nodeId, files });
+}
+
+// What the page downloads by clicking `id`, into a folder of its own: [name, text].
+async function downloaded(page, id, dir) {
+    fs.mkdirSync(dir);
+    await page.browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir });
+    await click(page, id);
+    for (const deadline = Date.now() + 20000; ;) {
+        const done = fs.readdirSync(dir).filter(f => !f.endsWith('.crdownload'));
+        if (done.length)
+            return [done[0], fs.readFileSync(path.join(dir, done[0]), 'utf8')];
+        assert.ok(Date.now() < deadline, `nothing downloaded to ${dir}`);
+        await sleep(50);
+    }
+}
+
+test('a file opened keeps its name and its CRLF line ends through a drag and typing; the set downloads as one file that opens again', limit, t =>
+    inBrowser(t, async page => {
+        const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'slidebox-names-'));
+        try {
+            const crlf = spaced.replace(/\n/g, '\r\n');
+            fs.writeFileSync(path.join(dir, 'my level.in'), crlf);
+            await openEditor(page);
+            await choose(page, [path.join(dir, 'my level.in')]);
+            await until(page, 'document.getElementById("file-name").textContent === "my level.in, its lines ending in CRLF"', 'the file\'s name is not shown');
+            await drag(page, 'mouse', [112, 462], [112, 412]);
+            assert.deepEqual(await downloaded(page, 'download', path.join(dir, 'a')), ['my level.in', crlf.replace('100 450', '100 400')]);
+            await setText(page, second);
+            await answer(page);
+            assert.deepEqual(await downloaded(page, 'download', path.join(dir, 'b')), ['my level.in', second.replace(/\n/g, '\r\n')]);
+            await click(page, 'add-level');
+            const [name, set] = await downloaded(page, 'download-set', path.join(dir, 'c'));
+            assert.match(name, /^Set of [-0-9 _]+\.txt$/);
+            // Opened in a new set, the same two levels, names and line ends.
+            await click(page, 'new-set');
+            await until(page, 'document.querySelectorAll("#set .thumb").length === 1', 'no new set');
+            await choose(page, [path.join(dir, 'c', name)]);
+            await until(page, 'document.querySelectorAll("#set .thumb").length === 2', 'the set\'s file is not opened');
+            assert.match(await status(page), /^Opened as levels 1 to 2: my level\.in, nivel2\.in\./);
+            await thumb(page, 0);
+            assert.equal(await page.eval('document.getElementById("file-name").textContent'), 'my level.in, its lines ending in CRLF');
+            assert.deepEqual(await downloaded(page, 'download', path.join(dir, 'd')), ['my level.in', second.replace(/\n/g, '\r\n')]);
+            await thumb(page, 1);
+            assert.deepEqual(await downloaded(page, 'download', path.join(dir, 'e')), ['nivel2.in', starter]);
+        } finally {
+            fs.rmSync(dir, { recursive: true, force: true });
+        }
     }));

@@ -159,8 +159,9 @@ const both = [
     }],
     ['a set too long for an address is kept in the tab, said, and given back on a reload', async page => {
         await openEditor(page);
-        // A note after the exit long enough that the set's link passes what an address takes.
-        const long = laidOut + 'n'.repeat(70 * 1024) + '\n';
+        // A word the reader stops at, which the link carries, long enough that the set's link
+        // passes what an address takes.
+        const long = '2\n100 450 25 25\n' + 'w'.repeat(70 * 1024) + ' 500 450 25 25\n';
         await setText(page, long);
         await answer(page);
         await until(page, 'document.getElementById("kept").textContent !== ""', 'nothing said of the address');
@@ -191,7 +192,7 @@ const both = [
         await openEditor(page);
         await setText(page, noted(1));
         await answer(page);
-        await until(page, 'document.getElementById("kept").textContent !== ""', 'nothing said of the address');
+        await until(page, 'document.getElementById("kept").dataset.state === "kept"', 'the set is not kept in the tab');
         await page.eval(`(Object.keys(sessionStorage).filter(k => k !== 'slidebox-editor:' + history.state.editor)
             .forEach(k => sessionStorage.removeItem(k)), true)`);
         await navigated(page, 'reload');
