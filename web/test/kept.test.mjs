@@ -25,11 +25,16 @@ const starter = '2\n100 450 25 25\n500 450 25 25\n500 200 25 25\n700 200 25 25\n
 const spaced = '2\n100 450 25 25\n\n500 450 25 25\n500 200 25 25\n\n700 200 25 25\n\nnotes: Right, Up, Right\n';
 const second = '1\n100 100 25 25\n400 100 25 25\n400 300 25 25\n\n# the second level\n';
 
-// The undo steps back from the text shown, the newest first; then redone to where it was.
+// The undo steps back from the text shown, the newest first, up to one that takes the level out
+// of the set; then redone to where it was.
 async function undone(page) {
-    const got = [];
+    const got = [], levels = await thumbs(page);
     while (!(await page.eval('document.getElementById("undo").disabled'))) {
         await click(page, 'undo');
+        if (await thumbs(page) !== levels) {
+            got.push('(taken out)');
+            break;
+        }
         got.push(await textShown(page));
     }
     for (let k = 0; k < got.length; k++)
@@ -55,7 +60,7 @@ async function isTwoLevels(page, what) {
     assert.equal(await thumbs(page), 2, `${what}: the two levels`);
     await thumb(page, 1);
     assert.equal(await textShown(page), second, `${what}: level 2`);
-    assert.deepEqual(await undone(page), [starter], `${what}: level 2's undo`);
+    assert.deepEqual(await undone(page), [starter, '(taken out)'], `${what}: level 2's undo`);
     await thumb(page, 0);
     assert.equal(await textShown(page), moved, `${what}: level 1`);
     assert.deepEqual(await undone(page), [spaced, starter], `${what}: level 1's undo`);
