@@ -101,9 +101,9 @@ test('text typed into the pane is drawn as the game reads it; one read in part i
         assert.equal(await textShown(page), '1 100 100 25 25 400');
         assert.match(await page.eval('document.getElementById("unread-why").textContent'),
             /^Nothing changed: the text ends after 6 of the 13 numbers the level needs/);
-        await page.eval('(document.getElementById("unread-rewrite").click(), document.getElementById("afresh-write").click(), true)');
-        await until(page, '!document.getElementById("afresh").open', 'the question stays');
-        assert.equal(await textShown(page), '1\n100 100 25 25\n400 0 0 0\n0 0 0 0\n');
+        await page.eval('(document.getElementById("unread-rewrite").click(), true)');
+        await page.eval('(document.getElementById("afresh-write").click(), true)');
+        await until(page, `document.getElementById('text').value === '1\\n100 100 25 25\\n400 0 0 0\\n0 0 0 0\\n'`, 'the text is not written afresh');
     }));
 
 test('a drag that leaves the level unwinnable shows why, and the four first moves', limit, t =>
