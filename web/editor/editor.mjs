@@ -930,11 +930,12 @@ function entered() {
 }
 window.addEventListener('popstate', entered);
 window.addEventListener('hashchange', entered);
-// A change not yet kept when the page goes; and where the browser has not kept the set, a
-// question before the tab is closed.
+// A change not yet kept when the page goes; and where the browser would not keep the set, a
+// question before the page goes; not for a write still on its way, which would ask after
+// nearly every change.
 window.addEventListener('pagehide', () => ed.keeping.pending() && keep());
 window.addEventListener('beforeunload', e => {
-    if (ed.keeping.pending() || ed.saving || ed.unsaved) {
+    if ($('named').dataset.state === 'failed') {
         e.preventDefault();
         e.returnValue = '';
     }

@@ -51,9 +51,10 @@ function build(box) {
         field('gen-tries', 'Tries', 2000, 1, 10000000), ...buttons);
     const pins = Object.assign(document.createElement('p'), { id: 'gen-pins' });
     const progress = Object.assign(document.createElement('p'), { id: 'gen-progress' });
+    const keptLine = Object.assign(document.createElement('p'), { id: 'gen-kept' });
     progress.setAttribute('role', 'status');
     const said = Object.assign(document.createElement('pre'), { id: 'gen-said' });
-    box.append(line, checklist, pins, progress, said);
+    box.append(line, checklist, pins, keptLine, progress, said);
 }
 
 // levelgen's arguments: MOVES SEED TRIES, then the qualities ticked.
@@ -65,21 +66,35 @@ function argsOf() {
     return args.map(a => String(a).trim());
 }
 
-// The qualities asked that the level of a search's summary has fewer of (levelgen names the
-// asked ones in the order of its options, each "N what", then the random arrows' share).
-function lacking(args, summary) {
-    const parts = summary.split(', ').slice(1), lacks = [];
-    for (let i = 3; i + 1 < args.length; i += 2) {
-        const q = qualities.find(([o]) => o === args[i]), want = Number(args[i + 1]);
+// Each quality asked with a count, and what the level of a search's summary has of it
+// (levelgen names the asked ones in the order of its options, each "N what", then the random
+// arrows' share): [{ at, option, name, want, have }], at the count's place among the options.
+function counted(options, summary) {
+    const parts = summary.split(', ').slice(1), out = [];
+    for (let i = 0; i + 1 < options.length; i += 2) {
+        const q = qualities.find(([o]) => o === options[i]), want = Number(options[i + 1]);
         if (!q || (q[0] !== '--random' && !(want > 0)))
             continue;
         const part = q[0] === '--random' ? parts.find(p => p.startsWith('random arrows')) : parts.shift();
-        const have = Number((/(\d+)/.exec(part || '') || [])[1]);
-        if (q[0] === '--random' ? have > want : have < want)
-            lacks.push(`${q[1]}: ${have} of ${want} asked`);
+        out.push({ at: i + 1, option: q[0], name: q[1], want, have: Number((/(\d+)/.exec(part || '') || [])[1]) });
     }
-    return lacks;
+    return out;
 }
+// Whether `have` of a quality falls short of `want` (the random arrows' share, past it).
+const short = c => c.option === '--random' ? c.have > c.want : c.have < c.want;
+
+// The options asked, each quality's count raised to what the level of a summary has (the
+// random arrows' share lowered), so that a search from it keeps them.
+function kept(options, summary) {
+    const out = [...options];
+    for (const c of counted(options, summary))
+        if (Number.isInteger(c.have) && short({ ...c, have: c.want, want: c.have }))
+            out[c.at] = String(c.have);
+    return out;
+}
+
+// The qualities asked that the level of a summary lacks.
+const lacking = (args, summary) => counted(args.slice(3), summary).filter(short).map(c => `${c.name}: ${c.have} of ${c.want} asked`);
 
 export function generator(box, editor) {
     build(box);
@@ -151,16 +166,31 @@ export function generator(box, editor) {
         }
     }
 
-    $('generate').addEventListener('click', () => run(argsOf(), {
+    $('generate').addEventListener('click', () => (($('gen-kept').textContent = ''), run(argsOf(), {
         done: text => {
             const at = editor.add(text);
             return at ? `Added as level ${at}; Undo takes it out.` : '';
         },
-    }));
+    })));
 
-    $('improve').addEventListener('click', () => {
+    $('improve').addEventListener('click', async () => {
         const pins = pinned(editor.level()).flatMap(p => ['--pin', String(p)]);
-        const [moves, seed, tries, ...options] = argsOf();
+        const [moves, seed, tries, ...asked] = argsOf();
+        // What the level has of each quality ticked is asked for at least, so that Improve keeps
+        // it: the search's first step is the level started from, with its counts.
+        running(true);
+        let first = null;
+        await generate([moves, seed, '1', '--from', startFile, ...pins, ...asked], step => { first ??= step; },
+            { files: { [startFile]: editor.text() } }).catch(e => {
+            if (!(e instanceof GenerateError))
+                throw e;
+        });
+        const options = first ? kept(asked, first.summary) : asked;
+        const raised = [];
+        for (let i = 0; i + 1 < options.length; i += 2)
+            if (options[i + 1] !== asked[i + 1])
+                raised.push(`${options[i + 1]}${options[i] === '--random' ? '%' : ''} ${qualities.find(([o]) => o === options[i])[1]}`);
+        $('gen-kept').textContent = raised.length ? `Asked for at least, as the level has them: ${raised.join(', ')}; untick one to let it go.` : '';
         state.steps = 0;
         box.dataset.steps = '0';
         state.applied = editor.text();

@@ -2,12 +2,13 @@
 // closed and the editor opened again in a new one, a set past every bound of the tab's storage,
 // and every change to the set undone. Each case waits for what it tests, within a bound.
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { inBrowser, limit } from './game.mjs';
+import { inBrowser, levelgen, limit } from './game.mjs';
 import { sleep } from './screens.mjs';
 import { answer, drag, navigated, openEditor, setText, textShown, until } from './editor.mjs';
 
@@ -332,4 +333,59 @@ test('a file opened keeps its name and its CRLF line ends through a drag and typ
         } finally {
             fs.rmSync(dir, { recursive: true, force: true });
         }
+    }));
+
+// A 5-move level with a trap first move, 2 dead ends and an extra place, as levelgen writes it.
+const five = '10\n400 550 25 25\n400 50 25 25\n750 550 25 25\n100 550 25 25\n750 200 25 25\n700 550 25 25\n' +
+    '500 200 25 25\n400 300 25 25\n250 350 25 25\n100 350 25 25\n200 550 25 25\n150 200 25 25\n';
+
+test('Improve asks for at least what the level has of each quality ticked, and says so; its level is the desktop levelgen\'s for that', limit, t =>
+    inBrowser(t, async page => {
+        await openEditor(page, '#level=' + five.trim().split(/\s+/).join(','));
+        await page.eval('(document.querySelector("#generator-box summary").click(), true)');
+        await gen(page, 'gen-moves', 6);
+        await gen(page, 'gen-tries', 300);
+        await page.eval(`(document.querySelector('[data-option="--dead"]').checked = true, document.querySelector('[data-count="--dead"]').value = '1', true)`);
+        await click(page, 'improve');
+        await until(page, 'document.getElementById("gen-kept").textContent !== ""', 'nothing said of what is kept');
+        assert.equal(await page.eval('document.getElementById("gen-kept").textContent'),
+            'Asked for at least, as the level has them: 2 dead ends; untick one to let it go.');
+        await idle(page);
+        const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'slidebox-improve-'));
+        try {
+            fs.writeFileSync(path.join(dir, 'editing.in'), five);
+            const r = spawnSync(levelgen, ['6', '1', '300', '--from', 'editing.in', '--dead', '2'], { cwd: dir, encoding: 'utf8' });
+            assert.equal(r.status, 0, r.stderr);
+            assert.equal(await textShown(page), r.stdout);
+        } finally {
+            fs.rmSync(dir, { recursive: true, force: true });
+        }
+        await click(page, 'undo');
+        assert.equal(await textShown(page), five.trim().split(/\s+/).join(' ') + '\n');
+    }));
+
+test('where the browser does not keep the set, the page says so, and leaving it asks first', limit, t =>
+    inBrowser(t, async page => {
+        await page.send('Page.addScriptToEvaluateOnNewDocument', { source: 'indexedDB.open = () => { throw new Error("no room"); };' });
+        await openEditor(page);
+        // A real drag: the browser asks before a page goes only once the author has used it.
+        await drag(page, 'mouse', [112, 462], [112, 412]);
+        await until(page, `document.getElementById('named').dataset.state === 'failed'`, 'no failure to keep the set');
+        assert.match(await page.eval('document.getElementById("kept").textContent'),
+            /This browser did not keep the set for the next visit \(no room\): closing the tab would lose what it holds; "Download the set" saves it\./);
+        const asked = new Promise(resolve => {
+            const l = msg => {
+                if (msg.sessionId === page.sessionId && msg.method === 'Page.javascriptDialogOpening') {
+                    page.browser.listeners.delete(l);
+                    resolve(msg.params.type);
+                }
+            };
+            page.browser.listeners.add(l);
+        });
+        const leaving = page.send('Page.navigate', { url: 'about:blank' }).catch(e => e);
+        assert.equal(await Promise.race([asked, sleep(20000).then(() => 'nothing asked in 20 s')]), 'beforeunload');
+        await page.send('Page.handleJavaScriptDialog', { accept: false });
+        await leaving;
+        assert.match(await page.eval('location.pathname'), /\/editor\.html$/);
+        assert.equal(await textShown(page), starter.replace('100 450', '100 400'));
     }));

@@ -192,7 +192,8 @@ const both = [
         await openEditor(page);
         await setText(page, noted(1));
         await answer(page);
-        await until(page, 'document.getElementById("kept").dataset.state === "kept"', 'the set is not kept in the tab');
+        await until(page, 'document.getElementById("kept").dataset.state === "kept" && document.getElementById("named").dataset.state === "saved"',
+            'the set is not kept in the tab and the browser');
         await page.eval(`(Object.keys(sessionStorage).filter(k => k !== 'slidebox-editor:' + history.state.editor)
             .forEach(k => sessionStorage.removeItem(k)), true)`);
         await navigated(page, 'reload');
