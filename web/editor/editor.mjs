@@ -395,6 +395,7 @@ function* keeping() {
     $('play-set').hidden = all.length < 2;
     yield;
     ed.wrote = K.address(ed.entry, hash) ? hash : '';
+    K.mark(ed.entry, ed.named.id);
     // A link longer than an address is not shown: the browser would lay all of it out, in a
     // long task; Copy link still copies it.
     const field = ed.wrote ? ed.link : '';
@@ -966,9 +967,15 @@ if (ed.checker) {
         restore(k.kept);
         ed.savedOnce = true;
     } else {
-        // A visit with no link of its own opens the set worked on last in this browser.
-        const last = location.hash && location.hash !== '#' ? null : await lastSet();
-        if (last) {
+        // The entry's own set, from the browser's copy; else a visit with no link of its own
+        // opens the set worked on last in this browser.
+        const mine = K.setOfEntry() && await B.get(K.setOfEntry()).catch(() => ({}));
+        const last = mine?.kept ? null : location.hash && location.hash !== '#' ? null : await lastSet();
+        if (mine?.kept) {
+            restore(mine.kept);
+            ed.savedOnce = true;
+            say(`The browser's copy of “${mine.kept.name}” is opened.`);
+        } else if (last) {
             restore(last);
             ed.savedOnce = true;
             say(`The set worked on last in this browser, “${last.name}”, is opened.`);

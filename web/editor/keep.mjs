@@ -44,6 +44,14 @@ export function address(id, hash) {
     return fits;
 }
 
+// The entry's name for the set it shows among those the browser keeps (sets.mjs), so that a
+// reload finds it there when the tab's own copy is lost.
+export function mark(id, set) {
+    if (history.state?.editor === id && history.state.set !== set)
+        history.replaceState({ ...history.state, set }, '');
+}
+export const setOfEntry = () => (typeof history.state?.set === 'string' && isName(history.state.set) ? history.state.set : null);
+
 // This history entry's own kept name, or null when it has none yet (a link opened in the tab).
 export function entryOf(state = history.state) {
     return state && typeof state.editor === 'string' && /^[a-z0-9]{1,16}$/.test(state.editor) ? state.editor : null;

@@ -200,7 +200,7 @@ const both = [
         await ready(page);
         assert.match(await status(page), /What this tab kept of the editor was left out: a part of it is missing\./);
         // The browser's own copy of the set, kept for the next visit, gives it back.
-        assert.match(await status(page), /The set worked on last in this browser, “Set of [-0-9 :]+”, is opened\./);
+        assert.match(await status(page), /The browser's copy of “Set of [-0-9 :]+” is opened\./);
         assert.equal(await textShown(page), noted(1));
         await drag(page, 'mouse', [112, 462], [112, 412]);
         assert.equal(await textShown(page), noted(1).replace('  100  450', '  100  400'));
