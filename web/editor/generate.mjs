@@ -51,9 +51,10 @@ function build(box) {
         field('gen-tries', 'Tries', 2000, 1, 10000000), ...buttons);
     const pins = Object.assign(document.createElement('p'), { id: 'gen-pins' });
     const progress = Object.assign(document.createElement('p'), { id: 'gen-progress' });
+    const keptLine = Object.assign(document.createElement('p'), { id: 'gen-kept' });
     progress.setAttribute('role', 'status');
     const said = Object.assign(document.createElement('pre'), { id: 'gen-said' });
-    box.append(line, checklist, pins, progress, said);
+    box.append(line, checklist, pins, keptLine, progress, said);
 }
 
 // levelgen's arguments: MOVES SEED TRIES, then the qualities ticked.
@@ -64,6 +65,36 @@ function argsOf() {
             args.push(tick.dataset.option, document.querySelector(`[data-count="${tick.dataset.option}"]`).value);
     return args.map(a => String(a).trim());
 }
+
+// Each quality asked with a count, and what the level of a search's summary has of it
+// (levelgen names the asked ones in the order of its options, each "N what", then the random
+// arrows' share): [{ at, option, name, want, have }], at the count's place among the options.
+function counted(options, summary) {
+    const parts = summary.split(', ').slice(1), out = [];
+    for (let i = 0; i + 1 < options.length; i += 2) {
+        const q = qualities.find(([o]) => o === options[i]), want = Number(options[i + 1]);
+        if (!q || (q[0] !== '--random' && !(want > 0)))
+            continue;
+        const part = q[0] === '--random' ? parts.find(p => p.startsWith('random arrows')) : parts.shift();
+        out.push({ at: i + 1, option: q[0], name: q[1], want, have: Number((/(\d+)/.exec(part || '') || [])[1]) });
+    }
+    return out;
+}
+// Whether `have` of a quality falls short of `want` (the random arrows' share, past it).
+const short = c => c.option === '--random' ? c.have > c.want : c.have < c.want;
+
+// The options asked, each quality's count raised to what the level of a summary has (the
+// random arrows' share lowered), so that a search from it keeps them.
+function kept(options, summary) {
+    const out = [...options];
+    for (const c of counted(options, summary))
+        if (Number.isInteger(c.have) && short({ ...c, have: c.want, want: c.have }))
+            out[c.at] = String(c.have);
+    return out;
+}
+
+// The qualities asked that the level of a summary lacks.
+const lacking = (args, summary) => counted(args.slice(3), summary).filter(short).map(c => `${c.name}: ${c.have} of ${c.want} asked`);
 
 export function generator(box, editor) {
     build(box);
@@ -98,42 +129,72 @@ export function generator(box, editor) {
             `${step.valid ? ', with all asked' : ', not yet all asked'}: ${step.summary}.`;
     };
 
+    // done(text, lacks) takes the level found; stopped before one with all asked, the best seen
+    // so far, with the qualities it lacks.
     async function run(args, { files, onStep, done }) {
         $('gen-said').textContent = '';
         state.run = new AbortController();
         running(true);
         const started = performance.now();
         const show = progress(started);
+        let best = null;
         try {
             const text = await generate(args, step => {
                 show(step);
+                if (step.better)
+                    best = step;
                 if (step.better && onStep)
                     onStep(step);
             }, { signal: state.run.signal, files });
             const stopped = state.run.signal.aborted;
-            done(text);
-            $('gen-progress').textContent += stopped ? ' Stopped: the best found is kept.' : ' Done.';
+            const said = done(text, []);
+            $('gen-progress').textContent += (stopped ? ' Stopped: the best found is kept.' : ' Done.') + (said ? ` ${said}` : '');
         } catch (e) {
             if (!(e instanceof GenerateError))
                 throw e;
-            $('gen-said').textContent = e.message;
-            $('gen-progress').textContent += e.stopped ? ' Stopped.' : '';
+            if (e.stopped && best?.level) {
+                const lacks = lacking(args, best.summary);
+                const said = done(best.level, lacks);
+                $('gen-progress').textContent += ` Stopped: the best found is kept; it lacks ${lacks.join(', ') || 'nothing asked'}.` + (said ? ` ${said}` : '');
+            } else {
+                $('gen-said').textContent = e.message;
+                $('gen-progress').textContent += e.stopped ? ' Stopped.' : '';
+            }
         } finally {
             state.run = null;
             running(false);
         }
     }
 
-    $('generate').addEventListener('click', () => run(argsOf(), {
-        done: text => editor.add(text),
-    }));
+    $('generate').addEventListener('click', () => (($('gen-kept').textContent = ''), run(argsOf(), {
+        done: text => {
+            const at = editor.add(text);
+            return at ? `Added as level ${at}; Undo takes it out.` : '';
+        },
+    })));
 
-    $('improve').addEventListener('click', () => {
+    $('improve').addEventListener('click', async () => {
         const pins = pinned(editor.level()).flatMap(p => ['--pin', String(p)]);
-        const [moves, seed, tries, ...options] = argsOf();
+        const [moves, seed, tries, ...asked] = argsOf();
+        // What the level has of each quality ticked is asked for at least, so that Improve keeps
+        // it: the search's first step is the level started from, with its counts.
+        running(true);
+        let first = null;
+        await generate([moves, seed, '1', '--from', startFile, ...pins, ...asked], step => { first ??= step; },
+            { files: { [startFile]: editor.text() } }).catch(e => {
+            if (!(e instanceof GenerateError))
+                throw e;
+        });
+        const options = first ? kept(asked, first.summary) : asked;
+        const raised = [];
+        for (let i = 0; i + 1 < options.length; i += 2)
+            if (options[i + 1] !== asked[i + 1])
+                raised.push(`${options[i + 1]}${options[i] === '--random' ? '%' : ''} ${qualities.find(([o]) => o === options[i])[1]}`);
+        $('gen-kept').textContent = raised.length ? `Asked for at least, as the level has them: ${raised.join(', ')}; untick one to let it go.` : '';
         state.steps = 0;
         box.dataset.steps = '0';
         state.applied = editor.text();
+        const from = editor.level();
         const words = t => t.trim().split(/\s+/).join(' ');
         // The same level written another way (the search's first is the level started from) is no step.
         const apply = text => {
@@ -144,14 +205,20 @@ export function generator(box, editor) {
                 state.run?.abort();
                 return;
             }
-            editor.replace(text);
+            // One step of the undo for the whole run: Undo once gives back the level started from.
+            editor.replace(text, state.steps > 0);
             state.applied = editor.text();
             box.dataset.steps = String(++state.steps);
         };
         run([moves, seed, tries, '--from', startFile, ...pins, ...options], {
             files: { [startFile]: editor.text() },
             onStep: step => apply(step.level),
-            done: apply,
+            done: text => {
+                apply(text);
+                const said = state.steps ? L.changes(from, editor.level()) : [];
+                $('gen-said').textContent = said.length ? `Improve changed: ${said.join('; ')}. Undo once gives back the level as it was.` : '';
+                return state.steps ? '' : 'The level was the best found: nothing changed.';
+            },
         });
     });
 

@@ -12,7 +12,8 @@ const drawFrom = 4;  // screen pixels a drag on the background must go before it
 const guideFrom = 25; // level pixels within which another corner's row or column guides a drag
 
 // el: the top layer over the picture. ed: { level(), selected(), snap(), editable(), select(p),
-// live(level, p, guide), done(level, p), refused(why) }.
+// live(level, p, guide), done(level, p), refused(why), small(box): a drag let go before it drew
+// an obstacle as large as the box }.
 export function gestures(el, ed) {
     let g = null;
 
@@ -84,6 +85,17 @@ export function gestures(el, ed) {
             g.now = withRect(g.level, g.piece, resized(g.from, g.hd, dx, dy, snapped));
         } else {
             const r = spanned(g.corner, [snapped(p[0]), snapped(p[1])]);
+            // No obstacle smaller than the box: drawn out only once it is as large, and gone
+            // again while the drag is back under that.
+            if (!asLarge(r, g.before.box)) {
+                if (g.piece !== null) {
+                    g.level = g.now = g.before;
+                    g.piece = null;
+                    ed.select(null);
+                    ed.live(g.before, null);
+                }
+                return;
+            }
             if (g.piece === null) {
                 const added = withObstacle(g.level, r);
                 if (added.refused) {
@@ -103,9 +115,11 @@ export function gestures(el, ed) {
     const finish = e => {
         if (!g || e.pointerId !== g.id)
             return;
-        const { now, piece, moved, again, under } = g;
+        const { now, piece, moved, again, under, kind, before } = g;
         g = null;
-        if (moved)
+        if (kind === 'draw' && moved && piece === null)
+            ed.small(before.box);
+        else if (moved)
             ed.done(now, piece);
         else if (again && under.length > 1)
             ed.select(under[(under.indexOf(piece) + 1) % under.length]);
@@ -128,6 +142,8 @@ export function gestures(el, ed) {
         ed.live(before, null);
     });
 }
+
+const asLarge = (r, box) => r[2] >= Math.max(1, box[2]) && r[3] >= Math.max(1, box[3]);
 
 // The rectangle from one corner to the other, whichever way the drag went.
 function spanned(a, b) {

@@ -13,28 +13,90 @@ const prefix = 'slidebox-editor:';
 const kb = n => n >= 1024 * 1024 ? `${(n / 1024 / 1024).toFixed(1)} MiB` : `${Math.ceil(n / 1024)} KiB`;
 export const size = kb;
 
+export const newId = () => Math.random().toString(36).slice(2, 12);
+
 // This history entry's name for its kept set, made once and carried by the entry itself.
 export function entry() {
     const s = history.state;
     if (s && typeof s.editor === 'string' && /^[a-z0-9]{1,16}$/.test(s.editor))
         return s.editor;
-    const id = Math.random().toString(36).slice(2, 12);
+    const id = newId();
     history.replaceState({ ...(s && typeof s === 'object' ? s : {}), editor: id }, '');
     return id;
 }
 
+// A new history entry, with a name of its own, for another set.
+export function pushed() {
+    const id = newId();
+    history.pushState({ editor: id }, '', location.pathname + location.search);
+    return id;
+}
+
 // The address: the set's hash, or none when the link is longer than an address takes. Left as
-// it is when it is that already, as the browser takes a while over even the same address.
+// it is when it is that already, as the browser takes a while over even the same address; and
+// left alone when the entry shown is another's (a link opened in the tab meanwhile), whose
+// address and name are its own.
 export function address(id, hash) {
     const fits = hash.length <= addressMost;
     const to = fits ? hash : location.pathname + location.search;
-    if (new URL(to, location.href).href !== location.href || history.state?.editor !== id)
-        history.replaceState({ editor: id }, '', to);
+    if (history.state?.editor === id && new URL(to, location.href).href !== location.href)
+        history.replaceState({ ...history.state, editor: id }, '', to);
     return fits;
 }
 
-const isText = t => typeof t === 'string' && t.length <= fileMost;
-const texts = a => Array.isArray(a) && a.length <= 10000 && a.every(isText);
+// The entry's name for the set it shows among those the browser keeps (sets.mjs), so that a
+// reload finds it there when the tab's own copy is lost.
+export function mark(id, set) {
+    if (history.state?.editor === id && history.state.set !== set)
+        history.replaceState({ ...history.state, set }, '');
+}
+export const setOfEntry = () => (typeof history.state?.set === 'string' && isName(history.state.set) ? history.state.set : null);
+
+// This history entry's own kept name, or null when it has none yet (a link opened in the tab).
+export function entryOf(state = history.state) {
+    return state && typeof state.editor === 'string' && /^[a-z0-9]{1,16}$/.test(state.editor) ? state.editor : null;
+}
+
+const budget = 3 * 1024 * 1024;  // characters kept for a set: the tab's storage holds some five million
+export const keptMost = budget;  // characters of one text the editor keeps over a reload
+const isText = t => typeof t === 'string' && t.length <= keptMost;
+const stepsMost = 10000, depthMost = 32;
+
+// A level's history as kept: { past, now, future }, each step a text or a change to the set (a
+// level's coming in, or levels taken out, with their own histories: see editor.mjs).
+export function isLevel(l, text = isText, depth = 0) {
+    const step = s => text(s) || (s && typeof s === 'object' && depth < depthMost && (
+        (s.set === 'take' && Number.isInteger(s.n) && s.n >= 1 && s.n <= levelsMost && typeof s.fresh === 'boolean') ||
+        (s.set === 'put' && Number.isInteger(s.at) && s.at >= 0 && s.at < levelsMost && typeof s.fresh === 'boolean' &&
+         Array.isArray(s.levels) && s.levels.length >= 1 && s.levels.length <= levelsMost &&
+         s.levels.every(k => isLevel(k, text, depth + 1)))));
+    const list = a => Array.isArray(a) && a.length <= stepsMost && a.every(step);
+    return !!l && typeof l === 'object' && text(l.now) && list(l.past) && list(l.future) &&
+        (l.file === undefined || isName(l.file)) && (l.crlf === undefined || typeof l.crlf === 'boolean');
+}
+
+// Every text of a level's history, those of the levels its steps hold too.
+export function* textsOf(l) {
+    for (const s of [...l.past, l.now, ...l.future])
+        if (typeof s === 'string')
+            yield s;
+        else if (s && s.set === 'put')
+            for (const k of s.levels)
+                yield* textsOf(k);
+}
+
+// The same history with each text put through f.
+export function mapped(l, f) {
+    const step = s => !s || typeof s !== 'object' ? f(s) : s.set === 'put' ? { ...s, levels: s.levels.map(k => mapped(k, f)) } : s;
+    return { ...l, past: l.past.map(step), now: f(l.now), future: l.future.map(step) };
+}
+
+// A kept set, checked: { set: [level], cur, snap, numbers, ... }.
+export function isSet(v, text = isText) {
+    return !!v && typeof v === 'object' && Array.isArray(v.set) && v.set.length >= 1 && v.set.length <= levelsMost &&
+        v.set.every(l => isLevel(l, text)) && Number.isInteger(v.cur) && v.cur >= 0 && v.cur < v.set.length &&
+        typeof v.snap === 'boolean' && typeof v.numbers === 'boolean';
+}
 
 const inlineMost = 1024;  // characters of a text kept in the set's own entry; a longer one is a part
 const partKey = (id, n) => `${prefix}${id}:${n}`;
@@ -91,16 +153,15 @@ export function read(id) {
         missing ||= found.get(r) === null;
         return found.get(r);
     };
-    const list = a => Array.isArray(a) && a.length <= 10000 ? a.map(text) : a;
-    if (v && typeof v === 'object' && Array.isArray(v.set) && v.set.length <= levelsMost)
-        v.set = v.set.map(l => l && typeof l === 'object' ? { past: list(l.past), now: text(l.now), future: list(l.future) } : l);
+    // Checked with the parts' numbers in place of their texts, then each part read once.
+    const ref = r => isText(r) || (Number.isInteger(r) && r >= 0);
+    if (!isSet(v, ref) || typeof v.hash !== 'string' || (v.name !== undefined && !isName(v.name)) ||
+        (v.id !== undefined && !isName(v.id)))
+        return { dropped: 'it is not a set the editor keeps' };
+    v.set = v.set.map(l => mapped(l, text));
     if (missing)
         return { dropped: 'a part of it is missing' };
-    const ok = v && typeof v === 'object' && Array.isArray(v.set) && v.set.length >= 1 && v.set.length <= levelsMost &&
-        v.set.every(l => l && typeof l === 'object' && isText(l.now) && texts(l.past) && texts(l.future)) &&
-        Number.isInteger(v.cur) && v.cur >= 0 && v.cur < v.set.length &&
-        typeof v.snap === 'boolean' && typeof v.numbers === 'boolean' && typeof v.hash === 'string';
-    if (!ok)
+    if (!isSet(v))
         return { dropped: 'it is not a set the editor keeps' };
     for (const [n, t] of found)
         if (t.length > inlineMost)
@@ -108,20 +169,19 @@ export function read(id) {
     return { kept: v };
 }
 
-const budget = 3 * 1024 * 1024;  // characters kept for a set: the tab's storage holds some five million
-
 // The undo steps past the budget left out, the oldest first; how many.
-function trimmed(v) {
-    let left = 0, room = budget - v.set.reduce((n, l) => n + l.now.length, 0);
+export function trimmed(v, most = budget) {
+    let left = 0, room = most - v.set.reduce((n, l) => n + l.now.length, 0);
     for (const l of v.set) {
         const keep = list => {
             const kept = [];
             for (const t of [...list].reverse()) {
-                if (t.length > room) {
+                const n = typeof t === 'string' ? t.length : t.set === 'put' ? t.levels.reduce((a, k) => a + sizeOf(k), 0) : 0;
+                if (n > room) {
                     left += list.length - kept.length;
                     break;
                 }
-                room -= t.length;
+                room -= n;
                 kept.push(t);
             }
             return kept.reverse();
@@ -132,7 +192,9 @@ function trimmed(v) {
     return left;
 }
 
-const all = v => v.set.flatMap(l => [...l.past, l.now, ...l.future]);
+const all = v => v.set.flatMap(l => [...textsOf(l)]);
+const sizeOf = l => { let n = 0; for (const t of textsOf(l)) n += t.length; return n; };
+export const isName = t => typeof t === 'string' && t.length >= 1 && t.length <= 200;
 
 // The parts the set does not name, gone from the tab's storage.
 function unused(id, v) {
@@ -166,9 +228,7 @@ export function* writing(id, v) {
                         yield;
                 }
             const ref = t => t.length > inlineMost ? st.parts.get(t) : t;
-            sessionStorage.setItem(prefix + id, JSON.stringify({
-                ...v, set: v.set.map(l => ({ past: l.past.map(ref), now: ref(l.now), future: l.future.map(ref) })),
-            }));
+            sessionStorage.setItem(prefix + id, JSON.stringify({ ...v, set: v.set.map(l => mapped(l, ref)) }));
             unused(id, v);
             return left;
         } catch {

@@ -75,3 +75,39 @@ export function pieceName(p) {
         return 'the exit';
     return `obstacle ${p}`;
 }
+
+// What a change from level a to level b moved, added and removed, as lines an author reads: an
+// obstacle in both at the same place is kept; one gone and one come of the same size, moved.
+export function changes(a, b) {
+    const at = r => `(${r[0]}, ${r[1]})`, size = r => `${r[2]} × ${r[3]}`;
+    const same = (p, q) => p.join() === q.join();
+    const said = [];
+    for (const [p, name] of [[boxPiece, 'the box'], [exitPiece, 'the exit']]) {
+        const r = rectOf(a, p), q = rectOf(b, p);
+        if (!same(r, q))
+            said.push(`${name} moved from ${at(r)} ${size(r)} to ${at(q)} ${size(q)}`);
+    }
+    const gone = a.obstacles.map((r, i) => ({ r, k: i + 1 })), come = b.obstacles.map((r, i) => ({ r, k: i + 1 }));
+    for (let i = gone.length - 1; i >= 0; i--) {
+        const j = come.findIndex(c => same(c.r, gone[i].r));
+        if (j >= 0) {
+            come.splice(j, 1);
+            gone.splice(i, 1);
+        }
+    }
+    for (let i = 0; i < gone.length;) {
+        const j = come.findIndex(c => c.r[2] === gone[i].r[2] && c.r[3] === gone[i].r[3]);
+        if (j < 0) {
+            i++;
+            continue;
+        }
+        said.push(`obstacle ${gone[i].k} moved from ${at(gone[i].r)} to ${at(come[j].r)}, now obstacle ${come[j].k}`);
+        come.splice(j, 1);
+        gone.splice(i, 1);
+    }
+    for (const g of gone)
+        said.push(`obstacle ${g.k} at ${at(g.r)} ${size(g.r)} removed`);
+    for (const c of come)
+        said.push(`obstacle ${c.k} at ${at(c.r)} ${size(c.r)} added`);
+    return said;
+}

@@ -70,10 +70,49 @@ export function download(text, name) {
     setTimeout(() => URL.revokeObjectURL(a.href), 1000);
 }
 
-// The chosen files' texts, in name order as the game page takes them.
-export async function opened(files) {
+// Whether every line of a text ends in CRLF.
+export const crlf = t => t.includes('\r\n') && !/(^|[^\r])\n/.test(t);
+
+// A whole set in one file: a first line of its own, then each level's file name and length in
+// characters on a line, and its text as it is, line ends and all.
+const setHead = 'slidebox level set\n';
+export function setFile(levels) {
+    return setHead + levels.map(l => `${l.name.replace(/[\r\n]/g, ' ')}\n${l.text.length}\n${l.text}\n`).join('');
+}
+
+// The levels of a set's file, [{ name, text }], or null when it is not one.
+function setOf(t) {
+    if (!t.startsWith(setHead))
+        return null;
+    const levels = [];
+    for (let at = setHead.length; at < t.length;) {
+        const nl = t.indexOf('\n', at), nl2 = nl < 0 ? -1 : t.indexOf('\n', nl + 1);
+        if (nl2 < 0)
+            return null;
+        const name = t.slice(at, nl), n = Number(t.slice(nl + 1, nl2));
+        if (!name || !Number.isInteger(n) || n < 0 || nl2 + 1 + n + 1 > t.length || t[nl2 + 1 + n] !== '\n')
+            return null;
+        levels.push({ name: name.slice(0, 200), text: t.slice(nl2 + 1, nl2 + 1 + n) });
+        at = nl2 + 1 + n + 1;
+    }
+    return levels;
+}
+
+// The chosen files, in name order as the game page takes them: each { name, levels: [{ name,
+// text }] }, a set's file its levels; or { name, big } past the bounds (a level file's, or a
+// set's for a file that begins as one), or { name, bad: why }.
+export async function opened(files, levelMost, setMost) {
     const sorted = [...files].sort((a, b) => a.name.localeCompare(b.name, undefined, { numeric: true }));
-    return Promise.all(sorted.map(f => f.text()));
+    return Promise.all(sorted.map(async f => {
+        const isSet = (await f.slice(0, setHead.length).text()) === setHead;
+        if (f.size > (isSet ? setMost : levelMost))
+            return { name: f.name, big: true };
+        const t = await f.text();
+        if (!isSet)
+            return { name: f.name, levels: [{ name: f.name, text: t }] };
+        const levels = setOf(t);
+        return levels ? { name: f.name, levels } : { name: f.name, bad: 'it begins as a set\'s file but its levels are cut short' };
+    }));
 }
 
 // Onto the clipboard, or, where the page may not write there, selected for the author to copy.

@@ -10,7 +10,7 @@ import { test } from 'node:test';
 
 import { inBrowser, limit, move, open, openPlay } from './game.mjs';
 import { mouseDrag } from './browser.mjs';
-import { answer, desktop, desktopPicture, drag, onPage, openEditor, pictureDiffers, textShown, type } from './editor.mjs';
+import { answer, desktop, desktopPicture, drag, onPage, openEditor, pictureDiffers, textShown, type, until } from './editor.mjs';
 import { boxSeen, fail, frame, picture, rect, root, screenshots, shows, sleep, str, work } from './screens.mjs';
 
 // The editor shows what levelcheck says and draws for the text it holds.
@@ -101,8 +101,9 @@ test('text typed into the pane is drawn as the game reads it; one read in part i
         assert.equal(await textShown(page), '1 100 100 25 25 400');
         assert.match(await page.eval('document.getElementById("unread-why").textContent'),
             /^Nothing changed: the text ends after 6 of the 13 numbers the level needs/);
-        await page.eval('(window.confirm = () => true, document.getElementById("unread-rewrite").click(), true)');
-        assert.equal(await textShown(page), '1\n100 100 25 25\n400 0 0 0\n0 0 0 0\n');
+        await page.eval('(document.getElementById("unread-rewrite").click(), true)');
+        await page.eval('(document.getElementById("afresh-write").click(), true)');
+        await until(page, `document.getElementById('text').value === '1\\n100 100 25 25\\n400 0 0 0\\n0 0 0 0\\n'`, 'the text is not written afresh');
     }));
 
 test('a drag that leaves the level unwinnable shows why, and the four first moves', limit, t =>

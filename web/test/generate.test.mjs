@@ -65,10 +65,10 @@ test('Generate adds to the set the level levelgen finds for the moves and the qu
         await idle(page);
         assert.equal(await page.eval('document.querySelectorAll("#set .thumb").length'), 2);
         assert.equal(await textShown(page), desktop(['5', '3', '400', '--decoys', '2']));
-        assert.match(await page.eval('document.getElementById("gen-progress").textContent'), /best score so far -?\d+\.\d, with all asked.*Done\.$/);
+        assert.match(await page.eval('document.getElementById("gen-progress").textContent'), /best score so far -?\d+\.\d, with all asked.*Done\. Added as level 2; Undo takes it out\.$/);
     }));
 
-test('Improve keeps the pinned pieces in place, each level it finds one undo step, the last the desktop levelgen --from\'s', limit, t =>
+test('Improve keeps the pinned pieces in place, its run one undo step, the last level the desktop levelgen --from\'s, what it changed listed', limit, t =>
     inBrowser(t, async page => {
         await openEditor(page, linkOf(start));
         await openRow(page);
@@ -87,16 +87,16 @@ test('Improve keeps the pinned pieces in place, each level it finds one undo ste
         assert.equal(after[0], before[0], 'the pinned box moved');
         assert.equal(after.at(-1), before.at(-1), 'the pinned exit moved');
         assert.ok(after.slice(1, -1).includes(before[2]), `pinned obstacle 2 (${before[2]}) is gone`);
-        // Each step one undo: as many undos as steps go back to the level improved.
+        // Every better level shown as it came, and the whole run one undo step.
         const steps = Number(await page.eval('document.getElementById("generator").dataset.steps'));
-        assert.ok(steps >= 1, 'no step was taken');
-        for (let k = 0; k < steps; k++) {
-            assert.notEqual(words(await textShown(page)), words(start), `the level improved came back after ${k} of ${steps} undos`);
-            await click(page, 'undo');
-        }
-        assert.equal(words(await textShown(page)), words(start));
-        for (let k = 0; k < steps; k++)
-            await click(page, 'redo');
+        assert.ok(steps >= 2, `${steps} better levels shown`);
+        const said = await page.eval('document.getElementById("gen-said").textContent');
+        assert.match(said, /^Improve changed: .*(moved|added|removed).*\. Undo once gives back the level as it was\.$/);
+        assert.doesNotMatch(said, /the box moved|the exit moved|obstacle 2 at \(750, 550\)/, 'a pinned piece is said to have changed');
+        await click(page, 'undo');
+        assert.equal(await textShown(page), start.trim().split(/\s+/).join(' ') + '\n');
+        assert.equal(await page.eval('document.getElementById("undo").disabled'), true);
+        await click(page, 'redo');
         assert.equal(await textShown(page), text);
     }));
 
@@ -116,7 +116,8 @@ test('Stop ends an Improve with the best level found shown, its pinned pieces in
         const text = await textShown(page);
         assert.notEqual(words(text), words(start));
         assert.ok(rects(text).includes(rects(start)[1]), 'pinned obstacle 1 is gone');
-        assert.match(await page.eval('document.getElementById("gen-progress").textContent'), /Stopped\.$/);
+        assert.match(await page.eval('document.getElementById("gen-progress").textContent'),
+            /Stopped: the best found is kept; it lacks (backward decoys: \d of 9 asked|blockers: \d of 6 asked)/);
         // The search has ended: nothing changes the level any more.
         await new Promise(r => setTimeout(r, 1500));
         assert.equal(await textShown(page), text);

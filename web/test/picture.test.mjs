@@ -181,8 +181,8 @@ test('on a phone, a drag that makes the level unwinnable shows the verdict and t
 test('the warnings are grouped, one line for each kind with its count and first pieces, opened for the rest', limit, t =>
     inBrowser(t, async page => {
         await openEditor(page);
-        // A count of 25 with four rectangles: the rest of the level zeroed, warned of many times.
-        await setText(page, '25\n100 100 25 25\n200 100 25 25\n300 100 25 25\n400 100 25 25\n');
+        // Twenty obstacles down the right edge, each cut by it, their corners 1 px apart.
+        await setText(page, `20\n100 100 25 25\n${Array.from({ length: 20 }, (_, i) => `${790 - i % 2} ${25 * i} 25 25`).join('\n')}\n700 500 25 25\n`);
         const got = await answer(page);
         assert.ok(got.warnings.length > 20, `only ${got.warnings.length} warnings`);
         const groups = await page.eval(`[...document.querySelectorAll('#warnings > li')].map(li => {

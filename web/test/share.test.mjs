@@ -87,25 +87,21 @@ test('Copy link puts the link that plays the set on the clipboard', limit, t =>
         assert.match(copied, /\/index\.html#level=2,100,450,25,25,500,450,25,25,500,200,25,25,700,250,25,25$/);
     }));
 
-test('a text of some hundreds of KiB gives the link of its words, each whole and as typed, as a short one does', limit, t =>
+test('a text of some hundreds of KiB gives the link of the numbers the game reads, as a short one does', limit, t =>
     inBrowser(t, async page => {
         await openEditor(page);
-        // Words of every length, one of 150 KiB, between tabs, returns and runs of spaces, some
-        // with letters a link encodes: the page makes a long text's link a stretch at a time.
+        // Notes of every length after the exit, one word of 150 KiB, between tabs, returns and
+        // runs of spaces, some with letters a link encodes: none of them is in the link.
         const gaps = ['\t', '  ', '\r\n', ' ', '\n\n'];
         const notes = Array.from({ length: 6000 }, (_, k) => `n${k}${k % 7 ? '' : 'é&,'}${'x'.repeat(k % 97)}${gaps[k % 5]}`).join('');
         const long = startingAt(450) + notes + 'w'.repeat(150 * 1024) + ' end\n';
         const origin = new URL(await page.eval('location.href')).origin;
         await page.browser.send('Browser.grantPermissions', { origin, permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'] });
         await setText(page, long);
-        await until(page, 'document.getElementById("kept").textContent !== ""', 'nothing said of the address');
+        await until(page, 'document.getElementById("kept").dataset.state === "kept"', 'the set is not kept');
         const link = new URL(await page.eval('document.getElementById("play").href'));
-        const want = '#level=' + long.split(/[ \t\n\r]+/).filter(w => w).map(encodeURIComponent).join(',');
-        assert.ok(want.length > 300 * 1024, `a link of ${want.length} characters`);
-        assert.equal(link.hash.length, want.length);
-        assert.ok(link.hash === want, 'the link holds the words of the text, in order');
-        // Too long for the field to show, it is copied whole.
-        assert.equal(await page.eval('document.getElementById("link").value'), '');
+        assert.equal(link.hash, '#level=' + startingAt(450).trim().split(/\s+/).join(','));
+        assert.equal(await page.eval('document.getElementById("link").value'), link.href);
         await click(page, 'copy');
         await until(page, 'document.getElementById("status").textContent === "The link is copied."', 'the link is not copied');
         assert.ok(await page.eval('navigator.clipboard.readText()') === link.href, 'the link copied is the one that plays the set');

@@ -159,8 +159,9 @@ const both = [
     }],
     ['a set too long for an address is kept in the tab, said, and given back on a reload', async page => {
         await openEditor(page);
-        // A note after the exit long enough that the set's link passes what an address takes.
-        const long = laidOut + 'n'.repeat(70 * 1024) + '\n';
+        // A word the reader stops at, which the link carries, long enough that the set's link
+        // passes what an address takes.
+        const long = '2\n100 450 25 25\n' + 'w'.repeat(70 * 1024) + ' 500 450 25 25\n';
         await setText(page, long);
         await answer(page);
         await until(page, 'document.getElementById("kept").textContent !== ""', 'nothing said of the address');
@@ -187,19 +188,22 @@ const both = [
         assert.deepEqual(await undone(page), [noted(1), starter]);
         assert.ok(await shown(page, held) >= 2 * size, 'the texts of the steps are kept');
     }],
-    ['what the tab kept beside the set\'s own entry, lost, leaves the set out with a line, and the editor works', async page => {
+    ['what the tab kept beside the set\'s own entry, lost, is said, and the set comes back from the browser\'s copy', async page => {
         await openEditor(page);
         await setText(page, noted(1));
         await answer(page);
-        await until(page, 'document.getElementById("kept").textContent !== ""', 'nothing said of the address');
+        await until(page, 'document.getElementById("kept").dataset.state === "kept" && document.getElementById("named").dataset.state === "saved"',
+            'the set is not kept in the tab and the browser');
         await page.eval(`(Object.keys(sessionStorage).filter(k => k !== 'slidebox-editor:' + history.state.editor)
             .forEach(k => sessionStorage.removeItem(k)), true)`);
         await navigated(page, 'reload');
         await ready(page);
         assert.match(await status(page), /What this tab kept of the editor was left out: a part of it is missing\./);
-        assert.equal(await textShown(page), starter);
+        // The browser's own copy of the set, kept for the next visit, gives it back.
+        assert.match(await status(page), /The browser's copy of “Set of [-0-9 :]+” is opened\./);
+        assert.equal(await textShown(page), noted(1));
         await drag(page, 'mouse', [112, 462], [112, 412]);
-        assert.equal(await textShown(page), starter.replace('100 450', '100 400'));
+        assert.equal(await textShown(page), noted(1).replace('  100  450', '  100  400'));
     }],
     ['what the tab kept, poisoned, is left out with a line, and the editor works', async page => {
         await openEditor(page);
