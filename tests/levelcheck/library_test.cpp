@@ -127,6 +127,13 @@ const ShownCase shown_cases[] = {
     {"AC1ControlInUtf8", "\xc2\x9b" "31m", "\"\\u009b31m\""},
     {"TextTurnedRound", "a\u202eb\u2066c", "\"a\\u202eb\\u2066c\""},
     {"ALineSeparator", "a\u2028b", "\"a\\u2028b\""},
+    // Each range's first and last, and the characters just outside them.
+    {"TheFirstAndLastC1Controls", "\u0080\u009f", "\"\\u0080\\u009f\""},
+    {"TheDirectionMarks", "\u061c\u200e\u200f", "\"\\u061c\\u200e\\u200f\""},
+    {"SeparatorsToTheLastOverride", "\u2028\u202e", "\"\\u2028\\u202e\""},
+    {"TheFirstAndLastIsolates", "\u2066\u2069", "\"\\u2066\\u2069\""},
+    {"JustOutsideTheRanges", "\u00a0\u061b\u061d\u200d\u2027\u202f\u2065\u206a",
+     "\"\u00a0\u061b\u061d\u200d\u2027\u202f\u2065\u206a\""},
     {"OtherScriptsKept", "réussi✓", "\"réussi✓\""},
     {"AnOverlongSlash", "\xc0\xaf", "\"\\xc0\\xaf\""},
     {"ASurrogate", "\xed\xa0\x80", "\"\\xed\\xa0\\x80\""},
