@@ -20,4 +20,6 @@ c++ -std=c++20 -O2 -Wall -Wextra -I"$slidebox_root/src" -I"$slidebox_root/tests/
     $(pkg-config --cflags --libs sdl SDL_image x11) -o "$work/reference"
 rm -rf "$work/screenshots"
 cd "$here/test"
-exec node --test "$@" ./*.test.mjs
+# No test runs without a bound: one that hangs fails after five minutes (a whole game of nine
+# levels takes a minute or two).
+exec node --test --test-timeout=300000 "$@" ./*.test.mjs

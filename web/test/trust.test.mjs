@@ -27,6 +27,8 @@ const ready = async page => {
 const laidOut = '2\n  100  450   25   25\n  500  450   25   25\n  500  200   25   25\n  700  200   25   25\n\nnotes: Right, Up, Right\n';
 const rows = Array.from({ length: 25 }, (_, i) => `${25 + 25 * (i % 20)} ${50 + 25 * Math.floor(i / 20)} 10 10`);
 const twentyFive = `25\n100 500 25 25\n${rows.join('\n')}\n700 500 25 25\n`;
+// Numbers the game reads as 100 and 25, written otherwise.
+const signed = '2\n0100 450 +25 025\n500 450 25 25\n500 200 25 25\n700 200 25 25\n';
 // Read only in part: the word "x" where obstacle 2's x should be.
 const partial = '3\n100 100 25 25\n400 100 25 25\nx 300 25 25\n600 300 25 25\n400 500 25 25\n';
 
@@ -35,6 +37,9 @@ const inPlace = [
     { name: 'the box dragged: its y alone rewritten, the columns and the notes kept', text: laidOut,
       act: page => drag(page, 'mouse', [112, 462], [112, 412]),
       want: laidOut.replace('  100  450   25', '  100  400   25') },
+    { name: 'the box dragged: its numbers written 0100, +25 and 025 kept as they are', text: signed,
+      act: page => drag(page, 'mouse', [112, 462], [112, 412]),
+      want: signed.replace('0100 450 +25 025', '0100 400 +25 025') },
     { name: 'obstacle 1 of a count of 25 dragged: the obstacles past the twentieth kept', text: twentyFive,
       act: page => drag(page, 'mouse', [30, 55], [130, 55]),
       want: twentyFive.replace('\n25 50 10 10\n', '\n125 50 10 10\n') },
@@ -95,6 +100,14 @@ const both = [
         assert.equal(await shown(page, 'document.getElementById("unread").hidden'), false);
         assert.match(await shown(page, 'document.getElementById("unread-why").textContent'), /only up to “x” on line 4/);
         await drag(page, 'mouse', [112, 112], [112, 212]);
+        assert.equal(await textShown(page), partial);
+        assert.match(await shown(page, 'document.getElementById("unread-why").textContent'), /^Nothing changed: /);
+        // Obstacle 1, read whole, selected and deleted: nothing changed either.
+        await setText(page, partial);
+        await answer(page);
+        assert.doesNotMatch(await shown(page, 'document.getElementById("unread-why").textContent'), /^Nothing changed: /);
+        await drag(page, 'mouse', [412, 112], [412, 112]);
+        await page.tap('Delete');
         assert.equal(await textShown(page), partial);
         assert.match(await shown(page, 'document.getElementById("unread-why").textContent'), /^Nothing changed: /);
         await click(page, 'unread-show');
@@ -250,31 +263,50 @@ test('a tab whose storage is full keeps the newest steps, says how many it leave
         assert.deepEqual(await undone(page), [noted(2), noted(1), starter].slice(0, 3 - n));
     }));
 
-test('level files opened go after the set, a file over 1 MiB is refused with the reason, and past nine the rest are named', limit, t =>
-    inBrowser(t, async page => {
-        const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'slidebox-open-'));
-        try {
-            await openEditor(page);
-            await setText(page, laidOut);
-            await answer(page);
-            const names = Array.from({ length: 9 }, (_, k) => `f${k + 1}.in`);
-            for (const n of names)
-                fs.writeFileSync(path.join(dir, n), '1\n100 100 25 25\n400 100 25 25\n400 300 25 25\n');
-            fs.writeFileSync(path.join(dir, 'big.in'), Buffer.alloc(1024 * 1024 + 1, 0x31));
-            const { root } = await page.send('DOM.getDocument', {});
-            const { nodeId } = await page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#open' });
-            await page.send('DOM.setFileInputFiles', { nodeId, files: ['big.in', ...names].map(f => path.join(dir, f)) });
-            await until(page, 'document.querySelectorAll("#set .thumb").length === 9', 'the files were not opened');
-            const said = await status(page);
-            assert.match(said, /^Opened as levels 2 to 9: f1\.in, .*, f8\.in\./);
-            assert.match(said, /big\.in is larger than 1\.0 MiB, more than any level file holds: not opened\./);
-            assert.match(said, /A set holds at most 9 levels: f9\.in was left out\./);
-            await page.eval('(document.querySelectorAll("#set .thumb")[0].click(), true)');
-            assert.equal(await textShown(page), laidOut);
-        } finally {
-            fs.rmSync(dir, { recursive: true, force: true });
-        }
-    }));
+// Nine level files and one too large, opened on a fresh editor (whose untouched level they take
+// the place of) and on one whose level was typed (after which they go).
+const opening = [
+    { name: 'on a fresh editor, the nine take the set', typed: null, first: 1, left: null },
+    { name: 'after a level typed, eight follow it and the ninth is named', typed: laidOut, first: 2, left: 'f9.in' },
+];
+for (const o of opening)
+    test(`level files opened ${o.name}; a file over 1 MiB is refused with the reason`, limit, t =>
+        inBrowser(t, async page => {
+            const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'slidebox-open-'));
+            try {
+                await openEditor(page);
+                if (o.typed) {
+                    await setText(page, o.typed);
+                    await answer(page);
+                }
+                const names = Array.from({ length: 9 }, (_, k) => `f${k + 1}.in`);
+                const level = k => `1\n100 ${100 + k} 25 25\n400 100 25 25\n400 300 25 25\n`;
+                names.forEach((n, k) => fs.writeFileSync(path.join(dir, n), level(k)));
+                fs.writeFileSync(path.join(dir, 'big.in'), Buffer.alloc(1024 * 1024 + 1, 0x31));
+                const { root } = await page.send('DOM.getDocument', {});
+                const { nodeId } = await page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#open' });
+                await page.send('DOM.setFileInputFiles', { nodeId, files: ['big.in', ...names].map(f => path.join(dir, f)) });
+                await until(page, 'document.getElementById("status").textContent.includes("big.in")', 'the files were not opened');
+                assert.equal(await thumbs(page), 9);
+                const said = await status(page);
+                const opened = names.slice(0, 10 - o.first);
+                assert.ok(said.startsWith(`Opened as levels ${o.first} to 9: ${opened.join(', ')}.`), said);
+                assert.match(said, /big\.in is larger than 1\.0 MiB, more than any level file holds: not opened\./);
+                if (o.left)
+                    assert.match(said, new RegExp(`A set holds at most 9 levels: ${o.left.replace('.', '\\.')} was left out\\.`));
+                else
+                    assert.doesNotMatch(said, /left out/);
+                // Each level of the set, in order: the one typed, then the files.
+                const texts = [];
+                for (let k = 0; k < 9; k++) {
+                    await page.eval(`(document.querySelectorAll("#set .thumb")[${k}].click(), true)`);
+                    texts.push(await textShown(page));
+                }
+                assert.deepEqual(texts, [...(o.typed ? [o.typed] : []), ...opened.map((_, k) => level(k))]);
+            } finally {
+                fs.rmSync(dir, { recursive: true, force: true });
+            }
+        }));
 
 test('arrow nudges in a row are one undo step; typing clears what the status said', limit, t =>
     inBrowser(t, async page => {
