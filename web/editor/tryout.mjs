@@ -62,10 +62,11 @@ export function tryout(io) {
         st.at = now;
         const before = st.r;
         while (st.r.outcome === 0 && st.keys.length) {
-            const resting = !st.r.moving;
+            const was = st.r;
             st.r = c.tryFrames(1, st.keys.shift());
             st.owed -= 1;
-            if (resting && (st.r.moving || st.r.outcome !== 0))
+            // A key taken from rest moves the box at least one pixel, though it may stop there.
+            if (!was.moving && (st.r.moving || st.r.outcome !== 0 || st.r.x !== was.x || st.r.y !== was.y))
                 st.moves++;
         }
         const frames = Math.floor(st.owed);

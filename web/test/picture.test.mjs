@@ -5,6 +5,7 @@
 // the editor's picture; and on a phone, the verdict in view after a drag.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 
@@ -161,6 +162,33 @@ test('"Try it" wins level 4 with levelcheck\'s moves on the editor\'s picture, a
         assert.equal(await rests(page, 1), 'lost');
         assert.equal(await page.eval('document.getElementById("status").textContent'), 'Lost. Escape goes back to editing.');
     }));
+
+// Slides of one frame, each a move as levelcheck counts them: "Try it" says the count of
+// levelcheck's way once it is played.
+const oneFrame = [
+    { name: 'a win on the arrow\'s first frame', text: '0\n100 100 25 25\n101 100 25 25\n' },
+    { name: 'a rest on an obstacle\'s corner on the arrow\'s first frame, then a win', text: '1\n100 100 25 25\n101 100 25 25\n101 300 25 25\n' },
+];
+for (const c of oneFrame)
+    test(`"Try it" counts ${c.name} as a move`, limit, t =>
+        inBrowser(t, async page => {
+            const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'slidebox-try-'));
+            let way;
+            try {
+                fs.writeFileSync(path.join(dir, 'level.in'), c.text);
+                way = solution(path.join(dir, 'level.in'));
+            } finally {
+                fs.rmSync(dir, { recursive: true, force: true });
+            }
+            await openEditor(page, '#level=' + c.text.trim().split(/\s+/).join(','));
+            await click(page, 'try');
+            await until(page, `document.body.dataset.trying === 'true'`, 'the try-out did not start');
+            for (const arrow of way)
+                await page.tap(arrow);
+            await until(page, `document.getElementById('overlay').dataset.tried === 'won'`, `${way.join(' ')} did not win`);
+            const said = await page.eval('document.getElementById("status").textContent');
+            assert.equal(/^Won in (\d+) moves?\./.exec(said)?.[1], String(way.length), `${said}, after ${way.join(' ')}`);
+        }));
 
 test('on a phone, a drag that makes the level unwinnable shows the verdict and the checklist in view; the hints speak of fingers', limit, t =>
     inBrowser(t, async page => {
