@@ -7,7 +7,8 @@ import { test } from 'node:test';
 
 import { phone, touchDown, touchUp } from './browser.mjs';
 import { inBrowser, limit, move, open, openPlay, reloading, shippedLevels, state, win } from './game.mjs';
-import { frame, keeps, levelText, picture, rect, shows, sleep } from './screens.mjs';
+import { until } from './editor.mjs';
+import { frame, keeps, levelText, picture, rect, shows } from './screens.mjs';
 
 const levels = shippedLevels();
 const where = page => page.eval(`document.getElementById('where').textContent`);
@@ -22,11 +23,11 @@ const pick = (page, k) => page.eval(`(() => {
     s.value = '${k}';
     s.dispatchEvent(new Event('change'));
 })()`);
-// A loss at the first move: level 1's box sent up.
+// A loss at the first move: level 3's box sent down.
 async function lose(page) {
     await openPlay(page);
-    await shows(page, frame(levels[1].level));
-    await move(page, 'ArrowUp', frame(levels[1].level), picture('you-lost.jpg'));
+    await shows(page, frame(levels[3].level));
+    await move(page, 'ArrowDown', frame(levels[3].level), picture('you-lost.jpg'));
 }
 
 // From every screen, Restart (the button, R, the level choice) is level 2's play screen with the
@@ -112,8 +113,23 @@ const sets = [
       store: (won, at) => `sessionStorage.setItem('slidebox-own-level', JSON.stringify({ set: location.hash, level: ${at} }));
         sessionStorage.setItem('slidebox-own-progress', JSON.stringify({ set: location.hash, furthest: 9, won: ${JSON.stringify(won)} }))` },
 ];
-for (const s of sets)
-    test(`the last of nine levels won, ${s.name}: the page says "All nine levels won" and starts again`, limit, t =>
+// After the last win: Start again forgets every win; a reload keeps them all.
+const endings = [
+    { name: 'and starts again', then: async (page, s) => {
+        await clickOn(page, '#anew');
+        await shows(page, frame(s.hash ? { box: rect(150, 200), obstacles: [rect(500, 200)], exit: rect(500, 450, 40, 20) } : levels[1].level));
+        assert.equal(await page.eval(`document.getElementById('finished').hidden`), true);
+        assert.equal((await choice(page)).filter(o => o.includes('\u2713 won')).length, 0);
+    } },
+    { name: 'and a reload keeps all nine won', then: async (page, s) => {
+        await reloading(page, () => page.send('Page.reload'));
+        await state(page, 'running');
+        await shows(page, picture('meniu.jpg'));
+        assert.equal((await choice(page)).filter(o => o.includes('\u2713 won')).length, 9);
+    } },
+];
+for (const [s, e] of sets.flatMap(s => endings.map(e => [s, e])))
+    test(`the last of nine levels won, ${s.name}: the page says "All nine levels won" ${e.name}`, limit, t =>
         inBrowser(t, async page => {
             const won = [1, 2, 3, 4, 5, 6, 7, 8, 9].filter(k => k !== s.level);
             await open(page, s.hash);
@@ -138,10 +154,7 @@ for (const s of sets)
                 await sleep(20);
             assert.equal(await page.eval(`document.getElementById('said').textContent`), all);
             assert.equal((await choice(page)).filter(o => o.includes('\u2713 won')).length, 9);
-            await clickOn(page, '#anew');
-            await shows(page, frame(s.hash ? { box: rect(150, 200), obstacles: [rect(500, 200)], exit: rect(500, 450, 40, 20) } : levels[1].level));
-            assert.equal(await page.eval(`document.getElementById('finished').hidden`), true);
-            assert.equal((await choice(page)).filter(o => o.includes('\u2713 won')).length, 0);
+            await e.then(page, s);
         }));
 
 test('level 9 won with levels left says which are not won yet; Go on is Backspace', limit, t =>
@@ -182,10 +195,46 @@ test("each screen's words in the polite live region: the level, Level complete, 
         await move(page, 'ArrowDown', frame(levels[3].level), picture('you-lost.jpg'));
         await page.tap('r');
         await shows(page, frame(levels[3].level));
-        await sleep(300);
-        assert.deepEqual(await heard(page), ['Playing level 1', 'Level complete',
-            'Level complete. Won in 3 moves \u2014 the shortest is 3. No way is shorter.', 'Level 2 of 9, menu', 'Help',
-            'Level 3 of 9, menu', 'Playing level 3', 'Level lost', 'Playing level 3']);
+        // After the restart, the screens are said again, and a win is kept.
+        await page.tap('Backspace');
+        await shows(page, picture('meniu.jpg'));
+        await win(page, levels[4].name, levels[4].level, levels[4].way);
+        // Each win said twice: at once, then with its moves against levelcheck's shortest.
+        const won = k => ['Level complete', `Level complete. Won in ${levels[k].way.length} moves \u2014 the shortest is ${levels[k].way.length}. No way is shorter.`];
+        const all = ['Playing level 1', ...won(1), 'Level 2 of 9, menu', 'Help', 'Level 3 of 9, menu', 'Playing level 3',
+            'Level lost', 'Playing level 3', 'Level 4 of 9, menu', 'Playing level 4', ...won(4)];
+        // Waited for, then compared whole, so that a failure shows what was said.
+        await until(page, `window.heard.length >= ${all.length}`, 'not every screen said').catch(() => {});
+        assert.deepEqual(await heard(page), all);
+        assert.ok((await choice(page)).includes('4 \u2713 won'), 'the win after the restart is not kept');
+    }));
+
+// Backspace's label on each screen it leaves, against where it goes there: the menu, of the
+// same level or of the next.
+const leaving = [
+    { name: 'the help page', to: page => page.tap('h'), at: picture('help.jpg') },
+    { name: 'the play screen', to: page => openPlay(page), at: frame(levels[2].level) },
+    { name: 'the lost page', to: lose, at: picture('you-lost.jpg') },
+    { name: 'the won page', to: page => win(page, levels[3].name, levels[3].level, levels[3].way), at: picture('you-win.jpg') },
+];
+const levelShown = async page => Number(/^Level (\d+) of/.exec(await where(page))[1]);
+test('Backspace says on each screen the menu it goes to, of the same level or the next', limit, t =>
+    inBrowser(t, async page => {
+        await open(page);
+        // From level 1's menu: help, then level 2 played, level 3 lost, level 3 won.
+        for (const l of leaving) {
+            const before = await levelShown(page);
+            await l.to(page);
+            await shows(page, l.at);
+            const said = await page.eval(`document.querySelector('.pad button[data-key="Backspace"]').getAttribute('aria-label')`);
+            await page.tap('Backspace');
+            await shows(page, picture('meniu.jpg'));
+            const after = await levelShown(page);
+            assert.equal(await screen(page), 'menu');
+            assert.ok(after === before || after === before + 1, `Backspace on ${l.name} went from level ${before} to ${after}`);
+            const want = after === before ? /same level/ : /next level/;
+            assert.ok(/^Backspace: menu\b/.test(said) && want.test(said), `on ${l.name} Backspace says "${said}", and goes to the menu of level ${after} from ${before}`);
+        }
     }));
 
 // The on-screen keys by touch: each labelled with what it does where it is; Escape asks.
