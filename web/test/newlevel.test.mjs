@@ -122,8 +122,16 @@ test('Stop, once a level with all asked is found, plays the best found, fair, by
         }
     }));
 
-test('the level of the day is the same on two loads, from the UTC date as the seed, and #day opens it', limit, t =>
+// A time zone whose date today is not the UTC date: twelve hours behind it before 11:00 UTC,
+// fourteen ahead after.
+const farFromUtc = (now = new Date()) => now.getUTCHours() < 11 ? 'Etc/GMT+12' : 'Etc/GMT-14';
+
+test('the level of the day is the same on two loads, from the UTC date as the seed wherever the player is, and #day opens it', limit, t =>
     inBrowser(t, async page => {
+        await page.send('Emulation.setTimezoneOverride', { timezoneId: farFromUtc() });
+        await page.goto('about:blank');
+        assert.notEqual(await page.eval('new Date().toDateString()'), await page.eval('new Date(Date.now() + new Date().getTimezoneOffset() * 60000).toDateString()'),
+            'the page\'s date is the UTC date');
         const seen = [];
         for (let load = 1; load <= 2; load++) {
             await open(page);
