@@ -79,6 +79,12 @@ export async function navigated(page, how, ready = 'document.body && document.bo
     }
 }
 
+// Waits until the links, the address and the tab's copy are written for the set shown: the
+// editor writes them in slices after a change.
+export function written(page) {
+    return until(page, `document.getElementById('kept').dataset.state === 'kept'`, 'the set\'s link is still being written');
+}
+
 export const textShown = page => page.eval('document.getElementById("text").value');
 export const fieldsShown = page => page.eval('["x", "y", "w", "h"].map(f => document.getElementById(f).value).map(Number)');
 

@@ -8,7 +8,7 @@ import path from 'node:path';
 import { test } from 'node:test';
 
 import { inBrowser, limit, open, openPlay } from './game.mjs';
-import { answer, drag, openEditor, setText, textShown, until } from './editor.mjs';
+import { answer, drag, openEditor, setText, textShown, until, written } from './editor.mjs';
 import { frame, picture, rect, shows, sleep } from './screens.mjs';
 
 const click = (page, id) => page.eval(`document.getElementById(${JSON.stringify(id)}).click()`);
@@ -33,6 +33,7 @@ test('a set of levels side by side: one link opens it in the editor again and pl
         await click(page, 'undo');
         assert.equal(await textShown(page), startingAt(450));
         await click(page, 'redo');
+        await written(page);
         const link = new URL(await page.eval('document.getElementById("link").value'));
         assert.equal(link.pathname, '/index.html');
         assert.equal(link.hash, '#' + texts.map(x => 'level=' + x.trim().split(/\s+/).join(',')).join('&'));
@@ -55,6 +56,7 @@ test('a set of levels side by side: one link opens it in the editor again and pl
         assert.equal(await thumbs(page), 2);
         // The editor's own address holds the set: opened afresh, it is the same two levels, each
         // the numbers the link carries.
+        await written(page);
         const editing = await page.eval('location.href');
         await page.goto('about:blank');
         await openEditor(page, new URL(editing).hash);
