@@ -7,7 +7,9 @@ import path from 'node:path';
 
 import { mouseDrag, touchDrag } from './browser.mjs';
 import { address } from './game.mjs';
-import { root, sleep, work } from './screens.mjs';
+import { root, sleep, until, work } from './screens.mjs';
+
+export { until };
 
 // Small differences are the JPEG decoders' rounding, as in the game's tests.
 const tolerance = 6;
@@ -22,15 +24,6 @@ export async function openEditor(page, hash = '') {
     await answer(page);
 }
 
-// Waits until a JavaScript expression in the page is true.
-export async function until(page, expression, what, seconds = 20) {
-    const deadline = Date.now() + seconds * 1000;
-    while (!(await page.eval(expression))) {
-        if (Date.now() > deadline)
-            throw new Error(`${what} after ${seconds} s`);
-        await sleep(20);
-    }
-}
 
 // Where a point of the level, in its 800 x 600 pixels, is on the page.
 export async function onPage(page, [x, y]) {

@@ -11,7 +11,7 @@ import { after, before } from 'node:test';
 import { Browser, finger, middle, touchDown, touchUp } from './browser.mjs';
 import { Firefox } from './firefox.mjs';
 import { serve } from '../serve.mjs';
-import { boxSeen, fail, fingerprint, frame, picture, readLevel, rect, root, screenshots, showing, shows, site, sleep, solid, str, work }
+import { boxSeen, fail, fingerprint, frame, picture, readLevel, rect, root, screenshots, showing, shows, site, sleep, solid, str, until, work }
     from './screens.mjs';
 
 let server;
@@ -110,11 +110,13 @@ export async function choose(page, texts, how = 'picker', { menu = true } = {}) 
         const reloaded = page.nextLoad();
         if (how === 'drop') {
             const data = { items: [], files, dragOperationsMask: 0xFFFF };
-            // The drop is taken only after the page has answered a dragover.
-            for (const type of ['dragEnter', 'dragOver', 'dragOver', 'drop']) {
-                await sleep(200);
-                await page.send('Input.dispatchDragEvent', { type, x: 500, y: 300, data });
-            }
+            const drag = type => page.send('Input.dispatchDragEvent', { type, x: 500, y: 300, data });
+            // The drop is taken only after the page has answered a dragover: it shows where to drop.
+            await drag('dragEnter');
+            await drag('dragOver');
+            await until(page, `!document.getElementById('drop').hidden`, 'the page did not answer the drag');
+            await drag('dragOver');
+            await drag('drop');
         } else {
             const { root } = await page.send('DOM.getDocument', {});
             const { nodeId } = await page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#files' });

@@ -22,6 +22,37 @@ const idle = page => until(page, 'document.getElementById("generator").dataset.s
 const rects = text => text.trim().split('\n').slice(1);
 const words = text => text.trim().split(/\s+/).join(' ');
 
+// The page's workers by their addresses, as Chromium starts and ends them; `gone(pattern)`
+// resolves once none whose address matches is left.
+async function workers(page) {
+    const live = new Map(), waiting = new Set();
+    const check = () => {
+        for (const w of [...waiting])
+            if (![...live.values()].some(url => w.pattern.test(url))) {
+                waiting.delete(w);
+                w.resolve();
+            }
+    };
+    page.browser.listeners.add(msg => {
+        if (msg.sessionId !== page.sessionId)
+            return;
+        if (msg.method === 'Target.attachedToTarget')
+            live.set(msg.params.sessionId, msg.params.targetInfo.url);
+        else if (msg.method === 'Target.detachedFromTarget')
+            live.delete(msg.params.sessionId);
+        check();
+    });
+    await page.send('Target.setAutoAttach', { autoAttach: true, waitForDebuggerOnStart: false, flatten: true });
+    return {
+        running: pattern => [...live.values()].some(url => pattern.test(url)),
+        gone: (pattern, seconds = 20) => new Promise((resolve, reject) => {
+            waiting.add({ pattern, resolve });
+            check();
+            setTimeout(() => reject(new Error(`a worker of ${pattern} still runs after ${seconds} s`)), seconds * 1000).unref();
+        }),
+    };
+}
+
 function desktop(args, start) {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'slidebox-generate-'));
     try {
@@ -103,6 +134,7 @@ test('Improve keeps the pinned pieces in place, its run one undo step, the last 
 test('Stop ends an Improve with the best level found shown, its pinned pieces in place', limit, t =>
     inBrowser(t, async page => {
         await openEditor(page, linkOf(start));
+        const seen = await workers(page);
         await openRow(page);
         await pin(page, [400, 50]);    // obstacle 1
         await set(page, 'gen-moves', 12);
@@ -111,6 +143,7 @@ test('Stop ends an Improve with the best level found shown, its pinned pieces in
         await tick(page, '--blockers', 6);
         await click(page, 'improve');
         await until(page, 'Number(document.getElementById("generator").dataset.steps) >= 2', 'Improve took no two steps', 60);
+        assert.ok(seen.running(/generator\.worker\.mjs$/), 'no search worker seen');
         await click(page, 'gen-stop');
         await idle(page);
         const text = await textShown(page);
@@ -118,8 +151,8 @@ test('Stop ends an Improve with the best level found shown, its pinned pieces in
         assert.ok(rects(text).includes(rects(start)[1]), 'pinned obstacle 1 is gone');
         assert.match(await page.eval('document.getElementById("gen-progress").textContent'),
             /Stopped: the best found is kept; it lacks (backward decoys: \d of 9 asked|blockers: \d of 6 asked)/);
-        // The search has ended: nothing changes the level any more.
-        await new Promise(r => setTimeout(r, 1500));
+        // The search has ended, its worker with it: nothing is left to change the level.
+        await seen.gone(/generator\.worker\.mjs$/);
         assert.equal(await textShown(page), text);
         assert.equal(await page.eval('document.getElementById("gen-stop").disabled'), true);
     }));

@@ -185,8 +185,13 @@ test('the manifest names the game, opens it standalone in its colours, with icon
 // Watches the page from before its first script: layout shifts, what the status said, the bar.
 const watch = `(() => {
     window.__shifts = [];
-    new PerformanceObserver(l => window.__shifts.push(...l.getEntries().map(e => ({ value: e.value,
-        moved: e.sources.map(s => s.node ? (s.node.id || s.node.nodeName) : '?') })))).observe({ type: 'layout-shift', buffered: true });
+    const seen = l => window.__shifts.push(...l.map(e => ({ value: e.value,
+        moved: e.sources.map(s => s.node ? (s.node.id || s.node.nodeName) : '?') })));
+    const shifts = new PerformanceObserver(l => seen(l.getEntries()));
+    shifts.observe({ type: 'layout-shift', buffered: true });
+    // Every shift up to the frame drawn now, whether or not the observer has been told yet.
+    window.__shiftsSoFar = () => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))
+        .then(() => (seen(shifts.takeRecords()), window.__shifts));
     window.__said = [];
     window.__bar = [];
     // From the first byte of the document: each new text of the status, each step of the bar.
@@ -219,8 +224,7 @@ for (const w of windows)
             await page.goto(server.url);
             await state(page, 'running', 60);
             await shows(page, picture('meniu.jpg'));
-            await sleep(500);
-            const shifts = await page.eval('window.__shifts');
+            const shifts = await page.eval('window.__shiftsSoFar()');
             assert.deepEqual(shifts, [], `the page moved: ${JSON.stringify(shifts)}`);
             assert.deepEqual(await page.eval('window.__said'), ['Loading the game…']);
             const bar = await page.eval('window.__bar');

@@ -256,6 +256,16 @@ export async function screenshots(page, want, label) {
     return `${label ? label + '; ' : ''}screenshots ${saved.join(', ')}`;
 }
 
+// Waits until a JavaScript expression in the page is true.
+export async function until(page, expression, what, seconds = 20) {
+    const deadline = Date.now() + seconds * 1000;
+    while (!(await page.eval(expression))) {
+        if (Date.now() > deadline)
+            throw new Error(`${what} after ${seconds} s`);
+        await sleep(20);
+    }
+}
+
 // Waits until the canvas shows want; the deadline only turns a hang into a failure.
 export async function shows(page, want, { seconds = 20, area } = {}) {
     const deadline = Date.now() + seconds * 1000;

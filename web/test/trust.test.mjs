@@ -11,7 +11,6 @@ import { test } from 'node:test';
 
 import { inBrowser, limit } from './game.mjs';
 import { answer, drag, navigated, openEditor, setText, textShown, until } from './editor.mjs';
-import { sleep } from './screens.mjs';
 
 const click = (page, id) => page.eval(`(document.getElementById(${JSON.stringify(id)}).click(), true)`);
 const status = page => page.eval('document.getElementById("status").textContent');
@@ -73,12 +72,22 @@ const starter = '2\n100 450 25 25\n500 450 25 25\n500 200 25 25\n700 200 25 25\n
 const noted = k => laidOut + `notes ${k}: ` + 'n'.repeat(70 * 1024) + '\n';
 // The characters the tab's storage holds, keys and values.
 const held = 'Object.keys(sessionStorage).reduce((n, k) => n + k.length + sessionStorage.getItem(k).length, 0)';
-// Each text a step of its own: the next one typed more than a second later.
+// The page's clock moved on by ms, in place of waiting: what the page reads from Date.now().
+const clockOn = (page, ms) => page.eval(`(() => {
+    if (window.clockAhead === undefined) {
+        const now = Date.now.bind(Date);
+        window.clockAhead = 0;
+        Date.now = () => now() + window.clockAhead;
+    }
+    window.clockAhead += ${ms};
+    return true;
+})()`);
+// Each text a step of its own: the next one typed more than a second later, by the page's clock.
 async function steps(page, texts) {
     for (const t of texts) {
         await setText(page, t);
         await answer(page);
-        await sleep(1100);
+        await clockOn(page, 1001);
     }
 }
 // The undo steps back from the text shown, the newest first.

@@ -1,0 +1,146 @@
+// The page's and the editor's modules that touch no page, under node alone: the level text
+// rewritten in place, the undo's states, the level as data, the levels of an address, and work
+// done in slices. The fields a rewrite takes are written out here for small texts, as the
+// checker's fields() gives them: where each number lies, [start, end).
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+
+import { added, moved, removed, unreadable } from '../editor/text.mjs';
+import { commit, history, redo, undo } from '../editor/history.mjs';
+import { clampField, clampRect, exitPiece, fromRead, obstacleLimit, starter, textOf, withObstacle, withRect } from '../editor/level.mjs';
+import { genArgs, levelHash, levelTexts } from '../page/address.mjs';
+import { finish, slices } from '../editor/slices.mjs';
+
+// "1\n+100 0450 25 25\n  500 450 25 25\n700 200 25 25\nnotes\n": a count, the box written with a
+// sign and a leading zero, one obstacle indented, the exit, a note.
+const signed = {
+    text: '1\n+100 0450 25 25\n  500 450 25 25\n700 200 25 25\nnotes\n',
+    level: { box: [100, 450, 25, 25], obstacles: [[500, 450, 25, 25]], exit: [700, 200, 25, 25] },
+    fields: {
+        count: 1, taken: 13, needed: 13, stop: null,
+        spans: [[0, 1], [2, 6], [7, 11], [12, 14], [15, 17], [20, 23], [24, 27], [28, 30], [31, 33], [34, 37], [38, 41], [42, 44], [45, 47]],
+    },
+};
+
+describe('a level text changed where its numbers stand', () => {
+    const { text, level, fields } = signed;
+    const cases = [
+        { name: 'the box moved across: its x alone written, its y as typed', change: t => moved(t, fields, level, 0, [125, 450, 25, 25]),
+          want: '1\n125 0450 25 25\n  500 450 25 25\n700 200 25 25\nnotes\n' },
+        { name: 'the box moved down: its +100 kept', change: t => moved(t, fields, level, 0, [100, 475, 25, 25]),
+          want: '1\n+100 475 25 25\n  500 450 25 25\n700 200 25 25\nnotes\n' },
+        { name: 'the box moved nowhere: the text as it was', change: t => moved(t, fields, level, 0, [100, 450, 25, 25]), want: text },
+        { name: 'the exit resized', change: t => moved(t, fields, level, exitPiece, [700, 200, 50, 25]),
+          want: '1\n+100 0450 25 25\n  500 450 25 25\n700 200 50 25\nnotes\n' },
+        { name: 'an obstacle added: its line above the exit, the count one more', change: t => added(t, fields, [375, 275, 25, 25]).text,
+          want: '2\n+100 0450 25 25\n  500 450 25 25\n375 275 25 25\n700 200 25 25\nnotes\n' },
+        { name: 'obstacle 1 removed: its indented line gone, the count one less', change: t => removed(t, fields, 1),
+          want: '0\n+100 0450 25 25\n700 200 25 25\nnotes\n' },
+    ];
+    for (const c of cases)
+        test(c.name, () => assert.equal(c.change(text), c.want));
+
+    test('an obstacle past the game\'s most is refused, with the count when it is over', () => {
+        const full = { ...fields, count: obstacleLimit }, over = { ...fields, count: 25 };
+        assert.match(added(text, full, [0, 0, 1, 1]).refused, new RegExp(`at most ${obstacleLimit} obstacles`));
+        assert.doesNotMatch(added(text, full, [0, 0, 1, 1]).refused, /the count is/);
+        assert.match(added(text, over, [0, 0, 1, 1]).refused, /\(the count is 25\)$/);
+    });
+
+    test('a text read only in part cannot be changed on the picture; one read whole can', () => {
+        assert.equal(unreadable(fields), null);
+        assert.deepEqual(unreadable({ ...fields, taken: 6, stop: [20, 21] }), { stop: [20, 21], taken: 6, needed: 13 });
+    });
+});
+
+describe('the undo\'s states', () => {
+    const s = text => ({ text });
+    const cases = [
+        { name: 'a state after another, undone and redone', run: h => [commit(h, s('b')), undo(h), redo(h)], now: 'b', results: [true, true, true] },
+        { name: 'the same text again is no new state', run: h => [commit(h, s('a'))], now: 'a', results: [false] },
+        { name: 'nothing to undo or redo at first', run: h => [undo(h), redo(h)], now: 'a', results: [false, false] },
+        { name: 'a new state after an undo drops what was undone', run: h => [commit(h, s('b')), undo(h), commit(h, s('c')), redo(h)],
+          now: 'c', results: [true, true, true, false] },
+    ];
+    for (const c of cases)
+        test(c.name, () => {
+            const h = history(s('a'));
+            assert.deepEqual(c.run(h), c.results);
+            assert.equal(h.now.text, c.now);
+        });
+});
+
+describe('the level as data', () => {
+    test('each number clamped to the file\'s range, rounded', () => {
+        assert.deepEqual(clampRect([-40000, 40000, -1, 70000.4]), [-32768, 32767, 0, 65535]);
+        assert.deepEqual([clampField('w', 24.6), clampField('x', 'no')], [25, 0]);
+    });
+    test('the starter level written one rectangle a line, and read back from a reading', () => {
+        const l = starter();
+        assert.equal(textOf(l), '2\n100 450 25 25\n500 450 25 25\n500 200 25 25\n700 200 25 25\n');
+        const read = { n: 2, patrat: l.box, obstacol: [...l.obstacles, [9, 9, 9, 9]], iesire: l.exit };
+        assert.deepEqual(fromRead(read), l);
+    });
+    test('a change makes a new level and leaves the old one as it was', () => {
+        const l = starter(), before = JSON.stringify(l);
+        assert.deepEqual(withRect(l, 1, [1, 2, 3, 4]).obstacles[0], [1, 2, 3, 4]);
+        assert.equal(withObstacle(l, [0, 0, 5, 5]).piece, 3);
+        assert.equal(JSON.stringify(l), before);
+    });
+    test(`a ${obstacleLimit + 1}st obstacle is refused`, () => {
+        const l = { ...starter(), obstacles: Array.from({ length: obstacleLimit }, () => [0, 0, 1, 1]) };
+        assert.match(withObstacle(l, [0, 0, 1, 1]).refused, new RegExp(`at most ${obstacleLimit} obstacles`));
+    });
+});
+
+describe('levels in an address', () => {
+    const cases = [
+        { name: 'two levels, in order', hash: '#level=0,1,2,3,4,5,6,7,8&level=1,2', texts: ['0 1 2 3 4 5 6 7 8\n', '1 2\n'] },
+        { name: 'words a link encodes, given back as typed', hash: levelHash([['a&b', 'é', '%']]), texts: ['a&b é %\n'] },
+        { name: 'a broken escape kept as it came', hash: '#level=1,%E0%A4%A', texts: ['1 %E0%A4%A\n'] },
+        { name: 'other parts passed over', hash: '#gen=5,1&level=3&x=1', texts: ['3\n'] },
+        { name: 'no level', hash: '#foo=bar', texts: [] },
+    ];
+    for (const c of cases)
+        test(c.name, () => assert.deepEqual(levelTexts(c.hash), c.texts));
+
+    const gens = [
+        { name: 'levelgen\'s arguments', hash: '#gen=8,5,--tempting,1&level=1', args: ['8', '5', '--tempting', '1'] },
+        { name: 'none given', hash: '#gen=', args: [] },
+        { name: 'no #gen= part', hash: '#level=1', args: null },
+        { name: 'a broken escape kept as it came', hash: '#gen=5,%E0%A4%A', args: ['5', '%E0%A4%A'] },
+    ];
+    for (const g of gens)
+        test(`#gen=: ${g.name}`, () => assert.deepEqual(genArgs(g.hash), g.args));
+});
+
+describe('work in slices', () => {
+    function* counting(log, n) {
+        for (let k = 1; k <= n; k++) {
+            log.push(k);
+            yield;
+        }
+        return 'done';
+    }
+    test('finish runs a run whole and gives what it returns', () => {
+        const log = [];
+        assert.equal(finish(counting(log, 3)), 'done');
+        assert.deepEqual(log, [1, 2, 3]);
+    });
+    test('later runs on after the caller, now runs whole at once, and a new run stops the one before', async () => {
+        const s = slices(), first = [], second = [];
+        s.later(() => counting(first, 1e6));
+        assert.deepEqual(first, [], 'later began at once');
+        assert.equal(s.pending(), true);
+        await new Promise(resolve => setTimeout(resolve, 0));
+        assert.ok(first.length > 0, 'the run did not go on after the caller');
+        s.now(() => counting(second, 3));
+        const stoppedAt = first.length;
+        assert.ok(stoppedAt < 1e6, 'the first run was done whole');
+        assert.deepEqual(second, [1, 2, 3]);
+        assert.equal(s.pending(), false);
+        // The stopped run never goes on.
+        await new Promise(resolve => setTimeout(resolve, 0));
+        assert.equal(first.length, stoppedAt);
+    });
+});
