@@ -6,9 +6,9 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before } from 'node:test';
+import { after, before, test } from 'node:test';
 
-import { Browser, finger, middle, touchDown, touchUp } from './browser.mjs';
+import { Browser, finger, middle, phone, touchDown, touchUp } from './browser.mjs';
 import { Firefox } from './firefox.mjs';
 import { serve } from '../serve.mjs';
 import { boxSeen, fail, fingerprint, frame, picture, readLevel, rect, root, screenshots, showing, shows, site, sleep, solid, str, until, work }
@@ -32,7 +32,7 @@ export function address(hash = '') {
 }
 
 // Runs body(page) in a fresh browser on a fresh page; `t` is node's test context. With
-// firefox, in Firefox, a touch screen its pointer when coarse.
+// firefox, in Firefox; with coarse, a touch screen its pointer (in Chromium, a phone's).
 export async function inBrowser(t, body, { firefox = false, coarse = false } = {}) {
     const name = t.name.replace(/[^\w.-]+/g, '_');
     fs.mkdirSync(path.join(work, 'logs'), { recursive: true });
@@ -41,6 +41,8 @@ export async function inBrowser(t, body, { firefox = false, coarse = false } = {
     try {
         const page = await browser.page();
         page.testName = name;
+        if (coarse && !firefox)
+            await phone(page);
         try {
             await body(page);
             if (page.errors.length)
@@ -54,6 +56,13 @@ export async function inBrowser(t, body, { firefox = false, coarse = false } = {
     } finally {
         await browser.close();
     }
+}
+
+// One test in each engine: Chromium, then Firefox, the same body through the one face their
+// pages share (browser.mjs); for what touches no Chromium-only command. opts as inBrowser's.
+export function onBoth(name, body, opts = {}) {
+    test(name, limit, t => inBrowser(t, body, opts));
+    test(`Firefox: ${name}`, limit, t => inBrowser(t, body, { ...opts, firefox: true }));
 }
 
 // Runs action, which makes the page load again, and waits until the new page has loaded: the

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { choose, inBrowser, limit, move, open, openPlay, playHeld, shippedLevels, state, win } from './game.mjs';
+import { byKeys, byTouch, choose, inBrowser, limit, move, onBoth, open, openPlay, playHeld, shippedLevels, state, win } from './game.mjs';
 import { frame, keeps, levelText, picture, rect, shows } from './screens.mjs';
 
 test('the nine shipped levels won in order in one game, along the ways levelcheck finds, then level 1 again', limit, t =>
@@ -21,20 +21,26 @@ test('the nine shipped levels won in order in one game, along the ways levelchec
 // One obstacle to the right, the exit below it: Right, then Down.
 const mine = { box: rect(150, 200), obstacles: [rect(500, 200)], exit: rect(500, 450, 40, 20) };
 
-test('a level in the address is played and won, and the page links to it', limit, t =>
-    inBrowser(t, async page => {
+// By keys, and by touch: the on-screen keys and a swipe on the game.
+const hands = [
+    { name: 'by keys', hand: byKeys, coarse: false },
+    { name: 'by touch', hand: byTouch, coarse: true },
+];
+for (const h of hands)
+    onBoth(`a level in the address is played and won ${h.name}, and the page links to it`, async page => {
+        const hand = h.hand(page);
         const words = levelText(mine).trim().split(/\s+/);
         await open(page, '#level=' + words.join(','));
         const rest = frame(mine, rect(500, 200));
-        await openPlay(page);
+        await openPlay(page, hand);
         await shows(page, frame(mine));
         await keeps(page, frame(mine));
-        await move(page, 'ArrowRight', frame(mine), rest);
-        await move(page, 'ArrowDown', rest);
+        await move(page, 'ArrowRight', frame(mine), rest, 30, hand);
+        await move(page, 'ArrowDown', rest, null, 30, hand);
         await shows(page, picture('you-win.jpg'));
         const href = await page.eval('document.querySelector("#report .link a").href');
         assert.equal(new URL(href).hash, '#level=' + words.join(','));
-    }));
+    }, { coarse: h.coarse });
 
 test('level files chosen on the page are levels 1, 2, ..., read byte for byte as the game reads files', limit, t =>
     inBrowser(t, async page => {

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { darkenedMenu, inBrowser, limit, open, openPlay, reloading, state } from './game.mjs';
+import { darkenedMenu, inBrowser, limit, onBoth, open, openPlay, reloading, state } from './game.mjs';
 import { frame, keeps, picture, readLevel, root, shows } from './screens.mjs';
 
 const shipped = k => readLevel(path.join(root, 'data', `nivel${k}.in`));
@@ -29,16 +29,15 @@ test('the menu shows its picture and keeps it, with the keyboard on the game and
         assert.equal(await page.eval('document.activeElement.id'), 'canvas');
     }));
 
-test("'p' held darkens the menu until it is released; then the level is played", limit, t =>
-    inBrowser(t, async page => {
-        await open(page);
-        await page.press('p');
-        await shows(page, darkenedMenu());
-        await keeps(page, darkenedMenu());
-        await page.release('p');
-        await shows(page, frame(shipped(1)));
-        await keeps(page, frame(shipped(1)));
-    }));
+onBoth("'p' held darkens the menu until it is released; then the level is played", async page => {
+    await open(page);
+    await page.press('p');
+    await shows(page, darkenedMenu());
+    await keeps(page, darkenedMenu());
+    await page.release('p');
+    await shows(page, frame(shipped(1)));
+    await keeps(page, frame(shipped(1)));
+});
 
 test('the help page ignores other keys, and Backspace leads to the menu of the next level', limit, t =>
     inBrowser(t, async page => {
@@ -59,9 +58,10 @@ test('the help page ignores other keys, and Backspace leads to the menu of the n
         await shows(page, frame(shipped(2)));
     }));
 
-// Every way out: the page says the game has ended and offers a new game, from level 1.
+// Every way out: the page says the game has ended and offers a new game, from level 1; the
+// first in Firefox too, its new game by a click.
 const ways = [
-    { name: 'Escape on the menu', to: async () => {}, key: 'Escape' },
+    { name: 'Escape on the menu', to: async () => {}, key: 'Escape', firefox: true, again: 'click' },
     { name: "'e' on the menu", to: async () => {}, key: 'e' },
     { name: 'Escape on the help page', to: async page => { await page.tap('h'); await shows(page, picture('help.jpg')); }, key: 'Escape' },
     { name: 'Escape while playing', to: async page => { await openPlay(page); await shows(page, frame(shipped(1))); }, key: 'Escape' },
@@ -71,32 +71,40 @@ const ways = [
     { name: 'the Quit button on the help page', to: async page => { await page.tap('h'); await shows(page, picture('help.jpg')); },
       click: '#quit' },
 ];
+const endedAfter = way => async page => {
+    await open(page);
+    await way.to(page);
+    if (way.key) {
+        await page.tap(way.key);
+    } else {
+        const r = await page.eval(`document.querySelector('${way.click}').getBoundingClientRect().toJSON()`);
+        await page.click(r.x + r.width / 2, r.y + r.height / 2);
+    }
+    await state(page, 'ended');
+    const ended = await page.eval(`(() => {
+        const e = document.getElementById('ended'), r = e.getBoundingClientRect();
+        return { text: e.innerText, visible: !e.hidden && r.width >= 800 && r.height >= 600,
+                 focus: document.activeElement.id };
+    })()`);
+    assert.match(ended.text, /the game has ended/i);
+    assert.ok(ended.visible, 'the ended notice does not cover the game');
+    assert.equal(ended.focus, 'again');
+    // Keys after the end change nothing.
+    await page.tap('p');
+    assert.equal(await page.eval('document.body.dataset.state'), 'ended');
+    // A new game by the key Enter on the button the notice focuses, or by a click on it.
+    const again = async () => {
+        const r = await page.eval(`document.getElementById('again').getBoundingClientRect().toJSON()`);
+        await page.click(r.x + r.width / 2, r.y + r.height / 2);
+    };
+    await reloading(page, way.again === 'click' ? again : () => page.tap('Enter'));
+    await state(page, 'running');
+    await shows(page, picture('meniu.jpg'));
+    await openPlay(page);
+    await shows(page, frame(shipped(1)));
+};
 for (const way of ways)
-    test(`the ended state after ${way.name}, and a new game`, limit, t =>
-        inBrowser(t, async page => {
-            await open(page);
-            await way.to(page);
-            if (way.key) {
-                await page.tap(way.key);
-            } else {
-                const r = await page.eval(`document.querySelector('${way.click}').getBoundingClientRect().toJSON()`);
-                await page.click(r.x + r.width / 2, r.y + r.height / 2);
-            }
-            await state(page, 'ended');
-            const ended = await page.eval(`(() => {
-                const e = document.getElementById('ended'), r = e.getBoundingClientRect();
-                return { text: e.innerText, visible: !e.hidden && r.width >= 800 && r.height >= 600,
-                         focus: document.activeElement.id };
-            })()`);
-            assert.match(ended.text, /the game has ended/i);
-            assert.ok(ended.visible, 'the ended notice does not cover the game');
-            assert.equal(ended.focus, 'again');
-            // Keys after the end change nothing.
-            await page.tap('p');
-            assert.equal(await page.eval('document.body.dataset.state'), 'ended');
-            await reloading(page, () => page.tap('Enter'));
-            await state(page, 'running');
-            await shows(page, picture('meniu.jpg'));
-            await openPlay(page);
-            await shows(page, frame(shipped(1)));
-        }));
+    if (way.firefox)
+        onBoth(`the ended state after ${way.name}, and a new game`, endedAfter(way));
+    else
+        test(`the ended state after ${way.name}, and a new game`, limit, t => inBrowser(t, endedAfter(way)));

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { phone, touchDown, touchUp } from './browser.mjs';
-import { inBrowser, limit, move, open, openPlay, reloading, shippedLevels, state, win } from './game.mjs';
+import { inBrowser, limit, move, onBoth, open, openPlay, reloading, shippedLevels, state, win } from './game.mjs';
 import { until } from './editor.mjs';
 import { frame, keeps, levelText, picture, rect, shows } from './screens.mjs';
 
@@ -47,37 +47,43 @@ const from = [
         await win(page, levels[2].name, levels[2].level, levels[2].way);
     } },
 ];
+// The key R in Firefox too.
 const hows = [
     { name: 'the Restart button', how: page => clickOn(page, '#restart') },
-    { name: 'the key R', how: page => page.tap('r') },
+    { name: 'the key R', how: page => page.tap('r'), firefox: true },
     { name: 'the level choice', how: page => pick(page, 2) },
 ];
-for (const h of hows)
-    test(`${h.name} puts the player in level 2's play screen, from every screen, without a reload`, limit, t =>
-        inBrowser(t, async page => {
-            await open(page);
-            await page.tap('Backspace');  // nothing on the menu
-            await page.tap('h');
-            await shows(page, picture('help.jpg'));
-            await page.tap('Backspace');
-            await shows(page, picture('meniu.jpg'));
-            await page.eval(`window.loadedOnce = true`);
-            for (const f of from) {
-                await f.to(page);
-                await h.how(page);
-                await shows(page, frame(levels[2].level));
-                assert.equal(await where(page), 'Level 2 of 9', `after ${f.name}`);
-                assert.equal(await screen(page), 'play', `after ${f.name}`);
-                assert.equal(await page.eval('window.loadedOnce'), true, `the page was loaded again from ${f.name}`);
-                // Back to level 2's menu for the next: its Backspace on the lost page replays it.
-                await move(page, 'ArrowDown', frame(levels[2].level), picture('you-lost.jpg'));
-                await page.tap('Backspace');
-                await shows(page, picture('meniu.jpg'));
-            }
-            await pick(page, 5);
-            await shows(page, frame(levels[5].level));
-            assert.equal(await where(page), 'Level 5 of 9');
-        }));
+const restarts = h => async page => {
+    await open(page);
+    await page.tap('Backspace');  // nothing on the menu
+    await page.tap('h');
+    await shows(page, picture('help.jpg'));
+    await page.tap('Backspace');
+    await shows(page, picture('meniu.jpg'));
+    await page.eval(`window.loadedOnce = true`);
+    for (const f of from) {
+        await f.to(page);
+        await h.how(page);
+        await shows(page, frame(levels[2].level));
+        assert.equal(await where(page), 'Level 2 of 9', `after ${f.name}`);
+        assert.equal(await screen(page), 'play', `after ${f.name}`);
+        assert.equal(await page.eval('window.loadedOnce'), true, `the page was loaded again from ${f.name}`);
+        // Back to level 2's menu for the next: its Backspace on the lost page replays it.
+        await move(page, 'ArrowDown', frame(levels[2].level), picture('you-lost.jpg'));
+        await page.tap('Backspace');
+        await shows(page, picture('meniu.jpg'));
+    }
+    await pick(page, 5);
+    await shows(page, frame(levels[5].level));
+    assert.equal(await where(page), 'Level 5 of 9');
+};
+for (const h of hows) {
+    const name = `${h.name} puts the player in level 2's play screen, from every screen, without a reload`;
+    if (h.firefox)
+        onBoth(name, restarts(h));
+    else
+        test(name, limit, t => inBrowser(t, restarts(h)));
+}
 
 test('a win is kept the moment the won page shows: a reload there goes on to the next level; the choice marks it', limit, t =>
     inBrowser(t, async page => {

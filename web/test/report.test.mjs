@@ -9,7 +9,7 @@ import path from 'node:path';
 import { test } from 'node:test';
 
 import { phone } from './browser.mjs';
-import { address, choose, inBrowser, limit, levelcheck, open, openPlay, playHeld, state } from './game.mjs';
+import { address, choose, inBrowser, limit, levelcheck, onBoth, open, openPlay, playHeld, state } from './game.mjs';
 import { frame, levelText, picture, readLevel, rect, shows } from './screens.mjs';
 
 // What levelcheck prints on standard error for `bytes` in a file called `name`.
@@ -58,57 +58,63 @@ const cases = [
     { name: 'a level followed by 100,000 numbers', file: levelText(mine) + '7 '.repeat(100000) + '\n', link: true },
 ];
 // A level read only in part is held: the game not started, the report and the choice shown.
-for (const c of cases)
-    test(`the page reports ${c.name} in levelcheck's words, ${c.link ? 'and plays it' : 'holds it until chosen, then plays it'} as the game reads it`, limit, t =>
-        inBrowser(t, async page => {
-            let bytes, name;
-            if (c.hash !== undefined) {
-                await page.goto(address(c.hash));
-                await state(page, c.link ? 'running' : 'held');
-                bytes = Buffer.from(decodeURIComponent(c.hash.slice('#level='.length)).replace(/,/g, ' ') + '\n');
-                name = 'level 1 of the link';
-            } else {
-                await choose(page, [c.file], 'picker', { menu: false });
-                await state(page, c.link ? 'running' : 'held');
-                bytes = Buffer.from(c.file);
-                name = 'mine-1.in';
-            }
-            const desktop = desktopSays(name, bytes);
-            const s = await shown(page);
-            assert.equal(s.levels.length, 1);
-            assert.equal(s.levels[0].name, name);
-            assert.ok(desktop.lines.length > 0, 'levelcheck says nothing of it');
-            // levelcheck's words, of a link where the level came in one.
-            assert.deepEqual(s.levels[0].said, desktop.lines.map(l => (c.hash !== undefined ? l.replaceAll('this file', 'this link') : l)));
-            assert.equal(s.playing, c.hash !== undefined ? "Playing the link's level as level 1; then shipped levels 2 to 9."
-                : 'Playing your level as level 1; then shipped levels 2 to 9.');
-            assert.ok(s.fits, 'the report makes the page scroll');
-            if (!c.link) {
-                assert.equal(s.held, `${name}: the game would read only part of it (see below). Not started.`);
-                assert.equal(s.editor, c.hash !== undefined ? 'editor.html' + c.hash : 'editor.html');
-                assert.equal(await page.eval(`typeof Module.asm === 'undefined' || !document.body.dataset.screen`), true, 'the game started');
-                await playHeld(page);
-            } else {
-                assert.equal(s.held, null, 'a level read whole is held');
-            }
-            await state(page, 'running');
-            await shows(page, picture('meniu.jpg'));
-            assert.equal(await page.eval('window.ran'), undefined, 'the level ran as a script');
-            if (c.link) {
-                // Just the numbers the game reads, up to the exit, the obstacles beyond 20 left out.
-                const l = desktop.level;
-                const want = [l.obstacles.length, ...[l.box, ...l.obstacles, l.exit].flatMap(r => [r.x, r.y, r.w, r.h])].join(',');
-                assert.equal(new URL(s.levels[0].link).hash, '#level=' + want);
-                await openPlay(page);
-                await shows(page, frame(l));
-            } else {
-                assert.equal(s.levels[0].link, null, 'a level read in part has a link');
-                if (c.plays) {
-                    await openPlay(page);
-                    await shows(page, picture(c.plays));
-                }
-            }
-        }));
+// A level in the address, in Firefox too.
+const reports = c => async page => {
+    let bytes, name;
+    if (c.hash !== undefined) {
+        await page.goto(address(c.hash));
+        await state(page, c.link ? 'running' : 'held');
+        bytes = Buffer.from(decodeURIComponent(c.hash.slice('#level='.length)).replace(/,/g, ' ') + '\n');
+        name = 'level 1 of the link';
+    } else {
+        await choose(page, [c.file], 'picker', { menu: false });
+        await state(page, c.link ? 'running' : 'held');
+        bytes = Buffer.from(c.file);
+        name = 'mine-1.in';
+    }
+    const desktop = desktopSays(name, bytes);
+    const s = await shown(page);
+    assert.equal(s.levels.length, 1);
+    assert.equal(s.levels[0].name, name);
+    assert.ok(desktop.lines.length > 0, 'levelcheck says nothing of it');
+    // levelcheck's words, of a link where the level came in one.
+    assert.deepEqual(s.levels[0].said, desktop.lines.map(l => (c.hash !== undefined ? l.replaceAll('this file', 'this link') : l)));
+    assert.equal(s.playing, c.hash !== undefined ? "Playing the link's level as level 1; then shipped levels 2 to 9."
+        : 'Playing your level as level 1; then shipped levels 2 to 9.');
+    assert.ok(s.fits, 'the report makes the page scroll');
+    if (!c.link) {
+        assert.equal(s.held, `${name}: the game would read only part of it (see below). Not started.`);
+        assert.equal(s.editor, c.hash !== undefined ? 'editor.html' + c.hash : 'editor.html');
+        assert.equal(await page.eval(`typeof Module.asm === 'undefined' || !document.body.dataset.screen`), true, 'the game started');
+        await playHeld(page);
+    } else {
+        assert.equal(s.held, null, 'a level read whole is held');
+    }
+    await state(page, 'running');
+    await shows(page, picture('meniu.jpg'));
+    assert.equal(await page.eval('window.ran'), undefined, 'the level ran as a script');
+    if (c.link) {
+        // Just the numbers the game reads, up to the exit, the obstacles beyond 20 left out.
+        const l = desktop.level;
+        const want = [l.obstacles.length, ...[l.box, ...l.obstacles, l.exit].flatMap(r => [r.x, r.y, r.w, r.h])].join(',');
+        assert.equal(new URL(s.levels[0].link).hash, '#level=' + want);
+        await openPlay(page);
+        await shows(page, frame(l));
+    } else {
+        assert.equal(s.levels[0].link, null, 'a level read in part has a link');
+        if (c.plays) {
+            await openPlay(page);
+            await shows(page, picture(c.plays));
+        }
+    }
+};
+for (const c of cases) {
+    const name = `the page reports ${c.name} in levelcheck's words, ${c.link ? 'and plays it' : 'holds it until chosen, then plays it'} as the game reads it`;
+    if (c.hash !== undefined)
+        onBoth(name, reports(c));
+    else
+        test(name, limit, t => inBrowser(t, reports(c)));
+}
 
 test('of twelve levels in the address the game plays nine; the page names the three left out and links all nine', limit, t =>
     inBrowser(t, async page => {

@@ -9,7 +9,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { inBrowser, limit } from './game.mjs';
+import { inBrowser, limit, onBoth } from './game.mjs';
 import { answer, drag, navigated, openEditor, setText, textShown, until } from './editor.mjs';
 
 const click = (page, id) => page.eval(`(document.getElementById(${JSON.stringify(id)}).click(), true)`);
@@ -240,10 +240,8 @@ const both = [
     }],
 ];
 
-for (const [name, body] of both) {
-    test(name, limit, t => inBrowser(t, body));
-    test(`Firefox: ${name}`, limit, t => inBrowser(t, body, { firefox: true }));
-}
+for (const [name, body] of both)
+    onBoth(name, body);
 
 test('a tab whose storage is full keeps the newest steps, says how many it leaves out, and a reload gives those back', limit, t =>
     inBrowser(t, async page => {
