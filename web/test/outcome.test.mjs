@@ -244,24 +244,44 @@ test('Backspace says on each screen the menu it goes to, of the same level or th
     }));
 
 // The on-screen keys by touch: each labelled with what it does where it is; Escape asks.
-const keyWords = page => page.eval(`Object.fromEntries([...document.querySelectorAll('.pad button')].map(b => [b.dataset.key, b.getAttribute('aria-label')]))`);
-test('on a phone the keys say what they do on each screen, and the on-screen Escape asks before it ends the game', limit, t =>
+// The on-screen game keys as the page labels them on the screen shown: { key, label, idle }.
+const keyWords = page => page.eval(`[...document.querySelectorAll('.pad button:not(#escape)')].map(b =>
+    ({ key: b.dataset.key, label: b.getAttribute('aria-label'), idle: b.classList.contains('idle') }))`);
+const press = async (page, key) => {
+    await touchDown(page, `.pad button[data-key="${key}"]`);
+    await touchUp(page);
+};
+// Each key shown as doing nothing on this screen is pressed, and the screen stays as it is; each
+// key's label names it, then what it does there, or that it does nothing, the same words for
+// every idle key. Returns the keys that act there.
+async function labelledByWhatTheyDo(page, now) {
+    const keys = await keyWords(page);
+    const idle = keys.filter(k => k.idle), acting = keys.filter(k => !k.idle);
+    assert.ok(idle.length > 0 && acting.length > 0, JSON.stringify(keys));
+    for (const k of keys)
+        assert.ok(k.label.startsWith(k.key), `${k.key} is labelled "${k.label}"`);
+    const nothing = new Set(idle.map(k => k.label.slice(k.key.length)));
+    assert.equal(nothing.size, 1, `the idle keys say different things: ${JSON.stringify(idle)}`);
+    for (const k of acting)
+        assert.ok(!nothing.has(k.label.slice(k.key.length)), `${k.key} acts but says it does nothing`);
+    for (const k of idle) {
+        await press(page, k.key);
+        await keeps(page, now, { times: 3 });
+    }
+    return acting.map(k => k.key);
+}
+test('on a phone the keys say whether they act on each screen, and the on-screen Escape asks before it ends the game', limit, t =>
     inBrowser(t, async page => {
         await phone(page);
         await open(page);
-        const menu = await keyWords(page);
-        assert.equal(menu.E, 'E: quit');
-        assert.equal(menu.Backspace, 'Backspace, does nothing here');
-        assert.equal(menu.Escape, 'Esc: end the game');
-        assert.equal(menu.Up, 'Up, does nothing here');
-        await touchDown(page, '.pad button[data-key="P"]');
-        await touchUp(page);
+        // On the menu P, H and E act (P plays, as here; H and E leave it too); no arrow does.
+        const onMenu = await labelledByWhatTheyDo(page, picture('meniu.jpg'));
+        assert.ok(onMenu.includes('P') && !onMenu.some(k => ['Up', 'Down', 'Left', 'Right'].includes(k)), onMenu.join(' '));
+        await press(page, 'P');
         await shows(page, frame(levels[1].level));
-        const play = await keyWords(page);
-        assert.equal(play.Backspace, 'Backspace: menu, next level');
-        assert.equal(play.E, 'E, does nothing here');
-        assert.equal(play.Left, 'Left: steer');
-        assert.ok(!Object.values(play).some(w => /quit/.test(w)), `a key says quit in play: ${JSON.stringify(play)}`);
+        // In play the arrows act, and E, which quits on the menu, does not.
+        const inPlay = await labelledByWhatTheyDo(page, frame(levels[1].level));
+        assert.ok(inPlay.includes('Left') && !inPlay.includes('E'), inPlay.join(' '));
         // Escape stands apart from Backspace, pressed after every level.
         const gap = await page.eval(`(() => {
             const a = document.querySelector('.pad button[data-key="Escape"]').getBoundingClientRect();
