@@ -11,7 +11,7 @@ import path from 'node:path';
 import { test } from 'node:test';
 
 import { address, inBrowser, levelcheck, levelgen, limit, open, openPlay, reloading, state } from './game.mjs';
-import { frame, picture, readLevel, root, shows } from './screens.mjs';
+import { frame, picture, readLevel, root, shows, until } from './screens.mjs';
 
 // levelgen's level for these arguments, on the desktop: its text, the level as the game reads it,
 // and what levelcheck says of it, its fairness lines among them.
@@ -64,10 +64,7 @@ test('a #gen= link plays the level levelgen prints for its arguments, the same o
 // opens, with its buttons.
 async function openChoice(page) {
     await page.eval('document.getElementById("new-open").click()');
-    for (const until = Date.now() + 10000; Date.now() < until; await new Promise(r => setTimeout(r, 20)))
-        if (await page.eval('document.getElementById("new").open && document.getElementById("day-level") !== null'))
-            return;
-    assert.fail('the choice did not open');
+    await until(page, 'document.getElementById("new").open && document.getElementById("day-level") !== null', 'the choice did not open');
 }
 
 test('"New level" plays a fair level of the kind chosen, the one levelgen finds for the arguments in its link', limit, t =>

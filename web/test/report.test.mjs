@@ -10,7 +10,7 @@ import { test } from 'node:test';
 
 import { phone } from './browser.mjs';
 import { address, choose, inBrowser, limit, levelcheck, onBoth, open, openPlay, playHeld, state } from './game.mjs';
-import { frame, levelText, picture, readLevel, rect, shows } from './screens.mjs';
+import { frame, levelText, picture, readLevel, rect, shows, until } from './screens.mjs';
 
 // What levelcheck prints on standard error for `bytes` in a file called `name`.
 function desktopSays(name, bytes) {
@@ -180,12 +180,8 @@ test('a level file over 1 MiB is refused with the reason, and the levels played 
         } finally {
             fs.rmSync(dir, { recursive: true, force: true });
         }
-        let said = '';
-        for (let i = 0; i < 100 && !said; i++) {
-            await new Promise(r => setTimeout(r, 50));
-            said = await page.eval(`document.getElementById('status').textContent`);
-        }
-        assert.equal(said, 'big.in is 1,048,577 bytes, more than the 1,048,576 (1 MiB) a level file may hold: no file was taken.');
+        await until(page, `document.getElementById('status').textContent !== ''`, 'nothing said of the file');
+        assert.equal(await page.eval(`document.getElementById('status').textContent`), 'big.in is 1,048,577 bytes, more than the 1,048,576 (1 MiB) a level file may hold: no file was taken.');
         assert.equal(await page.eval(`sessionStorage.getItem('slidebox-levels')`), null);
         assert.equal(await page.eval(`document.body.dataset.state`), 'running');
     }));
