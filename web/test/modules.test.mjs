@@ -1,6 +1,6 @@
 // The page's and the editor's modules that touch no page, under node alone: the level text
-// rewritten in place, the undo's states, the level as data, the levels of an address, and work
-// done in slices. The fields a rewrite takes are written out here for small texts, as the
+// rewritten in place, the undo's states, the level as data, the levels of an address and a
+// set's link, and work done in slices. The fields a rewrite takes are written out here for small texts, as the
 // checker's fields() gives them: where each number lies, [start, end).
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
@@ -10,6 +10,7 @@ import { commit, history, redo, undo } from '../editor/history.mjs';
 import { clampField, clampRect, exitPiece, fromRead, obstacleLimit, starter, textOf, withObstacle, withRect } from '../editor/level.mjs';
 import { genArgs, levelHash, levelTexts } from '../page/address.mjs';
 import { finish, slices } from '../editor/slices.mjs';
+import { hashOf, playLink } from '../editor/share.mjs';
 
 // "1\n+100 0450 25 25\n  500 450 25 25\n700 200 25 25\nnotes\n": a count, the box written with a
 // sign and a leading zero, one obstacle indented, the exit, a note.
@@ -112,6 +113,20 @@ describe('levels in an address', () => {
     ];
     for (const g of gens)
         test(`#gen=: ${g.name}`, () => assert.deepEqual(genArgs(g.hash), g.args));
+});
+
+describe('a set\'s link', () => {
+    // Words of every length, one of 150 KiB, between tabs, returns and runs of spaces, some with
+    // letters a link encodes: a long text's hash is made a stretch at a time.
+    const gaps = ['\t', '  ', '\r\n', ' ', '\n\n'];
+    const words = [...Array.from({ length: 6000 }, (_, k) => `n${k}${k % 7 ? '' : 'é&'}${'x'.repeat(k % 97)}`), 'w'.repeat(150 * 1024), 'end'];
+    const long = '  ' + words.map((w, k) => w + gaps[k % 5]).join('');
+    test('a long text\'s hash holds each of its words whole, in order, as a short one\'s does', () => {
+        assert.ok(hashOf([long, '1 2\n']) === levelHash([words, ['1', '2']]), 'the hash is not that of the words');
+    });
+    test('the game\'s page beside the editor\'s plays the set', () => {
+        assert.equal(playLink(['1 2\n', '3\n'], 'http://127.0.0.1:8/site/editor.html#level=9'), 'http://127.0.0.1:8/site/index.html#level=1,2&level=3');
+    });
 });
 
 describe('work in slices', () => {
