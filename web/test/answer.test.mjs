@@ -284,12 +284,9 @@ test('while a piece is held, the answer waits for the random player\'s share; le
         const note = '  random arrows: their share comes when the piece is let go';
         const want = desktop(level1);
         assert.match(want.out, /random arrows .* win /, 'level 1 has a random player\'s share');
-        const held = await page.eval(`new Promise(done => { const t0 = Date.now(); const look = () => {
-            const out = document.getElementById('out').textContent;
-            if (out.includes('let go') && document.getElementById('text').value === ${JSON.stringify(level1)} || Date.now() - t0 > 20000)
-                done({ out, state: document.getElementById('answer').dataset.state });
-            else setTimeout(look, 10);
-        }; look(); })`);
+        await until(page, `document.getElementById('out').textContent.includes('let go') && document.getElementById('text').value === ${JSON.stringify(level1)}`,
+            'no answer for the piece held');
+        const held = await page.eval(`({ out: document.getElementById('out').textContent, state: document.getElementById('answer').dataset.state })`);
         assert.equal(held.state, 'pending', 'a held piece\'s answer is dimmed');
         assert.equal(held.out, want.out.split('\n').filter(l => !/random arrows/.test(l)).concat(note).join('\n'));
         await mouse('mouseReleased', mid, 0);
