@@ -185,8 +185,9 @@ test('the manifest names the game, opens it standalone in its colours, with icon
 // Watches the page from before its first script: layout shifts, what the status said, the bar.
 const watch = `(() => {
     window.__shifts = [];
-    const seen = l => window.__shifts.push(...l.map(e => ({ value: e.value,
-        moved: e.sources.map(s => s.node ? (s.node.id || s.node.nodeName) : '?') })));
+    const box = r => [r.x, r.y, r.width, r.height].map(Math.round).join(' ');
+    const seen = l => window.__shifts.push(...l.map(e => ({ value: e.value, at: Math.round(e.startTime),
+        moved: e.sources.map(s => (s.node ? (s.node.id || s.node.nodeName) : '?') + ' from ' + box(s.previousRect) + ' to ' + box(s.currentRect)) })));
     const shifts = new PerformanceObserver(l => seen(l.getEntries()));
     shifts.observe({ type: 'layout-shift', buffered: true });
     // Every shift up to the frame drawn now, whether or not the observer has been told yet.
