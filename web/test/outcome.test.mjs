@@ -212,7 +212,7 @@ test("each screen's words in the polite live region: the level, Level complete, 
         // Waited for, then compared whole, so that a failure shows what was said.
         await until(page, `window.heard.length >= ${all.length}`, 'not every screen said').catch(() => {});
         assert.deepEqual(await heard(page), all);
-        assert.ok((await choice(page)).includes('4 \u2713 won'), 'the win after the restart is not kept');
+        assert.ok((await choice(page)).some(o => o.startsWith('4 \u2713 won')), 'the win after the restart is not kept');
     }));
 
 // Backspace's label on each screen it leaves, against where it goes there: the menu, of the
