@@ -337,12 +337,15 @@ void give_way()
 }
 
 // The menu's SDL_Delay waits too (Emscripten's own, under ASYNCIFY), and the page gets the
-// frame first there as well: the menu is in sight from its first pass.
+// frame first there as well: the menu is in sight from its first pass. With a key already
+// waiting (one that woke the menu at rest) it does not wait, so that the key's frame comes
+// within the display's refresh.
 extern "C" void __real_SDL_Delay(Uint32 ms);
 extern "C" void __wrap_SDL_Delay(Uint32 ms)
 {
     show_latest();
-    __real_SDL_Delay(ms);
+    if (!events_queued())
+        __real_SDL_Delay(ms);
 }
 
 // The restart cycle starts SDL on every pass and never quits it, as SDL 1.2 allows: there a

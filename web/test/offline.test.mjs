@@ -219,6 +219,11 @@ for (const w of windows)
             await page.goto(server.url);
             await state(page, 'running', 60);
             await shows(page, picture('meniu.jpg'));
+            // The menu is drawn while the other pictures still come: the bar is read once all is in.
+            for (const until = Date.now() + 60000; await page.eval(`getComputedStyle(document.getElementById('loading')).display`) !== 'none';) {
+                assert.ok(Date.now() < until, 'the loading bar still shown 60 s after the menu');
+                await sleep(20);
+            }
             await sleep(500);
             const shifts = await page.eval('window.__shifts');
             assert.deepEqual(shifts, [], `the page moved: ${JSON.stringify(shifts)}`);
