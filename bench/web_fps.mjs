@@ -5,7 +5,9 @@
 //
 //   node bench/web_fps.mjs [SLIDES] [THROTTLE]
 //     SLIDES (default 10) slides, the CPU slowed THROTTLE times (default 1) by DevTools'
-//     Emulation.setCPUThrottlingRate; prints "frames_per_second N" (the median)
+//     Emulation.setCPUThrottlingRate; prints "frames_per_second N" (the median), and
+//     "refresh_work_ms W" and "refresh_ms R": the page's thread the game takes in a display
+//     refresh while the box slides, and the refresh (medians)
 import fs from 'node:fs';
 import path from 'node:path';
 
@@ -37,6 +39,18 @@ await inChromium('web_fps', async ({ browser, server }) => {
             window.__look = setTimeout(look, 0);
         })();
     })()`);
+    // The game's turns: from each display refresh's wake-up to its next wait for one, the page's
+    // thread the game's frames (and their copy to the page) take in that refresh.
+    await page.eval(`(() => {
+        window.__turns = [];
+        const ask = window.requestAnimationFrame;
+        window.requestAnimationFrame = function (callback) {
+            if (window.__woke !== undefined)
+                window.__turns.push([window.__woke, performance.now()]);
+            window.__woke = undefined;
+            return ask.call(this, t => { window.__woke = performance.now(); callback(t); });
+        };
+    })()`);
     await page.press('p');
     await sleep(200);
     await page.release('p');
@@ -66,6 +80,12 @@ await inChromium('web_fps', async ({ browser, server }) => {
         throw new Error('the box was never seen sliding');
     rates.sort((a, b) => a - b);
     console.log(`frames_per_second ${Math.round(rates[rates.length >> 1])}`);
+    // While the box slid: the median turn, and the median time from one wake-up to the next.
+    const turns = await page.eval('window.__turns');
+    const median = a => [...a].sort((x, y) => x - y)[a.length >> 1];
+    const sliding = turns.slice(Math.floor(turns.length / 4));
+    console.log(`refresh_work_ms ${median(sliding.map(([a, b]) => b - a)).toFixed(2)}`);
+    console.log(`refresh_ms ${median(sliding.slice(1).map(([a], i) => a - sliding[i][0])).toFixed(2)}`);
     if (page.errors.length)
         throw new Error(`the page threw: ${page.errors.join('; ')}`);
 });
