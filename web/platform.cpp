@@ -174,11 +174,12 @@ static SDL_Surface** find(SDL_Surface** list, const SDL_Surface* s)
     return nullptr;
 }
 
-// Whether the game can draw the picture or draw on it: once it is in, waited for here.
+// Whether the game can draw the picture or draw on it: once it is in, waited for here. A null
+// one is refused, as SDL 1.2 refuses it (Emscripten's would throw).
 static bool in_hand(SDL_Surface* s)
 {
     if (s == nullptr)
-        return true;  // SDL refuses it itself
+        return false;
     if (SDL_Surface** c = find(coming, s)) {
         *c = nullptr;
         if (!picture_wait(s))
@@ -407,7 +408,8 @@ EM_JS(void, data_wait, (const char* file), {
     Asyncify.handleSleep(wakeUp => Module.dataIn(UTF8ToString(file)).then(() => wakeUp()));
 });
 
-extern "C" SDL_Surface* __real_IMG_Load(const char* file);
+// A picture with no bitmap (not in the data, or not decodable) is null, as the desktop's IMG_Load
+// gives for it: Emscripten's own would throw, finding no picture decoded ahead.
 extern "C" SDL_Surface* __wrap_IMG_Load(const char* file)
 {
     if (data_coming(file)) {
@@ -418,9 +420,7 @@ extern "C" SDL_Surface* __wrap_IMG_Load(const char* file)
         }
         data_wait(file);
     }
-    if (SDL_Surface* kept = keep_decoded(file))
-        return kept;
-    return __real_IMG_Load(file);
+    return keep_decoded(file);
 }
 
 // Emscripten's SDL keeps a freed surface's canvas for the next one: a kept picture gives back its
