@@ -130,7 +130,7 @@ TEST(Pace, FromRestTheKeysFrameAtOnceThenTheSteadySpeed)
     }
     EXPECT_EQ(first_run, 1);
     EXPECT_LE(most_in_one_run, std::lround(pace::frame_rate * refresh_ms / 1000) + 1);
-    EXPECT_NEAR(frames / 0.5, pace::frame_rate, pace::frame_rate * 0.05);
+    EXPECT_NEAR(static_cast<double>(frames) / 0.5, pace::frame_rate, pace::frame_rate * 0.05);
 }
 
 } // namespace
