@@ -17,7 +17,8 @@ checker_sources=$(cmake -DLIST=levelcheck_core -P cmake/sources.cmake)
 # web/rect.h gives every file SDL 1.2's 16-bit rectangle in place of Emscripten's int one.
 # The game reaches its waits only through direct calls, so ASYNCIFY instruments no indirect
 # one: half the WebAssembly, fetched and compiled sooner. The page hands it its files as they
-# come (web/page/load.mjs); a picture not yet in is waited for (web/platform.cpp).
+# come (web/page/load.mjs); a file not yet in is waited for, a picture where the game first draws
+# it (web/platform.cpp).
 emcc -std=c++20 -O2 -Wall -Wextra -Isrc -include web/rect.h \
     src/main.cpp $game_sources web/platform.cpp \
     -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT -sASYNCIFY_IMPORTS=next_refresh,data_wait,picture_wait,rest -sEXIT_RUNTIME=1 \
