@@ -243,21 +243,22 @@ fi | tee -a "$dir/bench.txt"
 # level's play screen with the box at its start, from the play screen, the lost page and the won
 # page in turn; its Take back, from the click to the play screen with the box where it rested
 # before the last move, from the play screen and from the lost page in turn.
-# into_play WHAT SCRIPT FIELD COUNT: one of them, its median and slowest against 300 ms.
+# into_play WHAT SCRIPT FIELD COUNT TARGET: one of them, its median and its slowest against
+# TARGET ms (twice the slowest this machine measured).
 into_play() {
-    local what=$1 script=$2 field=$3 count=$4 out med most
+    local what=$1 script=$2 field=$3 count=$4 target=$5 out med most
     echo
     echo "the page's $what into play, headless Chromium at CPU throttle x4 ..."
     out=$(node "$slidebox_root/bench/$script" 5 4) || true
     {
         read -r med most < <(sed -n "s/^$field //p" <<<"$out")
         printf '  %-46s  %s ms median, %s ms the slowest of %s\n' "$what to the play screen, CPU x4" "${med:--}" "${most:--}" "$count"
-        awk -v w="$what" -v m="${most:-}" 'BEGIN {
-            printf "%s  the slowest %s into play at CPU x4: %s ms, target <= 300 ms\n", (m != "" && m + 0 <= 300 ? "PASS" : "FAIL"), w, (m == "" ? "not measured" : m) }'
+        awk -v w="$what" -v m="${most:-}" -v t="$target" 'BEGIN {
+            printf "%s  the slowest %s into play at CPU x4: %s ms, target <= %d ms\n", (m != "" && m + 0 <= t ? "PASS" : "FAIL"), w, (m == "" ? "not measured" : m), t }'
     } | tee -a "$dir/bench.txt"
 }
-into_play Restart web_restart.mjs restart_ms 15
-into_play "Take back" web_takeback.mjs takeback_ms 10
+into_play Restart web_restart.mjs restart_ms 15 36
+into_play "Take back" web_takeback.mjs takeback_ms 10 32
 
 # The level editor's answer as the editor asks it (answer(), on let go and while a piece is
 # held), the checker's WebAssembly in headless Chromium at CPU x1 and x4, on the nine levels and
