@@ -6,11 +6,12 @@
 # then the play frame once more through SDL's X11 driver, in a window of an Xvfb of its own.
 # Prints the medians, the ratios and PASS or FAIL against the targets; exits 1 when one is missed.
 # Then the web build's box speed in headless Chromium at CPU throttle x1 and x4, beside the
-# desktop game's under Xvfb, Chromium's CPU with the box at rest, the page's Restart and Take
-# back into play at CPU x4, the level editor's analysis in the browser beside the same natively,
-# the page's first menu frame on a slow phone's line, first and second visit, the editor's
-# answers to a drag at 60 moves a second, levelgen's search in the browser beside the desktop's,
-# with the page's longest task while it runs, and each of levelgen's presets found in the browser.
+# desktop game's under Xvfb, Chromium's CPU on every still screen and a key's frame there, the
+# page's Restart and Take back into play at CPU x4, the level editor's analysis in the browser,
+# the page's first menu frame on a slow phone's line, first and second visit, beside a bare page
+# and the same files fetched with no work, the editor's answers to a drag at 60 moves a second,
+# levelgen's search in the browser beside the desktop's, with the page's longest task while it
+# runs, and each of levelgen's presets found in the browser.
 #
 #   ./bench.sh [BENCHMARK FLAGS]     e.g. --benchmark_filter=frame
 # BENCH_REPETITIONS (default 15): repetitions of each benchmark, run in random interleaved order.
@@ -189,80 +190,134 @@ done
 
 # The box's speed in the web build, in headless Chromium at CPU throttle x1 and x4, beside the
 # desktop game's under Xvfb, in turns, so that a busy spell falls on all; on a level of twenty
-# obstacles. Then Chromium's CPU (all its processes) with the box at rest on the play screen.
+# obstacles.
 echo
 echo "the box's speed: web (headless Chromium, CPU throttle x1 and x4) and desktop (Xvfb), ${FPS_ROUNDS:-3} rounds in turn ..."
 "$slidebox_root/web/build.sh" >/dev/null
-web1=() web4=() rest=() desktop=()
+web1=() web4=() work4=() desktop=()
 for _ in $(seq "${FPS_ROUNDS:-3}"); do
     desktop+=("$("$dir/bench/slidebox_fps" "$dir/slidebox" "$slidebox_root/data" "$slidebox_root/bench/fps-level.in" 10 |
                 sed -n 's/^frames_per_second //p')")
-    out=$(node "$slidebox_root/bench/web_fps.mjs" 6 1 5)
-    web1+=("$(sed -n 's/^frames_per_second //p' <<<"$out")")
-    rest+=("$(sed -n 's/^rest_cpu_percent //p' <<<"$out")")
-    web4+=("$(node "$slidebox_root/bench/web_fps.mjs" 6 4 | sed -n 's/^frames_per_second //p')")
+    web1+=("$(node "$slidebox_root/bench/web_fps.mjs" 6 1 | sed -n 's/^frames_per_second //p')")
+    out=$(node "$slidebox_root/bench/web_fps.mjs" 6 4)
+    web4+=("$(sed -n 's/^frames_per_second //p' <<<"$out")")
+    work4+=("$(awk '$1 == "refresh_work_ms" { w = $2 } $1 == "refresh_ms" { r = $2 } END { if (r > 0) printf "%.2f", w / r }' <<<"$out")")
 done
-w1=$(median "${web1[@]}") w4=$(median "${web4[@]}") r=$(median "${rest[@]}") d=$(median "${desktop[@]}")
+w1=$(median "${web1[@]}") w4=$(median "${web4[@]}") k4=$(median "${work4[@]}") d=$(median "${desktop[@]}")
 {
     echo "  web, headless Chromium, CPU x1                  $w1 px/s   (rounds: ${web1[*]})"
     echo "  web, headless Chromium, CPU x4                  $w4 px/s   (rounds: ${web4[*]})"
     echo "  desktop, Xvfb (no pacing: the machine's speed)  $d px/s   (rounds: ${desktop[*]})"
-    echo "  web, Chromium's CPU with the box at rest        $r % of a core   (rounds: ${rest[*]})"
-    awk -v a="$w1" -v b="$w4" -v r="$r" -v d="$d" 'BEGIN {
+    echo "  web, CPU x4, the game's share of a refresh      $k4   (rounds: ${work4[*]})"
+    awk -v a="$w1" -v b="$w4" -v d="$d" -v k="$k4" 'BEGIN {
         q = (a > 0) ? b / a : 0
         printf "%s  the web box'"'"'s speed at CPU x4 against x1: ratio %.2f, target within 0.10 of 1\n", (q >= 0.9 && q <= 1.1 ? "PASS" : "FAIL"), q
-        printf "%s  Chromium'"'"'s CPU with the box at rest: %.1f %% of a core, target <= 25 %%\n", (r != "" && r <= 25 ? "PASS" : "FAIL"), r
+        printf "%s  the page'"'"'s thread the game takes in a refresh while the box slides, CPU x4: %.2f of the refresh, target <= 0.70\n", (k != "" && k > 0 && k <= 0.7 ? "PASS" : "FAIL"), k
         printf "      (information) the web box'"'"'s speed against the desktop'"'"'s: ratio %.2f\n", (d > 0) ? a / d : 0 }'
 } | tee -a "$dir/bench.txt"
+
+# The page at rest: Chromium's CPU (all its processes) on every screen where nothing moves, beside
+# a still page; then how soon a key on a screen at rest gets its frame, at CPU x1 and x4.
+echo
+echo "the web page at rest: Chromium's CPU over ${REST_SECONDS:-20} s on each still screen, beside a still page; a key's frame ..."
+if still=$(node "$slidebox_root/bench/web_rest.mjs" "${REST_SECONDS:-20}"); then
+    awk '
+        $1 == "still" { s = $2 }
+        $1 == "rest" { n[++k] = $2; p[k] = $3 }
+        $1 == "answer" { printf "  a key on the %-4s at rest, CPU %s: its frame after %5.1f ms (the slowest of five)\n", $2, $3, $4
+            a[++m] = $2 " " $3; t[m] = $4 }
+        END {
+            printf "  a still page                                  %5.1f %% of a core\n", s
+            for (i = 1; i <= k; i++)
+                printf "%s  Chromium'"'"'s CPU on the %-4s at rest: %.1f %% of a core (the still page %.1f %%), target <= 2 %%\n",
+                    (p[i] <= 2 ? "PASS" : "FAIL"), n[i], p[i], s
+            for (i = 1; i <= m; i++)
+                printf "%s  a key on the %s at rest: its frame after %.1f ms, target <= 16.7 ms (one refresh)\n", (t[i] <= 16.7 ? "PASS" : "FAIL"), a[i], t[i]
+            if (k < 5 || m < 4) print "FAIL  the page at rest: not every screen measured"
+        }' <<<"$still"
+else
+    echo "FAIL  the page at rest: not measured"
+fi | tee -a "$dir/bench.txt"
 
 # The page's ways into play, with the CPU slowed four times: its Restart, from the key R to the
 # level's play screen with the box at its start, from the play screen, the lost page and the won
 # page in turn; its Take back, from the click to the play screen with the box where it rested
 # before the last move, from the play screen and from the lost page in turn.
-# into_play WHAT SCRIPT FIELD COUNT: one of them, its median and slowest against 300 ms.
+# into_play WHAT SCRIPT FIELD COUNT TARGET: one of them, its median and its slowest against
+# TARGET ms (twice the slowest this machine measured).
 into_play() {
-    local what=$1 script=$2 field=$3 count=$4 out med most
+    local what=$1 script=$2 field=$3 count=$4 target=$5 out med most
     echo
     echo "the page's $what into play, headless Chromium at CPU throttle x4 ..."
     out=$(node "$slidebox_root/bench/$script" 5 4) || true
     {
         read -r med most < <(sed -n "s/^$field //p" <<<"$out")
         printf '  %-46s  %s ms median, %s ms the slowest of %s\n' "$what to the play screen, CPU x4" "${med:--}" "${most:--}" "$count"
-        awk -v w="$what" -v m="${most:-}" 'BEGIN {
-            printf "%s  the slowest %s into play at CPU x4: %s ms, target <= 300 ms\n", (m != "" && m + 0 <= 300 ? "PASS" : "FAIL"), w, (m == "" ? "not measured" : m) }'
+        awk -v w="$what" -v m="${most:-}" -v t="$target" 'BEGIN {
+            printf "%s  the slowest %s into play at CPU x4: %s ms, target <= %d ms\n", (m != "" && m + 0 <= t ? "PASS" : "FAIL"), w, (m == "" ? "not measured" : m), t }'
     } | tee -a "$dir/bench.txt"
 }
-into_play Restart web_restart.mjs restart_ms 15
-into_play "Take back" web_takeback.mjs takeback_ms 10
+into_play Restart web_restart.mjs restart_ms 15 36
+into_play "Take back" web_takeback.mjs takeback_ms 10 32
 
-# The level editor's live answer: the checker on level 9 (twenty obstacles) in headless Chromium,
-# as WebAssembly, beside the same calls natively (bench.cpp's "analysis", in the run above).
+# The level editor's answer as the editor asks it (answer(), on let go and while a piece is
+# held), the checker's WebAssembly in headless Chromium at CPU x1 and x4, on the nine levels and
+# on twenty-obstacle levels of its slow kinds (bench/levels); targets twice what this machine
+# measured; beside, as information, bench.cpp's "analysis" natively (level 9's check, sketch
+# and fairness, three searches).
 echo
-echo "the level editor's analysis of level 9 (20 obstacles: levelcheck's lines, sketch, fairness) ..."
+echo "the level editor's answer in the browser: the nine levels, a grid, a spiral, slides that wrap round (20 obstacles) ..."
 native=$(jq -r '[.benchmarks[] | select(.run_name == "analysis" and .aggregate_name == "median")][0].real_time // empty' "$json")
-browser=$(node "$slidebox_root/bench/web_analysis.mjs" "$reps") || true
-inweb=$(sed -n 's/^analysis_ms //p' <<<"$browser")
 {
-    echo "  browser, headless Chromium (WebAssembly)        ${inweb:--} ms   ($(sed -n 's/^repetitions //p' <<<"$browser"))"
-    echo "  native                                          $(printf '%.2f' "${native:-0}") ms"
-    awk -v w="${inweb:-}" -v n="${native:-}" 'BEGIN {
-        ok = (w != "" && w + 0 <= 16)
-        printf "%s  the editor'"'"'s analysis in the browser: %s ms, target <= 16 ms (native %s ms, ratio %s)\n",
-            (ok ? "PASS" : "FAIL"), (w == "" ? "not measured" : w), (n == "" ? "-" : sprintf("%.2f", n)),
-            (w == "" || n == "" || n == 0 ? "-" : sprintf("%.2f", w / n)) }'
-} | tee -a "$dir/bench.txt"
+    for throttle in 1 4; do
+        if out=$(node "$slidebox_root/bench/web_analysis.mjs" "$reps" "$throttle"); then
+            awk -v x="$throttle" '$1 == "answer" { printf "answer x%s %s %s %s\n", x, $2, $3, $4 }' <<<"$out"
+        else
+            echo "missed x$throttle"
+        fi
+    done
+} | awk -v n="${native:-}" '
+    $1 == "missed" { printf "FAIL  the editor'"'"'s answer in the browser at CPU %s: not measured\n", $2; next }
+    {
+        printf "  CPU %s  %-7s let go %7.2f ms, held %7.2f ms\n", $2, $3, $4, $5
+        kind = ($3 ~ /^nivel/) ? "the nine levels" : $3
+        key = $2 " " kind
+        if (!(key in full) || $4 > full[key]) { full[key] = $4; at[key] = $3 }
+        if (!(key in held) || $5 > held[key]) held[key] = $5
+        if (!(key in seen)) { seen[key] = 1; order[++k] = key }
+    }
+    END {
+        # Twice what this machine measured (15 CPUs, AMD EPYC, shared), let go and held.
+        t["x1 the nine levels"] = 8; t["x1 grid"] = 6; t["x1 spiral"] = 6; t["x1 wraps"] = 56
+        t["x4 the nine levels"] = 28; t["x4 grid"] = 20; t["x4 spiral"] = 26; t["x4 wraps"] = 224
+        for (i = 1; i <= k; i++) {
+            key = order[i]
+            split(key, w, " ")
+            printf "%s  the editor'"'"'s answer at CPU %s on %s%s: let go %.2f ms, held %.2f ms, target <= %s ms\n",
+                (full[key] <= t[key] && held[key] <= t[key] ? "PASS" : "FAIL"), w[1], substr(key, length(w[1]) + 2),
+                (key ~ /nine/ ? " (the slowest, " at[key] ")" : ""), full[key], held[key], t[key]
+        }
+        if (k < 8) print "FAIL  the editor'"'"'s answer in the browser: not every level measured"
+        if (n != "") printf "      (information) natively, level 9'"'"'s check, sketch and fairness: %.2f ms\n", n
+    }' | tee -a "$dir/bench.txt"
 
 # The page's first menu frame as a phone on a slow line meets it: 150 ms round trip, 1.6 Mbps
-# down, 750 kbps up, CPU x4; a first visit with the cache disabled, then a second visit.
+# down, 750 kbps up, CPU x4; a first visit with the cache disabled, then a second visit; beside
+# the first, a bare page and the same files fetched by a page that does nothing with them.
 echo
 echo "the web page's first menu frame on a slow line (150 ms, 1.6/0.75 Mbps, CPU x4), ${LOAD_ROUNDS:-3} rounds ..."
 load=$(node "$slidebox_root/bench/web_load.mjs" "${LOAD_ROUNDS:-3}") || true
 {
-    awk '$1 == "cold" || $1 == "warm" {
-        printf "  %s visit   %5d ms   %7d bytes in %2d requests, %2d to the network before the frame\n", ($1 == "cold" ? "first " : "second"), $2, $3, $4, $5 }' <<<"$load"
+    awk '$1 == "cold" || $1 == "warm" || $1 == "bare" || $1 == "fetched" {
+        what = $1 == "cold" ? "first visit " : $1 == "warm" ? "second visit" : $1 == "bare" ? "bare page   " : "files alone "
+        printf "  %s  %5d ms   %7d bytes in %2d requests, %2d to the network before the frame\n", what, $2, $3, $4, $5 }' <<<"$load"
     awk -v c="$(sed -n 's/^cold_ms //p' <<<"$load")" -v w="$(sed -n 's/^warm_ms //p' <<<"$load")" \
+        -v b="$(sed -n 's/^bare_ms //p' <<<"$load")" -v f="$(sed -n 's/^fetched_ms //p' <<<"$load")" \
         -v n="$(awk '$1 == "warm" && $5 > 0 { k++ } END { print k + 0 }' <<<"$load")" 'BEGIN {
-        printf "%s  first visit, cache disabled: median %s ms, target <= 2000 ms\n", (c != "" && c <= 2000 ? "PASS" : "FAIL"), (c == "" ? "-" : c)
+        printf "%s  first visit, cache disabled: median %s ms, target <= 1300 ms\n", (c != "" && c <= 1300 ? "PASS" : "FAIL"), (c == "" ? "-" : c)
+        rf = (c != "" && f > 0) ? c / f : 0
+        printf "%s  first visit against the same files fetched with no work (median %s ms): ratio %.2f, target <= 1.25\n", (rf > 0 && rf <= 1.25 ? "PASS" : "FAIL"), (f == "" ? "-" : f), rf
+        printf "      (information) first visit against a bare page (median %s ms): ratio %.2f\n", (b == "" ? "-" : b), (c != "" && b > 0) ? c / b : 0
         printf "%s  second visit: median %s ms, target <= 500 ms, with no request to the network before the frame (%d rounds had one)\n",
             (w != "" && w <= 500 && n == 0 ? "PASS" : "FAIL"), (w == "" ? "-" : w), n }'
 } | tee -a "$dir/bench.txt"

@@ -26,3 +26,23 @@ export async function inChromium(name, body) {
     }
     process.exit(code);
 }
+
+// CPU seconds used so far by the processes of the group led by pid (the browser and its helpers).
+export function groupCpu(pid) {
+    let ticks = 0;
+    for (const d of fs.readdirSync('/proc')) {
+        if (!/^\d+$/.test(d))
+            continue;
+        let stat;
+        try {
+            stat = fs.readFileSync(`/proc/${d}/stat`, 'utf8');
+        } catch {
+            continue;  // ended meanwhile
+        }
+        // After the command's name in parentheses: state, ppid, pgrp, ..., utime and stime are the 12th and 13th.
+        const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+        if (Number(f[2]) === pid)
+            ticks += Number(f[11]) + Number(f[12]);
+    }
+    return ticks / 100;  // USER_HZ
+}

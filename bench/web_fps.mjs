@@ -1,42 +1,22 @@
 // The web build in headless Chromium, measured as bench/fps.cpp measures the desktop game: the
 // level of bench/fps-level.in (given in the page's address), the box sliding from one end of
 // its row to the other and back, its speed (a pixel a frame: frames a second) read off the
-// canvas; then, with the box at rest on the play screen, the CPU all of Chromium's processes
-// take, from /proc.
+// canvas (bench/web_rest.mjs measures the page at rest).
 //
-//   node bench/web_fps.mjs [SLIDES] [THROTTLE] [REST_SECONDS]
+//   node bench/web_fps.mjs [SLIDES] [THROTTLE]
 //     SLIDES (default 10) slides, the CPU slowed THROTTLE times (default 1) by DevTools'
-//     Emulation.setCPUThrottlingRate; prints "frames_per_second N" (the median), and, when
-//     REST_SECONDS is given, "rest_cpu_percent P" (100: one core) over that many seconds
+//     Emulation.setCPUThrottlingRate; prints "frames_per_second N" (the median), and
+//     "refresh_work_ms W" and "refresh_ms R": the page's thread the game takes in a display
+//     refresh while the box slides, and the refresh (medians)
 import fs from 'node:fs';
 import path from 'node:path';
 
 import { inChromium, root } from './chromium.mjs';
 
-const [slides = 10, throttle = 1, rest = 0] = process.argv.slice(2).map(Number);
+const [slides = 10, throttle = 1] = process.argv.slice(2).map(Number);
 const words = fs.readFileSync(path.join(root, 'bench', 'fps-level.in'), 'utf8').trim().split(/\s+/);
 const row = 310, leftEnd = 50, rightEnd = 750;
 const sleep = ms => new Promise(r => setTimeout(r, ms));
-
-// CPU seconds used so far by the processes of the group led by pid (the browser and its helpers).
-function groupCpu(pid) {
-    let ticks = 0;
-    for (const d of fs.readdirSync('/proc')) {
-        if (!/^\d+$/.test(d))
-            continue;
-        let stat;
-        try {
-            stat = fs.readFileSync(`/proc/${d}/stat`, 'utf8');
-        } catch {
-            continue;  // ended meanwhile
-        }
-        // After the command's name in parentheses: state, ppid, pgrp, ..., utime and stime are the 12th and 13th.
-        const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-        if (Number(f[2]) === pid)
-            ticks += Number(f[11]) + Number(f[12]);
-    }
-    return ticks / 100;  // USER_HZ
-}
 
 await inChromium('web_fps', async ({ browser, server }) => {
     const page = await browser.page();
@@ -58,6 +38,18 @@ await inChromium('web_fps', async ({ browser, server }) => {
             window.__seen.push([performance.now(), x]);
             window.__look = setTimeout(look, 0);
         })();
+    })()`);
+    // The game's turns: from each display refresh's wake-up to its next wait for one, the page's
+    // thread the game's frames (and their copy to the page) take in that refresh.
+    await page.eval(`(() => {
+        window.__turns = [];
+        const ask = window.requestAnimationFrame;
+        window.requestAnimationFrame = function (callback) {
+            if (window.__woke !== undefined)
+                window.__turns.push([window.__woke, performance.now()]);
+            window.__woke = undefined;
+            return ask.call(this, t => { window.__woke = performance.now(); callback(t); });
+        };
     })()`);
     await page.press('p');
     await sleep(200);
@@ -88,15 +80,12 @@ await inChromium('web_fps', async ({ browser, server }) => {
         throw new Error('the box was never seen sliding');
     rates.sort((a, b) => a - b);
     console.log(`frames_per_second ${Math.round(rates[rates.length >> 1])}`);
-    if (rest > 0) {
-        // The box rests on its obstacle's corner; only the game runs, nothing reads the page.
-        await page.eval('clearTimeout(window.__look)');
-        await sleep(1000);
-        const c0 = groupCpu(browser.proc.pid), t0 = Date.now();
-        await sleep(rest * 1000);
-        const used = groupCpu(browser.proc.pid) - c0, took = (Date.now() - t0) / 1000;
-        console.log(`rest_cpu_percent ${(used / took * 100).toFixed(1)}`);
-    }
+    // While the box slid: the median turn, and the median time from one wake-up to the next.
+    const turns = await page.eval('window.__turns');
+    const median = a => [...a].sort((x, y) => x - y)[a.length >> 1];
+    const sliding = turns.slice(Math.floor(turns.length / 4));
+    console.log(`refresh_work_ms ${median(sliding.map(([a, b]) => b - a)).toFixed(2)}`);
+    console.log(`refresh_ms ${median(sliding.slice(1).map(([a], i) => a - sliding[i][0])).toFixed(2)}`);
     if (page.errors.length)
         throw new Error(`the page threw: ${page.errors.join('; ')}`);
 });

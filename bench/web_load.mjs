@@ -3,11 +3,18 @@
 // from the navigation to the first frame on the page's canvas that shows the menu (the box, the
 // obstacle and the exit of meniu.jpg in their colours). Each round is a fresh profile: a first
 // visit with the cache disabled, then, in a new tab, a second visit as the browser left it.
+// Beside them, first visits the same way of the least a first frame could cost on that line: a
+// bare page (a canvas and the menu's three squares), and the same files the game's first visit
+// fetched before its menu's frame fetched by a page that does nothing with them, its three
+// squares drawn once each file is in (the game's data only up to the end of the menu's picture,
+// the rest still coming, as the game needs it).
 //
 //   node bench/web_load.mjs [ROUNDS] [DIR]     DIR defaults to build-web/
-//     prints per visit: "cold|warm MS BYTES REQUESTS NETWORKED" and the medians as
-//     "cold_ms", "warm_ms"; NETWORKED counts the requests that went to the network before the
-//     first menu frame
+//     prints per visit: "cold|warm|bare|fetched MS BYTES REQUESTS NETWORKED" and the medians
+//     as "cold_ms", "warm_ms", "bare_ms", "fetched_ms"; NETWORKED counts the requests that went
+//     to the network before the first menu frame
+import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 
 import { Browser } from '../web/test/browser.mjs';
@@ -80,8 +87,50 @@ async function visit(browser, url, { cold }) {
     return { page, ms: Math.round(at[0]), bytes: sent, requests, networked: at[1] };
 }
 
-const server = await serve(dir);
-const cold = [], warm = [];
+// The floor pages beside a copy of the build, so that the same server sends the same files.
+const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'slidebox-load-'));
+fs.cpSync(dir, copy, { recursive: true });
+const squares = `<canvas id="canvas" width="800" height="600"></canvas><script>
+function squares() {
+    const off = document.createElement('canvas');
+    off.width = 800;
+    off.height = 600;
+    const c = off.getContext('2d');
+    for (const [x, colour] of [[354, '#E9F230'], [415, '#9C838B'], [476, '#E05146']]) {
+        c.fillStyle = colour;
+        c.fillRect(x - 10, 188, 25, 25);
+    }
+    document.getElementById('canvas').getContext('2d').drawImage(off, 0, 0);
+}
+</script>`;
+fs.writeFileSync(path.join(copy, 'bare.html'), `<!doctype html><title>bare</title><link rel="icon" href="data:,">${squares}<script>squares()</script>`);
+// The fetched files (the data is still coming at the menu's frame, so the browser has not listed
+// it yet), and the bytes of the data the menu needs, known once the game's first visit has told
+// them.
+function fetchedPage(urls, data, needed) {
+    if (process.env.LOAD_VERBOSE)
+        console.log(`  fetched: ${urls.join(" ")}`);
+    fs.writeFileSync(path.join(copy, 'fetched.html'), `<!doctype html><title>fetched</title><link rel="icon" href="data:,">${squares}<script>
+Promise.all(${JSON.stringify(urls)}.map(async url => {
+    const reader = (await fetch(url)).body.getReader();
+    let got = 0, needed = url === ${JSON.stringify(data)} ? ${needed} : Infinity, told;
+    const enough = new Promise(r => { told = r; });
+    (async () => {
+        for (let piece; !(piece = await reader.read()).done;)
+            if ((got += piece.value.length) >= needed)
+                told();
+        told();
+    })();
+    return enough;
+})).then(squares);
+</script>`);
+}
+const packed = (await import(path.join(copy, 'packed.mjs'))).packed;
+const { named } = await import(path.join(copy, 'files.mjs'));
+const menuEnd = packed.find(([name]) => name === 'meniu.jpg')[2];
+
+const server = await serve(copy);
+const cold = [], warm = [], bare = [], fetched = [];
 let code = 0;
 try {
     for (let k = 0; k < rounds; k++) {
@@ -95,6 +144,9 @@ try {
             await sleep(500);
             await browser.send('Target.closeTarget', { targetId: (await first.page.send('Target.getTargetInfo')).targetInfo.targetId });
             const second = await visit(browser, server.url, { cold: false });
+            if (k === 0)
+                fetchedPage([...new Set([...first.networked.map(u => u.replace(server.url, '') || 'index.html'), named('slidebox.data')])],
+                    named('slidebox.data'), menuEnd);
             for (const [name, v, list] of [['cold', first, cold], ['warm', second, warm]]) {
                 list.push(v.ms);
                 console.log(`${name} ${v.ms} ${v.bytes} ${v.requests} ${v.networked.length}${v.networked.length && name === 'warm' ? ' (' + v.networked.map(u => u.replace(server.url, '')).join(' ') + ')' : ''}`);
@@ -102,14 +154,27 @@ try {
         } finally {
             await browser.close();
         }
+        for (const [name, page, list] of [['bare', 'bare.html', bare], ['fetched', 'fetched.html', fetched]]) {
+            const browser = await Browser.launch({ log: path.join(root, 'build-bench', 'web_load.chromium.log') });
+            try {
+                const v = await visit(browser, server.url + page, { cold: true });
+                list.push(v.ms);
+                console.log(`${name} ${v.ms} ${v.bytes} ${v.requests} ${v.networked.length}`);
+            } finally {
+                await browser.close();
+            }
+        }
     }
     const median = a => [...a].sort((x, y) => x - y)[a.length >> 1];
     console.log(`cold_ms ${median(cold)}`);
     console.log(`warm_ms ${median(warm)}`);
+    console.log(`bare_ms ${median(bare)}`);
+    console.log(`fetched_ms ${median(fetched)}`);
 } catch (e) {
     console.error(`web_load: ${e.message}`);
     code = 2;
 } finally {
     await server.close();
+    fs.rmSync(copy, { recursive: true, force: true });
 }
 process.exit(code);

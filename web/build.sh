@@ -17,15 +17,21 @@ checker_sources=$(cmake -DLIST=levelcheck_core -P cmake/sources.cmake)
 # web/rect.h gives every file SDL 1.2's 16-bit rectangle in place of Emscripten's int one.
 # The game reaches its waits only through direct calls, so ASYNCIFY instruments no indirect
 # one: half the WebAssembly, fetched and compiled sooner. The page hands it its files as they
-# come (web/page/load.mjs); a picture not yet in is waited for (web/platform.cpp).
+# come (web/page/load.mjs); a file not yet in is waited for, a picture where the game first draws
+# it (web/platform.cpp).
 emcc -std=c++20 -O2 -Wall -Wextra -Isrc -include web/rect.h \
     src/main.cpp $game_sources web/platform.cpp \
-    -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT -sASYNCIFY_IMPORTS=next_refresh,data_wait -sEXIT_RUNTIME=1 \
+    -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT -sASYNCIFY_IMPORTS=next_refresh,data_wait,picture_wait,rest -sEXIT_RUNTIME=1 \
     -sEXPORTED_RUNTIME_METHODS=FS,callMain -sFORCE_FILESYSTEM=1 \
     -sINVOKE_RUN=0 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web \
     -Wl,--wrap=SDL_Init,--wrap=SDL_FillRect,--wrap=SDL_UpperBlit,--wrap=IMG_Load,--wrap=SDL_Delay,--wrap=SDL_FreeSurface,--wrap=SDL_PollEvent \
     -o "$out/slidebox.js"
-node web/pack.mjs data "$out"
+# The pictures as the browser gets them: each in the fewest bytes within the desktop tests'
+# tolerance of the desktop's own decoding (web/pictures.mjs).
+pictures=$(mktemp -d)
+trap 'rm -rf "$pictures"' EXIT
+node web/pictures.mjs data "$pictures" >/dev/null
+node web/pack.mjs data "$out" "$pictures"
 node web/make-presets.mjs "$out"
 # The checker, for the page's reading report and the editor: an ES module usable in a worker.
 emcc -std=c++20 -O2 -Wall -Wextra -Isrc -Ilevelcheck -include web/rect.h \

@@ -47,4 +47,13 @@ inline void waited(Pace& p, double now)
     p.since = now;
 }
 
+// When the game, at rest, has waited for an event, at now: it starts afresh at its steady rate,
+// with nothing owed for the time at rest, so that the box never rushes after a key.
+inline void rested(Pace& p, double now)
+{
+    p.owed = 0;
+    p.at = now;
+    p.since = now;
+}
+
 } // namespace pace

@@ -49,6 +49,31 @@ EM_JS(void, next_refresh, (), {
     Asyncify.handleSleep(wakeUp => Browser.safeRequestAnimationFrame(wakeUp));
 });
 
+// Every event SDL queues for the game, from the page's keys or from a call of the page's, wakes a
+// game at rest, through the runtime's wake-up (next_refresh's): once the listener that queued it
+// has returned.
+EM_JS(void, watch_events, (), {
+    const queue = SDL.events;
+    queue.push = function() {
+        const length = Array.prototype.push.apply(this, arguments);
+        if (Module.wakeGame)
+            Module.wakeGame();
+        return length;
+    };
+});
+EM_JS(bool, events_queued, (), {
+    return SDL.events.length > 0;
+});
+// Until the next event.
+EM_JS(void, rest, (), {
+    Asyncify.handleSleep(wakeUp => {
+        Module.wakeGame = () => {
+            Module.wakeGame = null;
+            Browser.safeSetTimeout(wakeUp);
+        };
+    });
+});
+
 // What the game drew since its last frame ended, as one number (FNV-1a): every fill and blit,
 // and with each, how many times the pictures have changed (drawn on, or loaded) so far, so
 // that a picture blitted as before but changed since tells a new frame.
@@ -105,9 +130,70 @@ EM_JS(void, own_canvas, (SDL_Surface* surf, bool drawn), {
     delete kept.own;
 });
 
+// A picture still coming when the game loads it is taken in hand at once, a surface of its size
+// (web/pack.mjs tells the page each picture's size), and its bitmap put in where the game first
+// draws it or draws on it, waited for there: so the menu is drawn once its own picture is in,
+// while the others still come, and load_pictures asks for what it always asked for. One that
+// cannot be decoded is then no picture, as a picture that did not load is null on the desktop.
+EM_JS(SDL_Surface*, take_in_hand, (const char* file), {
+    const size = Module.pictureSize(UTF8ToString(file));
+    if (!size)
+        return 0;
+    const path = PATH_FS.resolve(UTF8ToString(file));
+    // SDL_HWSURFACE: no copy of its pixels in the module's memory.
+    const surf = SDL.makeSurface(size[0], size[1], 1, false, 'load:' + path);
+    SDL.surfaces[surf].coming = path;
+    return surf;
+});
+
+// Waits until the picture's bytes are in and decoded; whether it has a bitmap.
+EM_JS(bool, picture_wait, (SDL_Surface* surf), {
+    return Asyncify.handleSleep(wakeUp => {
+        const kept = SDL.surfaces[surf];
+        Module.dataIn(kept.coming).then(() => {
+            const picture = Module.preloadedImages[kept.coming];
+            delete kept.coming;
+            const there = picture instanceof ImageBitmap;
+            if (there) {
+                kept.own = kept.canvas;
+                kept.canvas = picture;
+            }
+            Browser.safeSetTimeout(() => wakeUp(there));
+        });
+    });
+});
+
+static SDL_Surface* coming[8];  // pictures taken in hand, not yet in; null where none
+static SDL_Surface* missing[8];  // pictures that came and could not be decoded
+
+static SDL_Surface** find(SDL_Surface** list, const SDL_Surface* s)
+{
+    for (int i = 0; i < 8; i++)
+        if (list[i] == s)
+            return &list[i];
+    return nullptr;
+}
+
+// Whether the game can draw the picture or draw on it: once it is in, waited for here. A null
+// one is refused, as SDL 1.2 refuses it (Emscripten's would throw).
+static bool in_hand(SDL_Surface* s)
+{
+    if (s == nullptr)
+        return false;
+    if (SDL_Surface** c = find(coming, s)) {
+        *c = nullptr;
+        if (!picture_wait(s))
+            if (SDL_Surface** m = find(missing, nullptr))
+                *m = s;
+    }
+    return find(missing, s) == nullptr;
+}
+
 extern "C" int __real_SDL_FillRect(SDL_Surface* dst, const SDL_IntRect* rect, Uint32 colour);
 extern "C" int __wrap_SDL_FillRect(SDL_Surface* dst, const SDL_IntRect* rect, Uint32 colour)
 {
+    if (!in_hand(dst))
+        return -1;
     if (dst != screen) {
         own_canvas(dst, true);
         pictures_changed++;
@@ -196,10 +282,14 @@ static void follow_box(const SDL_Surface* picture)
 extern "C" int __real_SDL_UpperBlit(SDL_Surface* src, const SDL_IntRect* srcrect, SDL_Surface* dst, SDL_IntRect* dstrect);
 extern "C" int __wrap_SDL_UpperBlit(SDL_Surface* src, const SDL_IntRect* srcrect, SDL_Surface* dst, SDL_IntRect* dstrect)
 {
+    // A picture that is not there (null, or not decodable) is told as null, and refused.
+    bool there = in_hand(src) && in_hand(dst);
     if (dst == screen && srcrect == nullptr && dstrect == nullptr) {
-        note_screen(src);
-        follow_box(src);
+        note_screen(there ? src : nullptr);
+        follow_box(there ? src : nullptr);
     }
+    if (!there)
+        return -1;
     if (dst != screen) {
         own_canvas(dst, true);
         pictures_changed++;
@@ -223,12 +313,23 @@ static void show_latest()
 // The play and picture loops never sleep, and the browser takes keys and shows the page only
 // while the game waits. So after each frame the game waits for the display's next refresh
 // when web/pace.h says so: when it is ahead of its steady rate, or has run too long; the page
-// gets the frame first, unless it shows it already.
+// gets the frame first, unless it shows it already. A frame that drew just what the one before
+// drew tells a game at rest: nothing it shows changes until an event comes (the box moves only
+// after a key), so then it waits for the next event, and runs on at its steady rate from there.
 void give_way()
 {
     static pace::Pace paced;
+    static Uint64 before = nothing_drawn;
     latest = drawing;
     drawing = nothing_drawn;
+    bool at_rest = latest == before;
+    before = latest;
+    if (at_rest && !events_queued()) {
+        show_latest();
+        rest();
+        pace::rested(paced, emscripten_get_now());
+        return;
+    }
     if (!pace::wait_now(paced, emscripten_get_now()))
         return;
     show_latest();
@@ -237,12 +338,15 @@ void give_way()
 }
 
 // The menu's SDL_Delay waits too (Emscripten's own, under ASYNCIFY), and the page gets the
-// frame first there as well: the menu is in sight from its first pass.
+// frame first there as well: the menu is in sight from its first pass. With a key already
+// waiting (one that woke the menu at rest) it does not wait, so that the key's frame comes
+// within the display's refresh.
 extern "C" void __real_SDL_Delay(Uint32 ms);
 extern "C" void __wrap_SDL_Delay(Uint32 ms)
 {
     show_latest();
-    __real_SDL_Delay(ms);
+    if (!events_queued())
+        __real_SDL_Delay(ms);
 }
 
 // The restart cycle starts SDL on every pass and never quits it, as SDL 1.2 allows: there a
@@ -289,12 +393,14 @@ extern "C" int __wrap_SDL_Init(Uint32 flags)
     int result = __real_SDL_Init(flags);
     refuse_unload(false);
     started = result == 0;
+    if (started)
+        watch_events();
     return result;
 }
 
 // The game starts while its files are still coming (web/page/load.mjs hands each one over as it
-// comes, the levels before the pictures): a picture not yet in is waited for, in the page's
-// time, so that the game's start is done on what has come by the time the last one is in.
+// comes, the levels before the pictures): a file not yet in is waited for, in the page's time,
+// and a picture not yet in is taken in hand (in_hand above).
 EM_JS(bool, data_coming, (const char* file), {
     return Module.dataComing(UTF8ToString(file));
 });
@@ -302,14 +408,19 @@ EM_JS(void, data_wait, (const char* file), {
     Asyncify.handleSleep(wakeUp => Module.dataIn(UTF8ToString(file)).then(() => wakeUp()));
 });
 
-extern "C" SDL_Surface* __real_IMG_Load(const char* file);
+// A picture with no bitmap (not in the data, or not decodable) is null, as the desktop's IMG_Load
+// gives for it: Emscripten's own would throw, finding no picture decoded ahead.
 extern "C" SDL_Surface* __wrap_IMG_Load(const char* file)
 {
-    if (data_coming(file))
+    if (data_coming(file)) {
+        SDL_Surface** free_place = find(coming, nullptr);
+        if (SDL_Surface* held = free_place ? take_in_hand(file) : nullptr) {
+            *free_place = held;
+            return held;
+        }
         data_wait(file);
-    if (SDL_Surface* kept = keep_decoded(file))
-        return kept;
-    return __real_IMG_Load(file);
+    }
+    return keep_decoded(file);
 }
 
 // Emscripten's SDL keeps a freed surface's canvas for the next one: a kept picture gives back its
@@ -317,8 +428,12 @@ extern "C" SDL_Surface* __wrap_IMG_Load(const char* file)
 extern "C" void __real_SDL_FreeSurface(SDL_Surface* surface);
 extern "C" void __wrap_SDL_FreeSurface(SDL_Surface* surface)
 {
-    if (surface != nullptr && surface->refcount <= 1)
+    if (surface != nullptr && surface->refcount <= 1) {
         own_canvas(surface, false);
+        for (SDL_Surface** list : {coming, missing})
+            if (SDL_Surface** s = find(list, surface))
+                *s = nullptr;
+    }
     __real_SDL_FreeSurface(surface);
 }
 

@@ -103,4 +103,34 @@ TEST(Pace, NoRushAfterAStall)
     EXPECT_NEAR(r.frames_per_second, pace::frame_rate, pace::frame_rate * 0.03);
 }
 
+// After a rest (the game, at rest, waited five seconds for a key), the key's frame is shown at
+// once, and the box moves at frame_rate from there, a refresh's frames at a time: nothing is
+// made up for the time at rest.
+TEST(Pace, FromRestTheKeysFrameAtOnceThenTheSteadySpeed)
+{
+    const double frame_ms = 0.04, refresh_ms = 1000.0 / 60;
+    pace::Pace p;
+    p.at = p.since = 1000;
+    double now = 6000;
+    pace::rested(p, now);
+    const double start = now;
+    long run = 0, first_run = -1, most_in_one_run = 0, frames = 0;
+    while (now < start + 500) {
+        now += frame_ms;
+        frames++;
+        run++;
+        if (!pace::wait_now(p, now))
+            continue;
+        if (first_run < 0)
+            first_run = run;
+        most_in_one_run = std::max(most_in_one_run, run);
+        run = 0;
+        now = (std::floor(now / refresh_ms) + 1) * refresh_ms;
+        pace::waited(p, now);
+    }
+    EXPECT_EQ(first_run, 1);
+    EXPECT_LE(most_in_one_run, std::lround(pace::frame_rate * refresh_ms / 1000) + 1);
+    EXPECT_NEAR(static_cast<double>(frames) / 0.5, pace::frame_rate, pace::frame_rate * 0.05);
+}
+
 } // namespace

@@ -3,7 +3,8 @@
 // once. The game's script starts at once, under the name the build gave it (files.mjs), and the
 // game starts as soon as its WebAssembly is in, while its data still comes: each file of the data
 // (packed.mjs) is written where the game reads it once its bytes are in, each picture decoded off
-// the page's thread first, and the game waits for a picture not yet in (web/platform.cpp).
+// the page's thread first, and the game waits for a picture only where it first draws it
+// (web/platform.cpp), so that the menu is drawn while the other pictures still come.
 import { files, named } from '../files.mjs';
 import { packed } from '../packed.mjs';
 
@@ -16,9 +17,10 @@ const folder = '/game';
 // The pictures are decoded in a worker, started as soon as the page's module runs: on the page's
 // thread, each one's blob and the start of its decoding took a slow phone some 30 ms of the
 // game's start. Should the worker not start, they are decoded here.
+// A picture's entry in packed.mjs carries its type (the browser's copy may be a JPEG or a WebP).
 const decoder = { worker: new Worker(new URL('pictures.worker.js', import.meta.url)), waiting: new Map(),
-                  left: packed.filter(([name]) => name.endsWith('.jpg')).length };
-const decodeHere = bytes => createImageBitmap(new Blob([bytes], { type: 'image/jpeg' }));
+                  left: packed.filter(([, , , type]) => type).length };
+const decodeHere = (bytes, type) => createImageBitmap(new Blob([bytes], { type }));
 decoder.worker.onmessage = ({ data: { name, picture, error } }) => {
     const [done, refused] = decoder.waiting.get(name);
     decoder.waiting.delete(name);
@@ -28,18 +30,18 @@ decoder.worker.onmessage = ({ data: { name, picture, error } }) => {
 };
 decoder.worker.onerror = () => {
     decoder.worker = null;
-    for (const [done, refused, bytes] of decoder.waiting.values())
-        decodeHere(bytes).then(done, refused);
+    for (const [done, refused, bytes, type] of decoder.waiting.values())
+        decodeHere(bytes, type).then(done, refused);
     decoder.waiting.clear();
 };
-function decode(name, bytes) {
+function decode(name, bytes, type) {
     if (!decoder.worker)
-        return decodeHere(bytes);
+        return decodeHere(bytes, type);
     return new Promise((done, refused) => {
-        decoder.waiting.set(name, [done, refused, bytes]);
+        decoder.waiting.set(name, [done, refused, bytes, type]);
         // Its own bytes, not a view of the whole data's.
         const own = bytes.slice();
-        decoder.worker.postMessage({ name, bytes: own }, [own.buffer]);
+        decoder.worker.postMessage({ name, bytes: own, type }, [own.buffer]);
     });
 }
 
@@ -48,8 +50,8 @@ export function loadGame(Module) {
     const sizes = { wasm: files['slidebox.wasm'].size, data: files['slidebox.data'].size };
     const state = { wasm: 0, data: 0, total: sizes.wasm + sizes.data, running: false, left: packed.length, handed: [] };
     // Each file of the data: whether its bytes are taken, and when it is in for the game.
-    const coming = new Map(packed.map(([name, start, end]) => {
-        const file = { start, end, taken: false, in: false };
+    const coming = new Map(packed.map(([name, start, end, type, w, h]) => {
+        const file = { start, end, type, w, h, taken: false, in: false };
         file.arrived = new Promise(resolve => { file.resolve = resolve; });
         return [name, file];
     }));
@@ -120,12 +122,12 @@ export function loadGame(Module) {
                 continue;
             file.taken = true;
             const bytes = data.subarray(file.start, file.end);
-            if (!name.endsWith('.jpg'))
+            if (!file.type)
                 arrived(name, bytes);
             else
-                // A picture that cannot be decoded is left out, so that IMG_Load gives null for
-                // it, as on the desktop.
-                decode(name, bytes).then(picture => arrived(name, bytes, picture), e => {
+                // A picture that cannot be decoded is left out, so that the game has none, as on
+                // the desktop.
+                decode(name, bytes, file.type).then(picture => arrived(name, bytes, picture), e => {
                     console.warn(`${name} cannot be decoded: ${e.message}`);
                     arrived(name, bytes);
                 });
@@ -146,6 +148,8 @@ export function loadGame(Module) {
         // Asked by the game's IMG_Load: whether a file of the data is still to come, and when it is in.
         dataComing: file => entry(file)?.in === false,
         dataIn: file => entry(file)?.arrived ?? Promise.resolve(),
+        // A picture's width and height, known before its bytes are in; null for another file.
+        pictureSize: file => (e => e?.type ? [e.w, e.h] : null)(entry(file)),
         instantiateWasm(imports, done) {
             Promise.all([compiled, wasmWhole])
                 .then(([m]) => WebAssembly.instantiate(m, imports).then(instance => done(instance, m)))

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { darkenedMenu, inBrowser, limit, onBoth, open, openPlay, reloading, state } from './game.mjs';
+import { address, darkenedMenu, inBrowser, limit, onBoth, open, openPlay, reloading, state } from './game.mjs';
 import { frame, keeps, picture, readLevel, root, shows } from './screens.mjs';
 
 const shipped = k => readLevel(path.join(root, 'data', `nivel${k}.in`));
@@ -56,6 +56,20 @@ test('the help page ignores other keys, and Backspace leads to the menu of the n
         await keeps(page, picture('meniu.jpg'));
         await openPlay(page);
         await shows(page, frame(shipped(2)));
+    }));
+
+// The menu needs only its own picture: on a slow line it is drawn while the others still come,
+// and the help page, asked for before its picture is in, shows that picture once it has come.
+test('on a slow line the menu is drawn while the other pictures still come, and H shows the help page once its picture is in', limit, t =>
+    inBrowser(t, async page => {
+        await page.send('Network.enable');
+        await page.send('Network.emulateNetworkConditions', { offline: false, latency: 20, downloadThroughput: 40e3, uploadThroughput: 40e3 });
+        await page.goto(address());
+        await state(page, 'running', 60);
+        await shows(page, picture('meniu.jpg'), { seconds: 60 });
+        assert.equal(await page.eval(`document.getElementById('loading').hidden`), false, 'every file was in before the menu was drawn');
+        await page.tap('h');
+        await shows(page, picture('help.jpg'), { seconds: 60 });
     }));
 
 // Every way out: the page says the game has ended and offers a new game, from level 1; the

@@ -13,8 +13,8 @@ import { test } from 'node:test';
 import { serve } from '../serve.mjs';
 import { stamp } from '../stamp.mjs';
 import { phone } from './browser.mjs';
-import { inBrowser, limit, shippedLevels, state, win } from './game.mjs';
-import { picture, root, shows, site, sleep } from './screens.mjs';
+import { darkenedMenu, inBrowser, limit, openPlay, shippedLevels, state, win } from './game.mjs';
+import { boxSeen, keeps, picture, root, shows, site, sleep } from './screens.mjs';
 
 // A copy of the built folder served for one test, so that it may be changed or stopped.
 async function withCopy(body) {
@@ -225,6 +225,9 @@ for (const w of windows)
             await page.goto(server.url);
             await state(page, 'running', 60);
             await shows(page, picture('meniu.jpg'));
+            // The menu is drawn while the other pictures still come: the shifts are read once all is in.
+            await until(page, `getComputedStyle(document.getElementById('loading')).display === 'none'`,
+                'the loading bar hidden after the menu', 60000);
             const shifts = await page.eval('window.__shiftsSoFar()');
             assert.deepEqual(shifts, [], `the page moved: ${JSON.stringify(shifts)}`);
             assert.deepEqual(await page.eval('window.__said'), ['Loading the game…']);
@@ -237,6 +240,46 @@ for (const w of windows)
             // The checker is fetched only for a level of one's own.
             assert.deepEqual(await page.eval(`performance.getEntriesByType('resource').map(e => e.name).filter(n => /levelcheck|checker/.test(n))`), []);
         })));
+
+// A picture that cannot be decoded is no picture, as one that did not load on the desktop: the
+// screen keeps what it had, and the page is told of no new screen. Without the play screen's
+// background the box leaves a trail.
+test('with the help page\'s and the play screen\'s pictures undecodable, H keeps the darkened menu and the box leaves a trail', limit, t =>
+    withCopy(async ({ dir, server }) => {
+        const { packed } = await import(path.join(dir, 'packed.mjs'));
+        const data = fs.readdirSync(dir).find(f => /^slidebox\.[0-9a-f]+\.data$/.test(f));
+        const bytes = fs.readFileSync(path.join(dir, data));
+        for (const [name, start, end] of packed)
+            if (name === 'help.jpg' || name === 'joker.jpg')
+                bytes.fill(0, start, end);
+        fs.rmSync(path.join(dir, data));
+        fs.writeFileSync(path.join(dir, 'slidebox.data'), bytes);
+        stamp(dir);
+        await inBrowser(t, async page => {
+            await page.goto(server.url);
+            await state(page, 'running');
+            await shows(page, picture('meniu.jpg'));
+            await page.press('h');
+            await shows(page, darkenedMenu());
+            await page.release('h');
+            await keeps(page, darkenedMenu());
+            assert.equal(await page.eval('document.body.dataset.screen'), 'menu');
+            await page.tap('Backspace');
+            await shows(page, picture('meniu.jpg'));
+            await openPlay(page);
+            const level = shippedLevels()[2];
+            const from = level.level.box;
+            await page.tap(level.way[0]);
+            // The box's colour from its start to where it rests: more than two boxes' length.
+            for (const until = Date.now() + 20000; ;) {
+                const seen = await boxSeen(page);
+                if (seen && seen.x <= from.x && seen.y <= from.y && (seen.w > 2 * from.w || seen.h > 2 * from.h))
+                    break;
+                assert.ok(Date.now() < until, `no trail from the box's start ${JSON.stringify(from)}: ${JSON.stringify(seen)}`);
+                await sleep(20);
+            }
+        });
+    }));
 
 test('with the pictures\' worker failing, the menu, the help page and the next menu show their pictures', limit, t =>
     withCopy(async ({ dir, server }) => {
