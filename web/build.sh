@@ -14,32 +14,48 @@ cd "$slidebox_root"
 # The libraries' sources as CMake builds them.
 game_sources=$(cmake -DLIST=slidebox_core -P cmake/sources.cmake)
 checker_sources=$(cmake -DLIST=levelcheck_core -P cmake/sources.cmake)
-# web/rect.h gives every file SDL 1.2's 16-bit rectangle in place of Emscripten's int one.
+# Every emcc run shares one set of flags: the project's warnings (cmake/warnings.cmake), errors
+# under ./test.sh as natively (SLIDEBOX_WERROR), and web/rect.h, which gives every file SDL 1.2's
+# 16-bit rectangle in place of Emscripten's int one.
+warnings=$(cmake -P cmake/warnings.cmake)
+[ "${SLIDEBOX_WERROR:-OFF}" = ON ] && warnings+=" -Werror"
+version=$(sed -n 's/^project([a-z]* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+common=(-std=c++20 $warnings -Isrc -Ilevelcheck -include web/rect.h -sALLOW_MEMORY_GROWTH=1)
+# compile NAME FLAGS_AND_SOURCES...: emcc into build-web-cache/NAME.js and .wasm, copied into
+# the build; skipped when neither its inputs (every source and header it may read, its flags,
+# the compiler) nor those outputs changed since it last ran.
+cache=$slidebox_root/build-web-cache
+mkdir -p "$cache"
+compile() {
+    local name=$1 stamp=$cache/$1.inputs sum
+    shift
+    sum=$( { printf '%s\n' "${common[@]}" "$@" "$(emcc --version | head -1)";
+             cat src/*.h src/*.cpp levelcheck/*.h levelcheck/*.cpp levelcheck/lib/*.h levelcheck/lib/*.cpp web/*.h web/*.cpp; } | sha256sum)
+    if ! { [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$sum $(cat "$cache/$name.js" "$cache/$name.wasm" | sha256sum)" ]; }; then
+        rm -f "$stamp"
+        emcc "${common[@]}" "$@" -o "$cache/$name.js"
+        echo "$sum $(cat "$cache/$name.js" "$cache/$name.wasm" | sha256sum)" >"$stamp"
+    fi
+    cp "$cache/$name.js" "$cache/$name.wasm" "$out/"
+}
 # The game reaches its waits only through direct calls, so ASYNCIFY instruments no indirect
 # one: half the WebAssembly, fetched and compiled sooner. The page hands it its files as they
 # come (web/page/load.mjs); a picture not yet in is waited for (web/platform.cpp).
-emcc -std=c++20 -O2 -Wall -Wextra -Isrc -include web/rect.h \
-    src/main.cpp $game_sources web/platform.cpp \
+compile slidebox -O2 src/main.cpp $game_sources web/platform.cpp \
     -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT -sASYNCIFY_IMPORTS=next_refresh,data_wait -sEXIT_RUNTIME=1 \
-    -sEXPORTED_RUNTIME_METHODS=FS,callMain -sFORCE_FILESYSTEM=1 \
-    -sINVOKE_RUN=0 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web \
-    -Wl,--wrap=SDL_Init,--wrap=SDL_FillRect,--wrap=SDL_UpperBlit,--wrap=IMG_Load,--wrap=SDL_Delay,--wrap=SDL_FreeSurface,--wrap=SDL_PollEvent \
-    -o "$out/slidebox.js"
+    -sEXPORTED_RUNTIME_METHODS=FS,callMain -sFORCE_FILESYSTEM=1 -sINVOKE_RUN=0 -sENVIRONMENT=web \
+    -Wl,--wrap=SDL_Init,--wrap=SDL_FillRect,--wrap=SDL_UpperBlit,--wrap=IMG_Load,--wrap=SDL_Delay,--wrap=SDL_FreeSurface,--wrap=SDL_PollEvent
 node web/pack.mjs data "$out"
 node web/make-presets.mjs "$out"
 # The checker, for the page's reading report and the editor: an ES module usable in a worker.
-emcc -std=c++20 -O2 -Wall -Wextra -Isrc -Ilevelcheck -include web/rect.h \
-    $game_sources $checker_sources web/checker.cpp \
-    -sMODULARIZE=1 -sEXPORT_ES6=1 -sENVIRONMENT=web,worker -sALLOW_MEMORY_GROWTH=1 \
-    -sEXPORTED_FUNCTIONS=_malloc,_free -sFILESYSTEM=0 \
-    -o "$out/levelcheck.js"
+compile levelcheck -O2 $game_sources $checker_sources web/checker.cpp \
+    -sMODULARIZE=1 -sEXPORT_ES6=1 -sENVIRONMENT=web,worker \
+    -sEXPORTED_FUNCTIONS=_malloc,_free -sFILESYSTEM=0
 # levelgen's search, for the generator's worker: its own main, the same arguments and words.
-version=$(sed -n 's/^project([a-z]* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-emcc -std=c++20 -O3 -DNDEBUG -Wall -Wextra -Isrc -Ilevelcheck -include web/rect.h -DSLIDEBOX_VERSION="\"$version\"" \
+compile levelgen -O3 -DNDEBUG -DSLIDEBOX_VERSION="\"$version\"" \
     $game_sources $checker_sources levelcheck/levelgen.cpp web/generator.cpp \
-    -sMODULARIZE=1 -sEXPORT_ES6=1 -sENVIRONMENT=web,worker -sALLOW_MEMORY_GROWTH=1 \
-    -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sEXPORTED_RUNTIME_METHODS=callMain,FS \
-    -o "$out/levelgen.js"
+    -sMODULARIZE=1 -sEXPORT_ES6=1 -sENVIRONMENT=web,worker \
+    -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sEXPORTED_RUNTIME_METHODS=callMain,FS
 cp web/index.html web/checker.mjs web/generator.mjs web/generator.worker.mjs web/editor.html web/slidebox.webmanifest "$out/"
 # The game's page as one module and the few it imports later (esbuild), so that a slow line
 # brings it in a few requests rather than one for each of its modules; beside them its style and
