@@ -30,7 +30,7 @@ compile() {
     local name=$1 stamp=$cache/$1.inputs sum
     shift
     sum=$( { printf '%s\n' "${common[@]}" "$@" "$(emcc --version | head -1)";
-             cat src/*.h src/*.cpp levelcheck/*.h levelcheck/*.cpp levelcheck/lib/*.h levelcheck/lib/*.cpp web/*.h web/*.cpp; } | sha256sum)
+             cat src/*.h src/*.cpp levelcheck/*.h levelcheck/*.cpp levelcheck/lib/*.h levelcheck/lib/*.cpp web/*.h web/*.cpp web/emscripten.js; } | sha256sum)
     if ! { [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$sum $(cat "$cache/$name.js" "$cache/$name.wasm" | sha256sum)" ]; }; then
         rm -f "$stamp"
         emcc "${common[@]}" "$@" -o "$cache/$name.js"
@@ -40,8 +40,10 @@ compile() {
 }
 # The game reaches its waits only through direct calls, so ASYNCIFY instruments no indirect
 # one: half the WebAssembly, fetched and compiled sooner. The page hands it its files as they
-# come (web/page/load.mjs); a picture not yet in is waited for (web/platform.cpp).
+# come (web/page/load.mjs); a picture not yet in is waited for (web/platform.cpp). What it
+# uses of Emscripten's internals is in web/emscripten.js alone.
 compile slidebox -O2 src/main.cpp $game_sources web/platform.cpp \
+    --js-library web/emscripten.js '-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$Internals' \
     -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT -sASYNCIFY_IMPORTS=next_refresh,data_wait -sEXIT_RUNTIME=1 \
     -sEXPORTED_RUNTIME_METHODS=FS,callMain -sFORCE_FILESYSTEM=1 -sINVOKE_RUN=0 -sENVIRONMENT=web \
     -Wl,--wrap=SDL_Init,--wrap=SDL_FillRect,--wrap=SDL_UpperBlit,--wrap=IMG_Load,--wrap=SDL_Delay,--wrap=SDL_FreeSurface,--wrap=SDL_PollEvent

@@ -21,12 +21,7 @@
 EM_JS(void, draw_off_page, (), {
     Module.shown = Module.canvas;
     Module.canvas = document.createElement('canvas');
-    const create = Browser.createContext;
-    Browser.createContext = function(canvas, webgl) {
-        if (!webgl)
-            canvas.getContext('2d', { alpha: false });
-        return create.apply(this, arguments);
-    };
+    Internals.before2d(canvas => canvas.getContext('2d', { alpha: false }));
 });
 static const bool off_page = (draw_off_page(), true);
 
@@ -34,7 +29,7 @@ static const bool off_page = (draw_off_page(), true);
 // module's memory, for C code that reads a surface's pixels; the game never does, and on a slow
 // phone those copies take a tenth of a second of its start.
 EM_JS(void, leave_pixels_on_canvas, (), {
-    SDL.defaults.discardOnLock = true;
+    Internals.pixelsOnCanvas();
 });
 static const bool pixels_left = (leave_pixels_on_canvas(), true);
 
@@ -46,7 +41,7 @@ EM_JS(void, show_frame, (), {
 
 // Through the runtime's own wake-up, which ends the runtime when the game has ended meanwhile.
 EM_JS(void, next_refresh, (), {
-    Asyncify.handleSleep(wakeUp => Browser.safeRequestAnimationFrame(wakeUp));
+    Internals.sleepToRefresh();
 });
 
 // What the game drew since its last frame ended, as one number (FNV-1a): every fill and blit,
@@ -79,30 +74,15 @@ static void note(const SDL_IntRect* r)
 // blitted from the very bitmap the page decoded, and gets its canvas only when something is
 // drawn on it. Each start, every pass of the restart cycle, draws five pictures fewer.
 EM_JS(SDL_Surface*, keep_decoded, (const char* file), {
-    const path = PATH_FS.resolve(UTF8ToString(file));
-    const picture = Module.preloadedImages[path];
+    const path = UTF8ToString(file), picture = Internals.decoded(path);
     if (!(picture instanceof ImageBitmap))
         return 0;
-    // SDL_HWSURFACE: no copy of its pixels in the module's memory.
-    const surf = SDL.makeSurface(picture.width, picture.height, 1, false, 'load:' + path);
-    const kept = SDL.surfaces[surf];
-    kept.own = kept.canvas;
-    kept.canvas = picture;
-    return surf;
+    return Internals.surfaceOf(picture, path);
 });
 
 // A picture about to be drawn on (drawn: its bitmap onto its canvas first), or to be freed.
 EM_JS(void, own_canvas, (SDL_Surface* surf, bool drawn), {
-    const kept = SDL.surfaces[surf];
-    if (!kept || !kept.own)
-        return;
-    if (drawn) {
-        kept.ctx.globalCompositeOperation = 'copy';
-        kept.ctx.drawImage(kept.canvas, 0, 0);
-        kept.ctx.globalCompositeOperation = 'source-over';
-    }
-    kept.canvas = kept.own;
-    delete kept.own;
+    Internals.ownCanvas(surf, drawn);
 });
 
 extern "C" int __real_SDL_FillRect(SDL_Surface* dst, const SDL_IntRect* rect, Uint32 colour);
@@ -299,7 +279,7 @@ EM_JS(bool, data_coming, (const char* file), {
     return Module.dataComing(UTF8ToString(file));
 });
 EM_JS(void, data_wait, (const char* file), {
-    Asyncify.handleSleep(wakeUp => Module.dataIn(UTF8ToString(file)).then(() => wakeUp()));
+    Internals.sleepUntil(Module.dataIn(UTF8ToString(file)));
 });
 
 extern "C" SDL_Surface* __real_IMG_Load(const char* file);
