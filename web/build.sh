@@ -58,16 +58,35 @@ compile levelgen -O3 -DNDEBUG -DSLIDEBOX_VERSION="\"$version\"" \
     $game_sources $checker_sources levelcheck/levelgen.cpp web/generator.cpp \
     -sMODULARIZE=1 -sEXPORT_ES6=1 -sENVIRONMENT=web,worker \
     -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sEXPORTED_RUNTIME_METHODS=callMain,FS
-cp web/index.html web/checker.mjs web/generator.mjs web/generator.worker.mjs web/editor.html web/slidebox.webmanifest "$out/"
+# The modules served at the site's top beside the page's: copied here, or made by the build's
+# steps (pack.mjs, make-presets.mjs, stamp.mjs). An import of one stays an import in a bundle.
+beside=(checker.mjs generator.mjs generator.worker.mjs)
+made=(packed.mjs presets.mjs files.mjs)
+externals=()
+for m in "${beside[@]}" "${made[@]}"; do externals+=("--external:../$m"); done
+cp web/index.html web/editor.html web/slidebox.webmanifest "${beside[@]/#/web/}" "$out/"
+# modules_from METAFILE PREFIX: the inputs esbuild read under PREFIX, one a line.
+modules_from() {
+    node -e 'const [file, prefix] = process.argv.slice(1);
+        for (const f of Object.keys(JSON.parse(require("fs").readFileSync(file, "utf8")).inputs))
+            if (f.startsWith(prefix)) console.log(f);' "$1" "$2"
+}
 # The game's page as one module and the few it imports later (esbuild), so that a slow line
 # brings it in a few requests rather than one for each of its modules; beside them its style and
-# the page's modules the editor imports.
-rm -rf "$out/page"
+# the page's modules the editor imports, as esbuild finds them from the editor's own.
+rm -rf "$out/page" "$cache/editor-graph"
 mkdir -p "$out/page"
-cp web/page/style.css web/page/pictures.worker.js $(grep -ho "'\.\./page/[a-z]*\.mjs'" web/editor/*.mjs | tr -d "'" | sed 's#^\.\./#web/#' | sort -u) "$out/page/"
+esbuild web/editor/*.mjs --bundle --splitting --format=esm --outdir="$cache/editor-graph" \
+    --metafile="$cache/editor-graph.json" --log-level=warning "${externals[@]}"
+cp web/page/style.css web/page/pictures.worker.js $(modules_from "$cache/editor-graph.json" web/page/) "$out/page/"
 esbuild web/page/main.mjs --bundle --splitting --format=esm --target=es2022 --outdir="$out/page" \
     --out-extension:.js=.mjs --chunk-names='[name]-[hash]' --log-level=warning \
-    --external:../files.mjs --external:../packed.mjs --external:../checker.mjs --external:../generator.mjs --external:../presets.mjs
+    --metafile="$cache/page-graph.json" "${externals[@]}"
+outside=$(modules_from "$cache/page-graph.json" "" | grep -v '^web/page/' || true)
+if [ -n "$outside" ]; then
+    echo "web/build.sh: the page's bundle takes in" $outside "from outside web/page/: serve it beside the page ('beside') or move it" >&2
+    exit 1
+fi
 cp dist/icons/slidebox-48.png "$out/icon.png"
 cp dist/icons/slidebox-192.png "$out/icon-192.png"
 cp dist/icons/slidebox-512.png "$out/icon-512.png"
