@@ -35,9 +35,10 @@ stage_sanitized() {
 
 # The web build in headless Chromium, driven over its DevTools protocol (web/test.sh); node's
 # test runner closes with "pass N" and "fail N" lines, TAP's or its own.
+# Its emcc runs make warnings errors, as the native builds do.
 stage_web() {
     local out=$stage_dir/web.out status=0 p f
-    "$slidebox_root/web/test.sh" 2>&1 | tee "$out" || status=$?
+    SLIDEBOX_WERROR=ON "$slidebox_root/web/test.sh" 2>&1 | tee "$out" || status=$?
     p=$(grep -aE '^(# |ℹ )pass [0-9]+$' "$out" | tail -1 | grep -oE '[0-9]+$' || true)
     f=$(grep -aE '^(# |ℹ )fail [0-9]+$' "$out" | tail -1 | grep -oE '[0-9]+$' || true)
     if [ -z "$p" ]; then

@@ -21,12 +21,7 @@
 EM_JS(void, draw_off_page, (), {
     Module.shown = Module.canvas;
     Module.canvas = document.createElement('canvas');
-    const create = Browser.createContext;
-    Browser.createContext = function(canvas, webgl) {
-        if (!webgl)
-            canvas.getContext('2d', { alpha: false });
-        return create.apply(this, arguments);
-    };
+    Internals.before2d(canvas => canvas.getContext('2d', { alpha: false }));
 });
 static const bool off_page = (draw_off_page(), true);
 
@@ -34,7 +29,7 @@ static const bool off_page = (draw_off_page(), true);
 // module's memory, for C code that reads a surface's pixels; the game never does, and on a slow
 // phone those copies take a tenth of a second of its start.
 EM_JS(void, leave_pixels_on_canvas, (), {
-    SDL.defaults.discardOnLock = true;
+    Internals.pixelsOnCanvas();
 });
 static const bool pixels_left = (leave_pixels_on_canvas(), true);
 
@@ -46,30 +41,27 @@ EM_JS(void, show_frame, (), {
 
 // Through the runtime's own wake-up, which ends the runtime when the game has ended meanwhile.
 EM_JS(void, next_refresh, (), {
-    Asyncify.handleSleep(wakeUp => Browser.safeRequestAnimationFrame(wakeUp));
+    Internals.sleepToRefresh();
 });
 
 // Every event SDL queues for the game, from the page's keys or from a call of the page's, wakes a
 // game at rest, through the runtime's wake-up (next_refresh's): once the listener that queued it
 // has returned.
 EM_JS(void, watch_events, (), {
-    const queue = SDL.events;
-    queue.push = function() {
-        const length = Array.prototype.push.apply(this, arguments);
+    Internals.onEventQueued(() => {
         if (Module.wakeGame)
             Module.wakeGame();
-        return length;
-    };
+    });
 });
 EM_JS(bool, events_queued, (), {
-    return SDL.events.length > 0;
+    return Internals.eventsQueued();
 });
 // Until the next event.
 EM_JS(void, rest, (), {
-    Asyncify.handleSleep(wakeUp => {
+    Internals.sleepUntilWoken(wake => {
         Module.wakeGame = () => {
             Module.wakeGame = null;
-            Browser.safeSetTimeout(wakeUp);
+            wake();
         };
     });
 });
@@ -104,30 +96,15 @@ static void note(const SDL_IntRect* r)
 // blitted from the very bitmap the page decoded, and gets its canvas only when something is
 // drawn on it. Each start, every pass of the restart cycle, draws five pictures fewer.
 EM_JS(SDL_Surface*, keep_decoded, (const char* file), {
-    const path = PATH_FS.resolve(UTF8ToString(file));
-    const picture = Module.preloadedImages[path];
+    const path = UTF8ToString(file), picture = Internals.decoded(path);
     if (!(picture instanceof ImageBitmap))
         return 0;
-    // SDL_HWSURFACE: no copy of its pixels in the module's memory.
-    const surf = SDL.makeSurface(picture.width, picture.height, 1, false, 'load:' + path);
-    const kept = SDL.surfaces[surf];
-    kept.own = kept.canvas;
-    kept.canvas = picture;
-    return surf;
+    return Internals.surfaceOf(picture, path);
 });
 
 // A picture about to be drawn on (drawn: its bitmap onto its canvas first), or to be freed.
 EM_JS(void, own_canvas, (SDL_Surface* surf, bool drawn), {
-    const kept = SDL.surfaces[surf];
-    if (!kept || !kept.own)
-        return;
-    if (drawn) {
-        kept.ctx.globalCompositeOperation = 'copy';
-        kept.ctx.drawImage(kept.canvas, 0, 0);
-        kept.ctx.globalCompositeOperation = 'source-over';
-    }
-    kept.canvas = kept.own;
-    delete kept.own;
+    Internals.ownCanvas(surf, drawn);
 });
 
 // A picture still coming when the game loads it is taken in hand at once, a surface of its size
@@ -139,28 +116,12 @@ EM_JS(SDL_Surface*, take_in_hand, (const char* file), {
     const size = Module.pictureSize(UTF8ToString(file));
     if (!size)
         return 0;
-    const path = PATH_FS.resolve(UTF8ToString(file));
-    // SDL_HWSURFACE: no copy of its pixels in the module's memory.
-    const surf = SDL.makeSurface(size[0], size[1], 1, false, 'load:' + path);
-    SDL.surfaces[surf].coming = path;
-    return surf;
+    return Internals.surfaceComing(size[0], size[1], UTF8ToString(file));
 });
 
 // Waits until the picture's bytes are in and decoded; whether it has a bitmap.
 EM_JS(bool, picture_wait, (SDL_Surface* surf), {
-    return Asyncify.handleSleep(wakeUp => {
-        const kept = SDL.surfaces[surf];
-        Module.dataIn(kept.coming).then(() => {
-            const picture = Module.preloadedImages[kept.coming];
-            delete kept.coming;
-            const there = picture instanceof ImageBitmap;
-            if (there) {
-                kept.own = kept.canvas;
-                kept.canvas = picture;
-            }
-            Browser.safeSetTimeout(() => wakeUp(there));
-        });
-    });
+    return Internals.pictureIn(surf);
 });
 
 static SDL_Surface* coming[8];  // pictures taken in hand, not yet in; null where none
@@ -405,7 +366,7 @@ EM_JS(bool, data_coming, (const char* file), {
     return Module.dataComing(UTF8ToString(file));
 });
 EM_JS(void, data_wait, (const char* file), {
-    Asyncify.handleSleep(wakeUp => Module.dataIn(UTF8ToString(file)).then(() => wakeUp()));
+    Internals.sleepUntil(Module.dataIn(UTF8ToString(file)));
 });
 
 // A picture with no bitmap (not in the data, or not decodable) is null, as the desktop's IMG_Load
