@@ -910,7 +910,7 @@ int day(const std::vector<std::string>& given)
         return bad("--day takes a date, YYYY-MM-DD, and nothing else");
     unsigned seed = day_seed(given[1]);
     if (seed == 0)
-        return bad("--day needs a date, YYYY-MM-DD, not \"" + given[1] + "\"");
+        return bad("--day needs a date, YYYY-MM-DD, not " + shown(given[1]));
     const Preset* p = nullptr;
     for (const Preset& q : presets)
         if (std::string(q.name) == day_preset)
