@@ -1128,7 +1128,7 @@ stage_package() {
     done
     [ -f "$deb" ] || return
 
-    programs=(usr/libexec/slidebox/slidebox usr/games/levelcheck)
+    programs=(usr/libexec/slidebox/slidebox usr/libexec/slidebox/levelgen usr/games/levelcheck)
     local case
     for case in build_deps control_fields contents unpacked hardening dbgsym dependencies lintian plays; do
         "package_$case"
