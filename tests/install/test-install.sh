@@ -735,7 +735,8 @@ launcher_new() {
     done
 
     begin "--new and --day refused by levelgen: its words, and no game"
-    local refused=("--new|trivial|--preset needs a preset's name" "--day|2027-02-30|--day needs a date")
+    local refused=("--new|trivial|--preset needs a preset's name" "--day|2027-02-30|--day needs a date"
+        "--day|$(printf '\033[2J')|--day needs a date, YYYY-MM-DD, not \"\\x1b[2J\"")
     local option value said
     for row in "${refused[@]}"; do
         IFS='|' read -r option value said <<<"$row"
@@ -745,6 +746,7 @@ launcher_new() {
         grep -qF -- "$said" "$t/game.err" || fail "$option $value: levelgen's words missing: $(cat "$t/game.err")"
         grep -q "^slidebox: levelgen .*gave no level; the game was not started$" "$t/game.err" ||
             fail "$option $value: the launcher's own line missing: $(cat "$t/game.err")"
+        LC_ALL=C grep -q "$(printf '\033')" "$t/game.err" && fail "$option: a terminal's escape shown as it came: $(cat -v "$t/game.err")"
         [ -z "$(ls -A "$tmp")$(ls -A "$home")" ] || fail "left behind: $(ls -A "$tmp" "$home")"
     done
 }
