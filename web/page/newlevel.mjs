@@ -84,17 +84,15 @@ async function search(args, { keep = false } = {}) {
     }
 }
 
-const fair = async text => {
-    // Loaded while the search runs.
-    state.checker ??= import('../checker.mjs').then(m => m.loadChecker());
-    return (await state.checker).fairness(text).length === 0;
-};
+const checker = () => state.checker ??= import('../checker.mjs').then(m => m.loadChecker());
+const fair = async text => (await checker()).fairness(text).length === 0;
 
 // A level of levelgen's arguments argsAt(seed) from seed on that has all asked and keeps the
 // fairness rules; stopped, the best such found so far, with no arguments, as they would give
 // another.
 async function findFair(argsAt, seed) {
-    fair('');
+    // Loaded while the search runs.
+    checker();
     for (let k = 0; k < seedsTried; k++) {
         const args = argsAt(seed + k);
         try {
@@ -114,6 +112,7 @@ const ofKind = kind => seed => argsOf(kind, seed);
 
 // The level of a day, as `levelgen --day` finds it (the seed after the date's is its own rule).
 async function findDay(day) {
+    checker();
     const { text, stopped } = await search(dayArgs(day), { keep: true });
     if (!await fair(text))
         throw new Error(`The level of ${dayWords(day)} breaks a rule of fairness; levelgen --day ${day} should not give it.`);
@@ -217,7 +216,7 @@ function days() {
     return box;
 }
 
-// A generated level won (k, with the go's result and the shortest): the day's kept and its words
+// A generated level won (the go's result, and the shortest): the day's kept and its words
 // to share shown; then the next choice offered. Returns the words to share, or null.
 export function wonGenerated(r, shortest) {
     const day = dayOf(location.hash);

@@ -157,26 +157,25 @@ test('Another like this after a generated level plays one of the same arguments,
         assert.equal(await page.eval('document.getElementById("another").hidden'), true, 'offered on a shipped level');
     }));
 
+// The kind chosen in the choice, as its select tells the page.
+const pickKind = (page, name) => page.eval(`(() => {
+    const pick = document.getElementById('new-kind');
+    pick.value = ${JSON.stringify(name)};
+    pick.dispatchEvent(new Event('change'));
+})()`);
+
 test('the kind of new level chosen is kept across loads, and after a generated level\'s win Backspace plays another like it', limit, t =>
     inBrowser(t, async page => {
         await open(page);
         await openChoice(page);
         assert.equal(await page.eval('document.getElementById("new-kind").value'), 'easy');
-        await page.eval(`(() => {
-            const pick = document.getElementById('new-kind');
-            pick.value = 'medium';
-            pick.dispatchEvent(new Event('change'));
-        })()`);
+        await pickKind(page, 'medium');
         await reloading(page, () => page.eval('document.getElementById("new-level").click()'));
         await state(page, 'running');
         assert.equal(genPart(await hashOf(page)).split(',')[0], '9');
         await openChoice(page);
         assert.equal(await page.eval('document.getElementById("new-kind").value'), 'medium', 'the kind chosen was forgotten');
-        await page.eval(`(() => {
-            const pick = document.getElementById('new-kind');
-            pick.value = 'easy';
-            pick.dispatchEvent(new Event('change'));
-        })()`);
+        await pickKind(page, 'easy');
         await reloading(page, () => page.eval('document.getElementById("new-level").click()'));
         await state(page, 'running');
         await shows(page, picture('meniu.jpg'));
