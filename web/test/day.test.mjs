@@ -11,7 +11,7 @@ import path from 'node:path';
 import { test } from 'node:test';
 
 import { inBrowser, levelgen, limit, open, reloading, solution, state, win } from './game.mjs';
-import { picture, readLevel, shows, sleep } from './screens.mjs';
+import { picture, readLevel, shows, until } from './screens.mjs';
 
 const hashOf = page => page.eval('decodeURIComponent(location.hash)');
 const levelPart = hash => /(?:^#|&)level=([^&]*)/.exec(hash)?.[1];
@@ -48,17 +48,9 @@ async function setToday(page, day) {
     page.clock = (await page.send('Page.addScriptToEvaluateOnNewDocument', { source })).identifier;
 }
 
-// Waits, at most `seconds`, until expression is true in the page.
-async function until(page, expression, what, seconds = 20) {
-    for (const end = Date.now() + seconds * 1000; Date.now() < end; await sleep(20))
-        if (await page.eval(expression))
-            return;
-    assert.fail(`${what}: not within ${seconds} s`);
-}
-
 async function openChoice(page) {
     await page.eval('document.getElementById("new").open || document.getElementById("new-open").click()');
-    await until(page, 'document.getElementById("new").open && document.getElementById("day-level") !== null', 'the choice opened');
+    await until(page, 'document.getElementById("new").open && document.getElementById("day-level") !== null', 'the choice did not open');
 }
 
 // The date as the page's own locale words it, say "Sunday, January 3, 2027".
@@ -95,7 +87,7 @@ test('the level of the day over days: its date in words and in the link, the str
             await page.eval('document.getElementById("canvas").focus()');
 
             await win(page, c.day, want.level, want.way);
-            await until(page, 'document.getElementById("share-words") !== null', `${c.day}: the words to share`);
+            await until(page, 'document.getElementById("share-words") !== null', `${c.day}: no words to share`);
             assert.match(await streakOf(page), streakWords(c.after), `${c.day}, after the win`);
             assert.equal(await page.eval('document.getElementById("new").open'), true, `${c.day}: the next choice is not offered`);
             assert.equal(await page.eval('document.activeElement.id'), 'another');
@@ -184,7 +176,7 @@ test('the kind of new level chosen is kept across loads, and after a generated l
         assert.equal(args[0], '5');
         const want = desktop(args);
         await win(page, 'easy', want.level, want.way);
-        await until(page, 'document.getElementById("new").open', 'the next choice offered');
+        await until(page, 'document.getElementById("new").open', 'the next choice not offered');
         await page.eval('document.getElementById("canvas").focus()');
         await reloading(page, async () => {
             await page.press('Backspace');
