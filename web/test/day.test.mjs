@@ -177,7 +177,7 @@ test('the kind of new level chosen is kept across loads, and after a generated l
         const want = desktop(args);
         await win(page, 'easy', want.level, want.way);
         await until(page, 'document.getElementById("new").open', 'the next choice not offered');
-        await page.eval('document.getElementById("canvas").focus()');
+        assert.equal(await page.eval('document.activeElement.id'), 'another');
         await reloading(page, async () => {
             await page.press('Backspace');
             await page.release('Backspace');
