@@ -15,15 +15,17 @@ foreach(dir CMAKE_INSTALL_BINDIR SLIDEBOX_GAME_DIR SLIDEBOX_DATA_DIR CMAKE_INSTA
   endif()
 endforeach()
 
-# slidebox_launcher(DIR BIN GAME DATA LEVELCHECK TAIL): writes DIR/slidebox, the launcher as it
-# runs from the folder BIN, with the game binary in GAME, the levels and pictures in DATA and
-# levelcheck in LEVELCHECK; TAIL is the end of DATA's path that every install of it shares.
-function(slidebox_launcher dir bin game data levelcheck tail)
+# slidebox_launcher(DIR BIN GAME DATA LEVELCHECK LEVELGEN TAIL): writes DIR/slidebox, the launcher
+# as it runs from the folder BIN, with the game binary in GAME, the levels and pictures in DATA,
+# levelcheck in LEVELCHECK and levelgen in LEVELGEN; TAIL is the end of DATA's path that every
+# install of it shares.
+function(slidebox_launcher dir bin game data levelcheck levelgen tail)
   set(SLIDEBOX_DATA_TAIL ${tail})
   file(RELATIVE_PATH SLIDEBOX_BIN_TO_GAME ${bin} ${game})
   file(RELATIVE_PATH SLIDEBOX_BIN_TO_DATA ${bin} ${data})
   file(RELATIVE_PATH SLIDEBOX_BIN_TO_LEVELCHECK ${bin} ${levelcheck})
-  foreach(rel SLIDEBOX_BIN_TO_GAME SLIDEBOX_BIN_TO_DATA SLIDEBOX_BIN_TO_LEVELCHECK)
+  file(RELATIVE_PATH SLIDEBOX_BIN_TO_LEVELGEN ${bin} ${levelgen})
+  foreach(rel SLIDEBOX_BIN_TO_GAME SLIDEBOX_BIN_TO_DATA SLIDEBOX_BIN_TO_LEVELCHECK SLIDEBOX_BIN_TO_LEVELGEN)
     string(REGEX REPLACE "(.)/+$" "\\1" ${rel} "${${rel}}")
     if("${${rel}}" STREQUAL "")
       set(${rel} .)
@@ -37,16 +39,16 @@ function(slidebox_launcher dir bin game data levelcheck tail)
 endfunction()
 
 slidebox_launcher(${PROJECT_BINARY_DIR}/dist /p/${CMAKE_INSTALL_BINDIR} /p/${SLIDEBOX_GAME_DIR}
-                  /p/${SLIDEBOX_DATA_DIR} /p/${CMAKE_INSTALL_BINDIR} ${SLIDEBOX_DATA_DIR})
+                  /p/${SLIDEBOX_DATA_DIR} /p/${CMAKE_INSTALL_BINDIR} /p/${SLIDEBOX_GAME_DIR} ${SLIDEBOX_DATA_DIR})
 # The same launcher over the build tree, for ./run.sh FILE...: the build's own game, its copy of
-# the data in game/, and its levelcheck.
+# the data in game/, and its levelcheck and levelgen.
 if(TARGET levelcheck)
   get_target_property(levelcheck_dir levelcheck BINARY_DIR)
 else()
   set(levelcheck_dir ${PROJECT_BINARY_DIR}/no-levelcheck)
 endif()
 slidebox_launcher(${PROJECT_BINARY_DIR}/run ${PROJECT_BINARY_DIR}/run ${PROJECT_BINARY_DIR}
-                  ${PROJECT_BINARY_DIR}/game ${levelcheck_dir} game)
+                  ${PROJECT_BINARY_DIR}/game ${levelcheck_dir} ${levelcheck_dir} game)
 
 # Compressed as Debian keeps them; -n leaves the name and time out, so builds repeat.
 set(slidebox_man_pages)
@@ -66,6 +68,8 @@ install(PROGRAMS ${PROJECT_BINARY_DIR}/dist/slidebox DESTINATION ${CMAKE_INSTALL
 install(TARGETS slidebox RUNTIME DESTINATION ${SLIDEBOX_GAME_DIR})
 if(TARGET levelcheck)
   install(TARGETS levelcheck RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # The launcher's, for --new and --day: beside the game, not a command of its own.
+  install(TARGETS levelgen RUNTIME DESTINATION ${SLIDEBOX_GAME_DIR})
 endif()
 
 # Named one by one: a level or picture missing from data/ fails the install instead of

@@ -699,6 +699,9 @@ std::string usage()
     line("", "options after it add to them");
     for (const Preset& p : presets)
         line("", std::string(p.name) + ": " + p.arguments);
+    line("--day DATE", std::string("the level of the day DATE, YYYY-MM-DD: --preset ") + day_preset +
+                           " with SEED the date as YYYYMMDD, or the next seed when it finds none;");
+    line("", "nothing else with it");
     line("--help", "this text");
     line("--version", "the version");
     return std::string("usage: levelgen [OPTIONS] ") + arguments[0].name + names + "\n" +
@@ -864,21 +867,30 @@ int take_preset(std::vector<std::string>& given)
     return -1;
 }
 
-} // namespace
+// The seed of a date, YYYY-MM-DD, a real one: YYYYMMDD; or 0.
+unsigned day_seed(const std::string& date)
+{
+    if (date.size() != 10 || date[4] != '-' || date[7] != '-')
+        return 0;
+    for (size_t k = 0; k < date.size(); k++)
+        if (k != 4 && k != 7 && !std::isdigit(static_cast<unsigned char>(date[k])))
+            return 0;
+    int y = std::atoi(date.c_str()), m = std::atoi(date.c_str() + 5), d = std::atoi(date.c_str() + 8);
+    const int days[] = {31, (y % 4 == 0 && y % 100 != 0) || y % 400 == 0 ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 1 || m < 1 || m > 12 || d < 1 || d > days[m - 1])
+        return 0;
+    return unsigned(y * 10000 + m * 100 + d);
+}
 
-int main(int argc, char* argv[])
+int search(std::vector<std::string> given)
 {
     // Set, every slide runs frame by frame: the same search, for bench.sh to time the leaps against.
     every_frame = std::getenv("SLIDEBOX_EVERY_FRAME") != nullptr;
     Wants w;
-    std::vector<std::string> given(argv + 1, argv + argc);
-    int status = take_preset(given);
-    if (status >= 0)
-        return status;
-    std::vector<char*> words{argv[0]};
+    std::vector<char*> words{const_cast<char*>("levelgen")};
     for (std::string& g : given)
         words.push_back(g.data());
-    status = parse(int(words.size()), words.data(), w);
+    int status = parse(int(words.size()), words.data(), w);
     if (status >= 0)
         return status;
     Layout from;
@@ -886,4 +898,39 @@ int main(int argc, char* argv[])
         return status;
     Search search(w, w.from.empty() ? nullptr : &from);
     return search.run();
+}
+
+// --day DATE, the level of the day; -1 when not asked for, else the exit status.
+int day(const std::vector<std::string>& given)
+{
+    auto at = std::find(given.begin(), given.end(), "--day");
+    if (at == given.end())
+        return -1;
+    if (given.size() != 2 || at != given.begin())
+        return bad("--day takes a date, YYYY-MM-DD, and nothing else");
+    unsigned seed = day_seed(given[1]);
+    if (seed == 0)
+        return bad("--day needs a date, YYYY-MM-DD, not " + shown(given[1]));
+    const Preset* p = nullptr;
+    for (const Preset& q : presets)
+        if (std::string(q.name) == day_preset)
+            p = &q;
+    int status = 1;
+    for (int k = 0; k < day_seeds && status == 1; k++)
+        status = search(preset_words(*p, std::to_string(seed + unsigned(k))));
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    std::vector<std::string> given(argv + 1, argv + argc);
+    int status = day(given);
+    if (status >= 0)
+        return status;
+    status = take_preset(given);
+    if (status >= 0)
+        return status;
+    return search(given);
 }

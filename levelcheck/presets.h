@@ -17,3 +17,8 @@ const Preset presets[] = {
     {"expert", "17 SEED 8000 20 --traps 1 --decoys 2 --blockers 1 --tempting 1 --dead 2", "17 moves, a tempting trap, two backward decoys, a blocker and two dead ends"},
 };
 // clang-format on
+// The level of the day: this preset, seeded by the UTC date as a number (20261219 for 19 December
+// 2026); a date whose search finds nothing gives way to the next seed, for at most day_seeds.
+// `levelgen --day YYYY-MM-DD` is this rule, for the page and the desktop's launcher alike.
+const char day_preset[] = "hard";
+const int day_seeds = 5;

@@ -75,6 +75,7 @@ set_layout() {
         "x $bindir/slidebox"
         "x $bindir/levelcheck"
         "x libexec/slidebox/slidebox"
+        "x libexec/slidebox/levelgen"
         "f share/applications/$appstream_id.desktop"
         "f share/metainfo/$appstream_id.metainfo.xml"
         "f share/icons/hicolor/48x48/apps/$appstream_id.png"
@@ -246,7 +247,8 @@ check_man() {
         case $page in
         slidebox)
             for word in "--try FILE" "--help" "--version" "needs an X display" "XWayland" "DISPLAY" "WAYLAND_DISPLAY" \
-                "SDL_VIDEODRIVER" "SDL_AUDIODRIVER" "/usr/games/slidebox" "/usr/libexec/slidebox/slidebox" "/usr/share/games/slidebox/"; do
+                "SDL_VIDEODRIVER" "SDL_AUDIODRIVER" "/usr/games/slidebox" "/usr/libexec/slidebox/slidebox" "/usr/share/games/slidebox/" \
+                "--new KIND" "--day [YYYY-MM-DD]" "/usr/libexec/slidebox/levelgen"; do
                 [[ $text == *"$word"* ]] || fail "slidebox.6 does not say '$word'"
             done
             ;;
@@ -682,6 +684,73 @@ launcher_build_tree() {
     [ -z "$(ls -A "$tmp")$(ls -A "$home")" ] || fail "left behind: $(ls -A "$tmp" "$home")"
 }
 
+# --day DATE and --new KIND: levelgen's level, byte for byte the one it prints for those
+# arguments, played as --try plays a file; the --new one won along levelcheck's way.
+launcher_new() {
+    local levelgen=$build/levelcheck/levelgen levelcheck=$build/levelcheck/levelcheck folders want way
+    begin "--day DATE: the level of levelgen --day DATE"
+    start_game HOME="$home" TMPDIR="$tmp" "$p/$bindir/slidebox" --day 2027-01-03
+    look "$p/$datadir/meniu.jpg"
+    folders=("$tmp"/slidebox-try.*)
+    "$levelgen" --day 2027-01-03 >"$t/day.in" 2>/dev/null || fail "levelgen --day 2027-01-03 found nothing"
+    if [ -d "${folders[0]}" ]; then
+        check_try_folder "${folders[0]}" "$p/$datadir" "$t/day.in"
+        [ -z "$(ls -A "${folders[0]}" | grep -v -e '^nivel[1-9]\.in$' -e '^nivele\.out$' -e '\.jpg$')" ] ||
+            fail "more in the game's folder: $(ls -A "${folders[0]}")"
+    else
+        fail "no folder of the game's in TMPDIR"
+    fi
+    type_keys Escape
+    end_game
+    [ "$status" = 0 ] || fail "exit status $status: $(cat "$t/game.err")"
+    [ -s "$t/game.err" ] && fail "it said more than nothing: $(cat "$t/game.err")"
+
+    local kinds=("easy|5" "expert|17")
+    local row kind moves
+    for row in "${kinds[@]}"; do
+        IFS='|' read -r kind moves <<<"$row"
+        begin "--new $kind: a level of the preset, won along levelcheck's way"
+        start_game HOME="$home" TMPDIR="$tmp" "$p/$bindir/slidebox" --new "$kind"
+        look "$p/$datadir/meniu.jpg"
+        folders=("$tmp"/slidebox-try.*)
+        if ! [ -f "${folders[0]}/nivel1.in" ]; then
+            fail "no level in the game's folder"
+            type_keys Escape
+            end_game
+            continue
+        fi
+        cp -- "${folders[0]}/nivel1.in" "$t/new.in"
+        check_try_folder "${folders[0]}" "$p/$datadir" "$t/new.in"
+        want=$(SDL_VIDEODRIVER=dummy "$levelcheck" "$t/new.in" 2>&1)
+        [[ $want == *"winnable in $moves moves"* ]] || fail "not a level of $moves moves: $want"
+        way=$(sed -n 's/.*winnable in [0-9]* moves\{0,1\}: \([A-Za-z ]*\);.*/\1/p' <<<"$want")
+        local out
+        # shellcheck disable=SC2086 # the way's arrows, one word each
+        out=$(DISPLAY=":$display" "$window_tool" moves p $way 2>&1) || fail "the way $way: $out"
+        look "$p/$datadir/you-win.jpg"
+        type_keys Escape
+        end_game
+        [ "$status" = 0 ] || fail "exit status $status: $(cat "$t/game.err")"
+        [ -z "$(ls -A "$tmp")$(ls -A "$home")" ] || fail "left behind: $(ls -A "$tmp" "$home")"
+    done
+
+    begin "--new and --day refused by levelgen: its words, and no game"
+    local refused=("--new|trivial|--preset needs a preset's name" "--day|2027-02-30|--day needs a date"
+        "--day|$(printf '\033[2J')|--day needs a date, YYYY-MM-DD, not \"\\x1b[2J\"")
+    local option value said
+    for row in "${refused[@]}"; do
+        IFS='|' read -r option value said <<<"$row"
+        start_game HOME="$home" TMPDIR="$tmp" "$p/$bindir/slidebox" "$option" "$value"
+        end_game
+        [ "$status" = 2 ] || fail "$option $value: exit status $status, not 2"
+        grep -qF -- "$said" "$t/game.err" || fail "$option $value: levelgen's words missing: $(cat "$t/game.err")"
+        grep -q "^slidebox: levelgen .*gave no level; the game was not started$" "$t/game.err" ||
+            fail "$option $value: the launcher's own line missing: $(cat "$t/game.err")"
+        LC_ALL=C grep -q "$(printf '\033')" "$t/game.err" && fail "$option: a terminal's escape shown as it came: $(cat -v "$t/game.err")"
+        [ -z "$(ls -A "$tmp")$(ls -A "$home")" ] || fail "left behind: $(ls -A "$tmp" "$home")"
+    done
+}
+
 launcher_try_signal() {
     begin "--try: a signal to the launcher ends the game too, and the folder goes"
     start_game HOME="$home" TMPDIR="$tmp" "$p/$bindir/slidebox" --try "$levels/won.in"
@@ -717,12 +786,16 @@ launcher_arguments() {
         "WAYLAND_DISPLAY alone is no X display|-DISPLAY;WAYLAND_DISPLAY=wayland-0;-SDL_VIDEODRIVER||1||XWayland's counts"
         "SDL_VIDEODRIVER alone picks a driver|-DISPLAY;-WAYLAND_DISPLAY;SDL_VIDEODRIVER=no-such-driver||1||cannot open the 800x600 window"
         "--help|-DISPLAY;-WAYLAND_DISPLAY;-SDL_VIDEODRIVER|--help|0|--try FILE|"
+        "--help says --new|-DISPLAY;-WAYLAND_DISPLAY;-SDL_VIDEODRIVER|--help|0|--new KIND     plays a new level of that kind|"
+        "--help says --day|-DISPLAY;-WAYLAND_DISPLAY;-SDL_VIDEODRIVER|--help|0|--day [DATE]   plays the level of the day|"
         "--help says the game needs an X display|-DISPLAY;WAYLAND_DISPLAY=wayland-0|--help|0|needs an X display, named by DISPLAY (on Wayland, XWayland's counts)|"
         "--version|-DISPLAY;-SDL_VIDEODRIVER|--version|0|slidebox $version|"
         "an unknown argument|SDL_VIDEODRIVER=no-such-driver|nivel1.in|2||nivel1.in"
         $'an unknown argument a terminal would act on|SDL_VIDEODRIVER=no-such-driver|\e[2J\a\\|2||unknown argument "\\x1b[2J\\x07\\\\"'
         "--try without files|SDL_VIDEODRIVER=no-such-driver|--try|2||--try"
         "--try with ten files|SDL_VIDEODRIVER=no-such-driver|--try;1;2;3;4;5;6;7;8;9;10|2||nine"
+        "--new without a kind|SDL_VIDEODRIVER=no-such-driver|--new|2||easy, medium, hard or expert"
+        "--day with two dates|SDL_VIDEODRIVER=no-such-driver|--day;2027-01-03;2027-01-04|2||at most a date"
     )
     mkdir -p "$t/cwd"
     for line in "${rows[@]}"; do
@@ -853,7 +926,7 @@ stage_launcher() {
     printf '1 100 100 25 25 400\n' >"$levels/short.in"
 
     local case
-    for case in first_start startup_link own_level xdg_data_home try try_pipe try_bounds build_tree try_signal arguments audio game_status \
+    for case in first_start startup_link own_level xdg_data_home try try_pipe try_bounds build_tree new try_signal arguments audio game_status \
         local_install; do
         "launcher_$case"
     done
@@ -1057,7 +1130,7 @@ stage_package() {
     done
     [ -f "$deb" ] || return
 
-    programs=(usr/libexec/slidebox/slidebox usr/games/levelcheck)
+    programs=(usr/libexec/slidebox/slidebox usr/libexec/slidebox/levelgen usr/games/levelcheck)
     local case
     for case in build_deps control_fields contents unpacked hardening dbgsym dependencies lintian plays; do
         "package_$case"

@@ -2,6 +2,8 @@
 //   slidebox-window shows PICTURE [SECONDS]  waits until the game's 800x600 window shows PICTURE
 //                                      (decoded by SDL_image, as the game decodes it)
 //   slidebox-window key KEYSYM...            types each key (press, then release) into the window
+//   slidebox-window moves KEYSYM...          types each key once the window has changed since the
+//                                      last and then stood still, as a box comes to rest
 // Exit status 0 when done, 1 when not (with the reason on stderr), 2 on a usage error.
 #include "image.h"
 
@@ -105,7 +107,33 @@ static int shows(const char* path, double seconds)
     return 1;
 }
 
-static int keys(int count, char** names)
+static Image whole()
+{
+    return read_window(dpy, game_window(), 0, 0, 800, 600);
+}
+
+// Waits, at most 20 s, until the window differs from before and then stands still for 200 ms.
+static bool moved_from(const Image& before)
+{
+    double end = now() + 20;
+    Image last = before;
+    while (now() < end && (last.empty() || last.px == before.px)) {
+        pause_ms(10);
+        last = whole();
+    }
+    for (double still = now(); now() < end; pause_ms(20)) {
+        Image read = whole();
+        if (read.empty() || read.px != last.px) {
+            last = read;
+            still = now();
+        } else if (now() - still >= 0.2) {
+            return true;
+        }
+    }
+    return false;
+}
+
+static int keys(int count, char** names, bool moving = false)
 {
     Window win = wait_window(20);
     if (!win) {
@@ -128,12 +156,18 @@ static int keys(int count, char** names)
             std::fprintf(stderr, "slidebox-window: no key for \"%s\"\n", names[k]);
             return 2;
         }
+        Image before = moving ? whole() : Image{};
         XTestFakeKeyEvent(dpy, code, True, CurrentTime);
         XSync(dpy, False);
         pause_ms(60);
         XTestFakeKeyEvent(dpy, code, False, CurrentTime);
         XSync(dpy, False);
         pause_ms(60);
+        if (moving && !moved_from(before)) {
+            std::fprintf(stderr, "slidebox-window: after key %d of %d, \"%s\", the window did not change and come to rest within 20 s\n",
+                         k + 1, count, names[k]);
+            return 1;
+        }
     }
     return 0;
 }
@@ -141,8 +175,9 @@ static int keys(int count, char** names)
 int main(int argc, char* argv[])
 {
     std::string what = argc > 1 ? argv[1] : "";
-    if (!(what == "shows" && (argc == 3 || argc == 4)) && !(what == "key" && argc >= 3)) {
-        std::fprintf(stderr, "usage: slidebox-window shows PICTURE [SECONDS]\n       slidebox-window key KEYSYM...\n");
+    if (!(what == "shows" && (argc == 3 || argc == 4)) && !((what == "key" || what == "moves") && argc >= 3)) {
+        std::fprintf(stderr, "usage: slidebox-window shows PICTURE [SECONDS]\n       slidebox-window key KEYSYM...\n"
+                             "       slidebox-window moves KEYSYM...\n");
         return 2;
     }
     dpy = XOpenDisplay(nullptr);
@@ -151,7 +186,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     XSetErrorHandler(ignore_errors);
-    int status = what == "shows" ? shows(argv[2], argc == 4 ? std::atof(argv[3]) : 20) : keys(argc - 2, argv + 2);
+    int status = what == "shows" ? shows(argv[2], argc == 4 ? std::atof(argv[3]) : 20) : keys(argc - 2, argv + 2, what == "moves");
     XCloseDisplay(dpy);
     return status;
 }

@@ -53,6 +53,16 @@ const BadCase bad_cases[] = {
     {"PresetWithABadSeed", {"--preset", "easy", "x"}, "SEED must be a whole number"},
     {"ANumberThatClearsTheTerminal", {"8\033[2J"}, "MOVES must be a whole number from 1 to 60, not \"8\\x1b[2J\""},
     {"AnOptionThatClearsTheTerminal", {"--\033]0;title\007", "5"}, "unknown option \"--\\x1b]0;title\\x07\""},
+    {"DayWithoutDate", {"--day"}, "--day takes a date, YYYY-MM-DD, and nothing else"},
+    {"DayWithMore", {"--day", "2027-01-03", "--traps", "1"}, "--day takes a date, YYYY-MM-DD, and nothing else"},
+    {"DayAfterOptions", {"5", "--day"}, "--day takes a date, YYYY-MM-DD, and nothing else"},
+    {"DayAsANumber", {"--day", "20270103"}, "--day needs a date, YYYY-MM-DD, not \"20270103\""},
+    {"DayWithoutZeros", {"--day", "2027-1-3"}, "--day needs a date, YYYY-MM-DD, not \"2027-1-3\""},
+    {"DayWithASign", {"--day", "2027-+1-03"}, "--day needs a date, YYYY-MM-DD, not \"2027-+1-03\""},
+    {"DayOfNoMonth", {"--day", "2027-13-01"}, "--day needs a date, YYYY-MM-DD, not \"2027-13-01\""},
+    {"DayBeyondTheMonth", {"--day", "2027-04-31"}, "--day needs a date, YYYY-MM-DD, not \"2027-04-31\""},
+    {"LeapDayOfNoLeapYear", {"--day", "2100-02-29"}, "--day needs a date, YYYY-MM-DD, not \"2100-02-29\""},
+    {"ADayThatClearsTheTerminal", {"--day", "\033[2J"}, "--day needs a date, YYYY-MM-DD, not \"\\x1b[2J\""},
 };
 
 class LevelgenArguments : public ::testing::TestWithParam<BadCase> {};
@@ -83,6 +93,21 @@ TEST(Levelgen, HelpAndVersion)
     RunResult v = levelgen({"--version"}, d.path);
     EXPECT_EQ(v.status, 0);
     EXPECT_EQ(v.out, std::string("levelgen ") + SLIDEBOX_VERSION + "\n");
+}
+
+// The level of the day: the day's preset with the date as YYYYMMDD for its seed, the same on
+// every run; leap days where the calendar has them.
+TEST(Levelgen, DayIsThePresetSeededByTheDate)
+{
+    ScratchDir d;
+    const std::pair<const char*, const char*> days[] = {{"2027-01-03", "20270103"}, {"2028-02-29", "20280229"}, {"2000-02-29", "20000229"}};
+    for (const auto& [date, seed] : days) {
+        RunResult day = levelgen({"--day", date}, d.path);
+        ASSERT_EQ(day.status, 0) << date << ": " << day.err;
+        RunResult preset = levelgen({"--preset", day_preset, seed}, d.path);
+        EXPECT_EQ(day.out, preset.out) << date;
+        EXPECT_EQ(levelgen({"--day", date}, d.path).out, day.out) << date;
+    }
 }
 
 TEST(Levelgen, SameArgumentsSameLevel)

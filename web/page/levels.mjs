@@ -2,6 +2,7 @@
 // (#level=3,100,300,25,25,...&level=...), or files chosen or dropped, kept for the tab byte for
 // byte. The game plays at most nine; the rest are named as left out.
 import { fileLimit as levelLimit, levelTexts } from './address.mjs';
+import { dayOf, dayWords } from './day.mjs';
 import { last } from './place.mjs';
 import { isRecord, isText, readStored, writeStored, forgetStored } from './stored.mjs';
 
@@ -9,7 +10,8 @@ const savedKey = 'slidebox-levels';
 const nameLimit = 255, leftLimit = 1000;
 
 function fromAddress() {
-    return levelTexts(location.hash).map((text, i) => ({ name: `level ${i + 1} of the link`, bytes: new TextEncoder().encode(text), link: true }));
+    const day = dayOf(location.hash);
+    return levelTexts(location.hash).map((text, i) => ({ name: day && i === 0 ? `the level of the day, ${dayWords(day)}` : `level ${i + 1} of the link`, bytes: new TextEncoder().encode(text), link: true }));
 }
 
 const base64 = /^[A-Za-z0-9+/]*={0,2}$/;

@@ -6,6 +6,7 @@
 // and Module.onBox, which the game calls.
 import { aids } from './aid.mjs';
 import { genArgs, levelHash } from './address.mjs';
+import { dayOf } from './day.mjs';
 import { bestOf, bests, bestWords, keepWin } from './best.mjs';
 import { fit } from './fit.mjs';
 import { keyboard, send } from './keys.mjs';
@@ -29,7 +30,9 @@ const newLevel = () => import('./newlevel.mjs').then(m => {
 });
 const chooseEarly = () => newLevel().then(() => document.getElementById('new').open || document.getElementById('new').show());
 document.getElementById('new-open').addEventListener('click', chooseEarly);
-if (genArgs(location.hash) || location.hash === '#day')
+// A level levelgen made, played from the address: after its win comes the next choice.
+const generated = () => Boolean(genArgs(location.hash) || dayOf(location.hash));
+if (generated())
     await newLevel();
 
 const $ = id => document.getElementById(id);
@@ -136,6 +139,8 @@ const screens = watchScreens({
             marks();
             const words = wonWords(r, m);
             $('told').textContent = words;
+            if (generated() && own.levels.length === 1 && k === first)
+                newLevel().then(n => n.wonGenerated(r, m));
             return words;
         });
     },
@@ -268,6 +273,17 @@ $('quit').addEventListener('click', () => {
     Module._quit_request();
 });
 
+// Backspace on a generated level's won page goes on to another like it, not to a shipped level;
+// from the game, or from the next choice offered there.
+window.addEventListener('keydown', e => {
+    if (e.key === 'Backspace' && document.body.dataset.screen === 'won' && generated() && own.levels.length === 1 && playing === first
+        && (e.target === canvas || e.target === document.body || e.target.closest?.('#new button'))) {
+        e.preventDefault();
+        e.stopImmediatePropagation();
+        if (!e.repeat)
+            newLevel().then(n => n.another());
+    }
+}, true);
 keyboard(canvas, { restart });
 touch($('well'), document.querySelectorAll('.pad button:not(#escape)'), screens.onward);
 fit($('stage'), $('well'));

@@ -1,8 +1,8 @@
 // A new level for a player, found in the browser: a #gen= link plays the level the desktop's
 // levelgen prints for its arguments, the same on every load, with the plain #level= link
 // offered beside it; "New level" and "Level of the day" play a fair level of levelgen's preset
-// (the day's a hard one), the one `levelgen --preset` finds, the day's the same on two loads and
-// seeded by the UTC date; bad arguments get levelgen's usage words.
+// (the day's a hard one), the one `levelgen --preset` finds, the day's `levelgen --day`'s, the
+// same on two loads and seeded by the UTC date; bad arguments get levelgen's usage words.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -123,7 +123,7 @@ test('Stop, once a level with all asked is found, plays the best found, fair, by
 // fourteen ahead after.
 const farFromUtc = (now = new Date()) => now.getUTCHours() < 11 ? 'Etc/GMT+12' : 'Etc/GMT-14';
 
-test('the level of the day is the same on two loads, from the UTC date as the seed wherever the player is, and #day opens it', limit, t =>
+test('the level of the day is the same on two loads, levelgen --day with the UTC date wherever the player is, and #day opens it', limit, t =>
     inBrowser(t, async page => {
         await page.send('Emulation.setTimezoneOverride', { timezoneId: farFromUtc() });
         await page.goto('about:blank');
@@ -132,18 +132,18 @@ test('the level of the day is the same on two loads, from the UTC date as the se
         const seen = [];
         for (let load = 1; load <= 2; load++) {
             await open(page);
-            const today = new Date();
+            const today = new Date().toISOString().slice(0, 10);
             await openChoice(page);
             await reloading(page, () => page.eval('document.getElementById("day-level").click()'));
             await state(page, 'running');
             seen.push(await hashOf(page));
-            const args = genPart(seen.at(-1)).split(',');
-            const day = today.getUTCFullYear() * 10000 + (today.getUTCMonth() + 1) * 100 + today.getUTCDate();
-            // A seed after the date's when the date's level breaks a fairness rule.
-            assert.ok(Number(args[1]) >= day && Number(args[1]) < day + 5, `the seed ${args[1]}, on ${day}`);
-            const want = desktop(args);
+            assert.ok(seen.at(-1).startsWith(`#day=${today}&`), seen.at(-1));
+            const want = desktop(['--day', today]);
             assert.equal(levelPart(seen.at(-1)), numbers(want.text));
-            assert.equal(desktop(['--preset', 'hard', args[1]]).text, want.text, 'not the level of levelgen --preset hard');
+            // The date as the seed, or one after it when the date's finds nothing.
+            const seeds = [0, 1, 2, 3, 4].map(k => String(Number(today.replaceAll('-', '')) + k));
+            assert.ok(seeds.some(s => spawnSync(levelgen, ['--preset', 'hard', s], { encoding: 'utf8' }).stdout === want.text),
+                'not the level of levelgen --preset hard with the date as the seed');
             assert.match(want.check.stdout, /winnable in 13 moves/);
             assert.doesNotMatch(want.check.stdout, /^  unfair: /m, 'the level of the day breaks a fairness rule');
             assert.equal(want.check.stderr, '', 'levelcheck warns of the level of the day');
