@@ -215,7 +215,7 @@ std::string measures_json(const Exploration& e, const Analysis& a)
                ",\"obstacle\":" + std::to_string(p.obstacle) + ",\"offset\":" + std::to_string(p.offset) + "}";
     });
     std::string tempting = "[]", decoys = "[]", blockers = "[]", depth = "null";
-    int extra_forward = 0, extra_backward = 0;
+    int extra_forward = 0, extra_backward = 0, extra = 0;
     if (a.reasoning) {
         const Reasoning& r = *a.reasoning;
         LevelDepth deep = depth_of(e, r);
@@ -238,12 +238,13 @@ std::string measures_json(const Exploration& e, const Analysis& a)
         });
         extra_forward = r.extra_forward;
         extra_backward = r.extra_backward;
+        extra = r.extra;
     }
     return ("{\"read\":true,\"winnable\":" + std::string(e.winnable ? "true" : "false") +
                 ",\"moves\":" + std::to_string(e.solution.size()) + ",\"first\":" + first + ",\"tempting\":" + tempting +
                 ",\"decoys\":" + decoys + ",\"blockers\":" + blockers + ",\"passes\":" + passes +
                 ",\"extra_forward\":" + std::to_string(extra_forward) +
-                ",\"extra_backward\":" + std::to_string(extra_backward) + ",\"fair_gap\":" + std::to_string(fair_near_miss) +
+                ",\"extra_backward\":" + std::to_string(extra_backward) + ",\"extra\":" + std::to_string(extra) + ",\"fair_gap\":" + std::to_string(fair_near_miss) +
                 ",\"depth\":" + depth + "}");
 }
 
@@ -336,8 +337,9 @@ EMSCRIPTEN_KEEPALIVE const char* level_fields(const char* bytes, int size)
 // What the checklist of a level's design weighs, as the analysis measures it: {read, winnable,
 // moves, first: [{end, obstacle, trap}], tempting: [{arrow, at, offset, row}], decoys: [at],
 // blockers: [{at, end, stop}], passes: [{kind, move, arrow, obstacle, offset}], extra_forward,
-// extra_backward, fair_gap, depth: {forks, forward, backward, losing} or null}; points as [x, y],
-// ends as SlideEnd (0 rests, 1 wins, 2 loses), pass kinds 0 a body slid through, 1 a near miss.
+// extra_backward, extra (the smaller, as levelgen's --extra counts), fair_gap, depth: {forks,
+// forward, backward, losing} or null}; points as [x, y], ends as SlideEnd (0 rests, 1 wins,
+// 2 loses), pass kinds 0 a body slid through, 1 a near miss.
 EMSCRIPTEN_KEEPALIVE const char* level_measures(const char* bytes, int size)
 {
     SavedLevel kept;

@@ -114,7 +114,7 @@ export function checklist(a) {
         ['a backward decoy', m.decoys.length > 0, m.decoys.length ? `${m.decoys.length} corner${m.decoys.length > 1 ? 's' : ''} the start never reaches` : 'the way back does not fork into corners the start never reaches'],
         ['a blocker', m.blockers.length > 0, m.blockers.length ? `${m.blockers.length} resting place${m.blockers.length > 1 ? 's' : ''} in line with the exit stop short` : 'no resting place in line with the exit stops short'],
         [`a near miss of ${m.fair_gap} px or more`, near.length > 0, near.map(p => `move ${p.move} by obstacle ${p.obstacle}, ${Math.abs(p.offset)} px`).join('; ') || `the way slides past no corner ${m.fair_gap} to 24 px off its line`],
-        ['extra places', m.extra_forward + m.extra_backward > 0, `${m.extra_forward} forward, ${m.extra_backward} backward`],
+        ['extra places', m.extra > 0, `${m.extra_forward} forward, ${m.extra_backward} backward`],
         ['every piece whole on screen', cut.length === 0, cut.length ? cut.map(pieceName).join(', ') + ' not whole in the window' : 'all in the window'],
     ];
 }

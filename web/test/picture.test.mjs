@@ -51,7 +51,8 @@ function measured(out, warnings) {
         num(/(\d+) backward decoys?/) > 0,
         num(/blockers: (\d+) resting place/) > 0,
         near.length > 0,
-        Number(extra[1]) + Number(extra[2]) > 0,
+        // levelgen's --extra counts the smaller of the two.
+        Math.min(Number(extra[1]), Number(extra[2])) > 0,
         !warnings.some(w => w.kind === 'not-whole'),
     ];
 }
