@@ -54,6 +54,7 @@ trap 'rm -rf "$pictures"' EXIT
 node web/pictures.mjs data "$pictures" >/dev/null
 node web/pack.mjs data "$out" "$pictures"
 node web/make-presets.mjs "$out"
+web/make-constants.sh "$out"
 # The checker, for the page's reading report and the editor: an ES module usable in a worker.
 compile levelcheck -O2 $game_sources $checker_sources web/checker.cpp \
     -sMODULARIZE=1 -sEXPORT_ES6=1 -sENVIRONMENT=web,worker \
@@ -64,9 +65,10 @@ compile levelgen -O3 -DNDEBUG -DSLIDEBOX_VERSION="\"$version\"" \
     -sMODULARIZE=1 -sEXPORT_ES6=1 -sENVIRONMENT=web,worker \
     -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sEXPORTED_RUNTIME_METHODS=callMain,FS
 # The modules served at the site's top beside the page's: copied here, or made by the build's
-# steps (pack.mjs, make-presets.mjs, stamp.mjs). An import of one stays an import in a bundle.
+# steps (pack.mjs, make-presets.mjs, make-constants.sh, stamp.mjs). An import of one stays an
+# import in a bundle.
 beside=(checker.mjs generator.mjs generator.worker.mjs)
-made=(packed.mjs presets.mjs files.mjs)
+made=(packed.mjs presets.mjs constants.mjs files.mjs)
 externals=()
 for m in "${beside[@]}" "${made[@]}"; do externals+=("--external:../$m"); done
 cp web/index.html web/editor.html web/slidebox.webmanifest "${beside[@]/#/web/}" "$out/"

@@ -16,7 +16,6 @@
 
 #include "level.h"
 #include "levelcheck.h"
-#include "pace.h"
 
 namespace {
 
@@ -244,7 +243,7 @@ std::string measures_json(const Exploration& e, const Analysis& a)
                 ",\"moves\":" + std::to_string(e.solution.size()) + ",\"first\":" + first + ",\"tempting\":" + tempting +
                 ",\"decoys\":" + decoys + ",\"blockers\":" + blockers + ",\"passes\":" + passes +
                 ",\"extra_forward\":" + std::to_string(extra_forward) +
-                ",\"extra_backward\":" + std::to_string(extra_backward) + ",\"extra\":" + std::to_string(extra) + ",\"fair_gap\":" + std::to_string(fair_near_miss) +
+                ",\"extra_backward\":" + std::to_string(extra_backward) + ",\"extra\":" + std::to_string(extra) +
                 ",\"depth\":" + depth + "}");
 }
 
@@ -337,9 +336,9 @@ EMSCRIPTEN_KEEPALIVE const char* level_fields(const char* bytes, int size)
 // What the checklist of a level's design weighs, as the analysis measures it: {read, winnable,
 // moves, first: [{end, obstacle, trap}], tempting: [{arrow, at, offset, row}], decoys: [at],
 // blockers: [{at, end, stop}], passes: [{kind, move, arrow, obstacle, offset}], extra_forward,
-// extra_backward, extra (the smaller, as levelgen's --extra counts), fair_gap, depth: {forks,
-// forward, backward, losing} or null}; points as [x, y], ends as SlideEnd (0 rests, 1 wins,
-// 2 loses), pass kinds 0 a body slid through, 1 a near miss.
+// extra_backward, extra (the smaller, as levelgen's --extra counts), depth: {forks, forward,
+// backward, losing} or null}; points as [x, y], ends as SlideEnd (0 rests, 1 wins, 2 loses),
+// pass kinds 0 a body slid through, 1 a near miss.
 EMSCRIPTEN_KEEPALIVE const char* level_measures(const char* bytes, int size)
 {
     SavedLevel kept;
@@ -390,17 +389,6 @@ EMSCRIPTEN_KEEPALIVE const char* level_way(const char* bytes, int size, int plac
     Exploration e = explore();
     return done("{\"read\":true,\"start\":" + std::to_string(e.start) + ",\"winnable\":" + (e.winnable ? "true" : "false") +
                 ",\"way\":" + list(e.solution, [](int a) { return std::to_string(a); }) + "}");
-}
-
-// The game's pace in the browser, in frames a second and the most it makes up (ms), so that
-// a level tried on the editor's picture moves as it does on the game page.
-EMSCRIPTEN_KEEPALIVE double try_frame_rate()
-{
-    return pace::frame_rate;
-}
-EMSCRIPTEN_KEEPALIVE double try_most_behind()
-{
-    return pace::most_behind;
 }
 
 // A level to try by the game's rules: read as the game reads it, its first frame run (which may

@@ -41,8 +41,6 @@
 //   way(text, at)      { read, start, winnable, way: [arrow, ...] }: a shortest win as levelcheck
 //                      finds it, from the level's start or, with at [x, y], from the box resting
 //                      there; start the first frame's outcome (0 on, 1 won, 2 lost)
-//   pace               { frameRate, mostBehind }: the game page's frames a second, and the
-//                      most it makes up after a pause (ms)
 //
 // Each call is synchronous; a page that checks on every keystroke runs it in a worker.
 const utf8 = new TextEncoder();
@@ -124,7 +122,6 @@ export async function loadChecker(base = new URL('.', import.meta.url)) {
         answer: (text, quick = false, copy = true) => ({ ...call(m._level_answer, text, quick ? 1 : 0), marks: drawn(m._level_drawn(), copy) }),
         tryStart: text => call(m._try_start, text),
         tryFrames: (frames, arrow = -1) => json(m._try_frames(frames, arrow)),
-        pace: { frameRate: m._try_frame_rate(), mostBehind: m._try_most_behind() },
         marks: text => ask(m._level_marks, text, drawn),
     };
 }

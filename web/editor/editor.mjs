@@ -7,7 +7,7 @@ import * as H from './history.mjs';
 import * as T from './text.mjs';
 import * as K from './keep.mjs';
 import * as B from './sets.mjs';
-import { drawFrame, drawOverlay, clearOverlay, backgroundReady, width, piecesAt } from './view.mjs';
+import { drawFrame, drawOverlay, clearOverlay, backgroundReady, width, height, piecesAt } from './view.mjs';
 import { gestures, grid } from './gestures.mjs';
 import { answerer } from './answer.mjs';
 import { showAnswer } from './lines.mjs';
@@ -327,8 +327,8 @@ function renderSet() {
         b.setAttribute('aria-current', String(i === ed.cur));
         b.setAttribute('aria-label', `level ${i + 1}`);
         const c = document.createElement('canvas');
-        c.width = 800;
-        c.height = 600;
+        c.width = width;
+        c.height = height;
         drawFrame(c.getContext('2d'), (i === ed.cur ? ed.shown : l.h.now).level);
         const n = document.createElement('span');
         n.textContent = i + 1;
@@ -595,7 +595,7 @@ function answered(a, busy) {
     // The checker's own drawing of --picture's marks, where they lie; drawn again only when
     // they are others than those on the layer.
     if (a.marks !== ed.marks) {
-        marks.clearRect(0, 0, width, 600);
+        marks.clearRect(0, 0, width, height);
         if (a.marks.bitmap)
             marks.drawImage(a.marks.bitmap, a.marks.at[0], a.marks.at[1]);
         ed.marks = a.marks;

@@ -2,8 +2,9 @@
 // in the window's coordinates, and the level file's text written from them. Pieces are
 // numbered as the checker numbers them: 0 the box, 1..20 obstacle k, 21 the exit. A level is
 // never changed in place: every edit makes a new one, so that undo can keep the old.
+import { obstacleLimit } from '../constants.mjs';
 
-export const obstacleLimit = 20;              // obstacles the game reads
+export { obstacleLimit };
 export const boxPiece = 0, exitPiece = obstacleLimit + 1;
 // The file's ranges: x and y signed 16-bit, w and h unsigned 16-bit.
 export const range = { x: [-32768, 32767], y: [-32768, 32767], w: [0, 65535], h: [0, 65535] };

@@ -1,6 +1,7 @@
 // The checker's answer under the picture: the verdict; levelcheck's lines, where every piece
 // and every place they name is a link to it on the picture; the fairness warnings grouped by
 // kind; and the checklist of Designing a level, each rule met or not by the checker's measures.
+import { fairGap, nearMissLimit, temptingLimit } from '../constants.mjs';
 import { boxPiece, exitPiece, pieceName } from './level.mjs';
 
 const $ = id => document.getElementById(id);
@@ -106,14 +107,14 @@ export function checklist(a) {
     if (!m || !m.read)
         return [];
     const traps = m.first.map((f, i) => f.trap ? arrows[i] : null).filter(Boolean);
-    const near = m.passes.filter(p => p.kind === 1 && Math.abs(p.offset) >= m.fair_gap);
+    const near = m.passes.filter(p => p.kind === 1 && Math.abs(p.offset) >= fairGap);
     const cut = [...new Set(a.fairness.filter(w => w.kind === 'not-whole').map(w => w.piece))];
     return [
         ['a trap first move', traps.length > 0, traps.length ? `first move ${traps.join(', ')}` : 'every first move that rests can still win'],
-        ['a tempting trap', m.tempting.length > 0, m.tempting.map(t => `${arrows[t.arrow]}: ${t.offset} px off the exit's ${t.row ? 'row' : 'column'}`).join('; ') || 'no trap comes within 25 px of the exit\'s row or column'],
+        ['a tempting trap', m.tempting.length > 0, m.tempting.map(t => `${arrows[t.arrow]}: ${t.offset} px off the exit's ${t.row ? 'row' : 'column'}`).join('; ') || `no trap comes within ${temptingLimit} px of the exit's row or column`],
         ['a backward decoy', m.decoys.length > 0, m.decoys.length ? `${m.decoys.length} corner${m.decoys.length > 1 ? 's' : ''} the start never reaches` : 'the way back does not fork into corners the start never reaches'],
         ['a blocker', m.blockers.length > 0, m.blockers.length ? `${m.blockers.length} resting place${m.blockers.length > 1 ? 's' : ''} in line with the exit stop short` : 'no resting place in line with the exit stops short'],
-        [`a near miss of ${m.fair_gap} px or more`, near.length > 0, near.map(p => `move ${p.move} by obstacle ${p.obstacle}, ${Math.abs(p.offset)} px`).join('; ') || `the way slides past no corner ${m.fair_gap} to 24 px off its line`],
+        [`a near miss of ${fairGap} px or more`, near.length > 0, near.map(p => `move ${p.move} by obstacle ${p.obstacle}, ${Math.abs(p.offset)} px`).join('; ') || `the way slides past no corner ${fairGap} to ${nearMissLimit - 1} px off its line`],
         ['extra places', m.extra > 0, `${m.extra_forward} forward, ${m.extra_backward} backward`],
         ['every piece whole on screen', cut.length === 0, cut.length ? cut.map(pieceName).join(', ') + ' not whole in the window' : 'all in the window'],
     ];

@@ -1,6 +1,8 @@
 // "Try it": the level played on the editor's picture by the game's own rules, the checker's
 // steer and step compiled with the game, at the game page's pace (frames a second from the
 // same header); arrow keys or swipes, until "Won in N moves" or "Lost"; Escape goes back.
+import { frameRate, mostBehind } from '../constants.mjs';
+
 const keys = { ArrowUp: 0, ArrowLeft: 1, ArrowDown: 2, ArrowRight: 3 };  // the checker's arrows
 const swipeFrom = 24;   // screen pixels a finger must travel to be a swipe
 
@@ -57,8 +59,8 @@ export function tryout(io) {
     function run(now) {
         if (!st.on)
             return;
-        const c = io.checker(), pace = c.pace;
-        st.owed += pace.frameRate * Math.min(now - st.at, pace.mostBehind) / 1000;
+        const c = io.checker();
+        st.owed += frameRate * Math.min(now - st.at, mostBehind) / 1000;
         st.at = now;
         const before = st.r;
         while (st.r.outcome === 0 && st.keys.length) {

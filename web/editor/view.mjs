@@ -3,10 +3,10 @@
 // marks on a layer above it: the selection with its handles, the pieces a fairness rule warns
 // about, the obstacles' numbers, the near misses and tempting traps the checker measures, a
 // drag's guide and a place an answer line names. The legend under the picture names each.
+import { boxColour, exitColour, obstacleColour, windowHeight as height, windowWidth as width } from '../constants.mjs';
 import { exitPiece, boxPiece, pieces, rectOf } from './level.mjs';
 
-export const width = 800, height = 600;
-const obstacleColour = 'rgb(156, 131, 139)', boxColour = 'rgb(233, 242, 48)', exitColour = 'rgb(224, 81, 70)';
+export { width, height };
 export const colours = { select: '#3ad7ff', warn: '#ff9d1a', near: '#9dff5d', tempting: '#ff7ab0', guide: '#ffffff', place: '#ffffff' };
 const selectColour = colours.select, warnColour = colours.warn;
 const handleGap = 6;  // screen pixels between a piece and its handles, which leave its corner free

@@ -5,7 +5,7 @@
 export const levelCount = 9;  // the game plays nivel1.in .. nivel9.in, then starts again at 1
 // Bytes of a level file the page and the editor take: levelcheck's own bound, far above any
 // level the game can read (1 + 4 x 22 numbers).
-export const fileLimit = 1 << 20;
+export { fileLimit } from '../constants.mjs';
 
 // The hash part for levels, each given as its words (or numbers), in order.
 export function levelHash(levels) {

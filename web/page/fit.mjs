@@ -1,6 +1,8 @@
 // The game scaled to the room it has: the largest 4:3 stage that fits the well, in whole
 // device pixels, redone whenever the well or the device pixel ratio changes.
-export const w0 = 800, h0 = 600;  // the game's window
+import { windowHeight as h0, windowWidth as w0 } from '../constants.mjs';
+
+export { w0, h0 };  // the game's window
 
 export function fit(stage, well) {
     let ratio;

@@ -5,12 +5,13 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { added, moved, removed, unreadable } from '../editor/text.mjs';
-import { commit, history, redo, undo } from '../editor/history.mjs';
-import { clampField, clampRect, exitPiece, fromRead, obstacleLimit, starter, textOf, withObstacle, withRect } from '../editor/level.mjs';
-import { genArgs, levelHash, levelTexts } from '../page/address.mjs';
-import { finish, slices } from '../editor/slices.mjs';
-import { hashOf, playLink } from '../editor/share.mjs';
+// The modules as the build leaves them, beside the numbers it makes from the C++ (constants.mjs).
+import { added, moved, removed, unreadable } from '../../build-web/editor/text.mjs';
+import { commit, history, redo, undo } from '../../build-web/editor/history.mjs';
+import { clampField, clampRect, exitPiece, fromRead, obstacleLimit, starter, textOf, withObstacle, withRect } from '../../build-web/editor/level.mjs';
+import { genArgs, levelHash, levelTexts } from '../../build-web/page/address.mjs';
+import { finish, slices } from '../../build-web/editor/slices.mjs';
+import { hashOf, playLink } from '../../build-web/editor/share.mjs';
 
 // "1\n+100 0450 25 25\n  500 450 25 25\n700 200 25 25\nnotes\n": a count, the box written with a
 // sign and a leading zero, one obstacle indented, the exit, a note.
