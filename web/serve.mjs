@@ -23,6 +23,8 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 
+import { hashedName } from './stamp.mjs';
+
 const text = type => type + '; charset=utf-8';
 const types = {
     '.html': text('text/html'),
@@ -52,8 +54,6 @@ const encoders = {
 // Preferred in this order when the browser takes both equally.
 const preference = ['br', 'gzip'];
 
-// NAME.HASH.EXT, the hash in lowercase hex: its bytes are fixed by its name.
-const hashed = /^.+\.[0-9a-f]{8,64}\.[a-z0-9]+$/;
 const forever = 'public, max-age=31536000, immutable';
 
 // How long a request's headers and the whole of it may take to arrive, how often that is looked
@@ -136,7 +136,7 @@ function encoded(req, file, f) {
 // FILE is the name asked for: it decides the type and how long the browser may keep it.
 function reply(req, res, file, f) {
     const headers = {
-        'Cache-Control': hashed.test(path.basename(file)) ? forever : 'no-cache',
+        'Cache-Control': hashedName.test(path.basename(file)) ? forever : 'no-cache',
         'ETag': f.tag, 'Last-Modified': f.modified.toUTCString(), 'Vary': 'Accept-Encoding',
     };
     if (fresh(req, f))

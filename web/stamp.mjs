@@ -17,7 +17,9 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 // Named by content: the game's, the checker's and levelgen's script and WebAssembly, and the
 // game's data.
 const big = ['slidebox.js', 'slidebox.wasm', 'slidebox.data', 'levelcheck.js', 'levelcheck.wasm', 'levelgen.js', 'levelgen.wasm'];
-export const hashedName = /^(.+)\.([0-9a-f]{8,64})(\.[a-z]+)$/;
+// NAME.HASH.EXT, the hash in lowercase hex: its bytes are fixed by its name. The server and the
+// service worker (given it above its code) tell such a file by this one pattern.
+export const hashedName = /^(.+)\.([0-9a-f]{8,64})(\.[a-z0-9]+)$/;
 const sha256 = bytes => crypto.createHash('sha256').update(bytes);
 // Compressed already, or a compressed form itself.
 const packed = /\.(png|jpe?g|br)$/;
@@ -112,7 +114,7 @@ export function stamp(dir, worker = path.join(here, 'sw.js')) {
     const build = sha256(JSON.stringify(list) + code).digest('hex').slice(0, 12);
     fs.writeFileSync(path.join(dir, 'sw.js'),
         `// Made by web/stamp.mjs from web/sw.js: build ${build}, its files and their checksums.\n` +
-        `const build = '${build}';\nconst files = ${JSON.stringify(list, null, 0).replace(/\],\[/g, '],\n    [')};\n` + code);
+        `const build = '${build}';\nconst immutable = ${hashedName};\nconst files = ${JSON.stringify(list, null, 0).replace(/\],\[/g, '],\n    [')};\n` + code);
     compress(dir);
     return { build, named };
 }

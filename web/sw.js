@@ -1,11 +1,11 @@
-// The game kept for play without the network: every file of one build (`files`, written above
-// by web/stamp.mjs) in a cache of that build's own, each checked against its checksum, and
-// served from there before the network is asked. A new build is fetched whole beside the old
-// one and waits: the page offers it, and a visit after the old one's pages have all closed
-// gets it. A page is served from one build's cache only, so never two builds' files at once.
-// When the site no longer serves this worker, it lets go: the page comes from the network.
+// The game kept for play without the network: every file of one build (`files`, and the names
+// by content, `immutable`, written above by web/stamp.mjs) in a cache of that build's own, each
+// checked against its checksum, and served from there before the network is asked. A new build
+// is fetched whole beside the old one and waits: the page offers it, and a visit after the old
+// one's pages have all closed gets it. A page is served from one build's cache only, so never
+// two builds' files at once. When the site no longer serves this worker, it lets go: the page
+// comes from the network.
 const cacheName = `slidebox-${build}`;
-const immutable = /\.[0-9a-f]{8,64}\.[a-z]+$/;
 // The line web/stamp.mjs writes into every build's worker.
 const ours = /^const build = '[0-9a-f]+';$/m;
 
