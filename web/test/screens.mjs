@@ -4,6 +4,7 @@
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 import zlib from 'node:zlib';
 
 export const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
@@ -60,11 +61,10 @@ export function paint(image, r, rgb) {
 export const rect = (x, y, w = 25, h = 25) => ({ x, y, w, h });
 export const str = r => `(${r.x}, ${r.y}, ${r.w}, ${r.h})`;
 
-// A level as its file gives it: { box, obstacles, exit }; text() is the file.
-export function levelText(l) {
-    const line = r => `${r.x} ${r.y} ${r.w} ${r.h}\n`;
-    return `${l.obstacles.length}\n${line(l.box)}${l.obstacles.map(line).join('')}${line(l.exit)}`;
-}
+// A level as its file gives it: { box, obstacles, exit }, written by the editor's own writer.
+const { textOf } = await import(pathToFileURL(path.join(site, 'editor', 'level.mjs')).href);
+const xywh = r => [r.x, r.y, r.w, r.h];
+export const levelText = l => textOf({ box: xywh(l.box), obstacles: l.obstacles.map(xywh), exit: xywh(l.exit) });
 
 // The level the game's own reader leaves after reading the file; null when it takes only part.
 export function readLevel(file) {
