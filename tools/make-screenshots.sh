@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Remakes the screenshots README shows (docs/screenshots/*.png) from the real game: built in
+# Remakes the screenshots the README and the guides show (docs/screenshots/*.png) from the real game: built in
 # build-screenshots/, played in a window of an Xvfb of its own with keys typed through XTest
 # (xdotool), the window read back with ImageMagick's import; then the level editor's, from its
 # page in headless Chromium (tools/editor-screenshot.mjs). Run it after changing the pictures,

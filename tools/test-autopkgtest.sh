@@ -4,7 +4,7 @@
 #   1. tools/build-deb.sh at a binNMU version (+b1, binary packages only, as a buildd builds it)
 #      and at an NMU version (.1 on the Debian revision), each with its tests at build time: the
 #      log must show ctest running the plain suite, every test passed, and lintian shows no tag
-#      but those README keeps (tools/lintian-verdict.sh);
+#      but those docs/packagers.md keeps (tools/lintian-verdict.sh);
 #   2. the binNMU's slidebox repacked broken, one way each: four of the five pictures deleted,
 #      --try turned into `exit 0`, the launcher no longer linking the levels into the player's
 #      folder, the game replaced by `true`, the menu entry deleted, libsdl-image1.2 left out of

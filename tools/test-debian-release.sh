@@ -8,7 +8,7 @@
 #   build-deb   tools/build-deb.sh as that user, in the C locale, its tests at build time included;
 #   rebuild     dpkg-source -x of the .dsc just made and a plain dpkg-buildpackage -us -uc in it,
 #               as that user, in a French locale (fr_FR.UTF-8);
-#   lintian     lintian -I -E --pedantic on the .changes: no tag but those README keeps
+#   lintian     lintian -I -E --pedantic on the .changes: no tag but those docs/packagers.md keeps
 #               (tools/lintian-verdict.sh);
 #   autopkgtest debian/tests on the .deb just built (the null runner, in the root).
 # Each run works on an overlay of the cached root, so nothing it installs stays. Each step's

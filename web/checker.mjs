@@ -14,7 +14,7 @@
 //                      dead_ends, way: [{from, to}], arrowheads: [{at, arrow}], crosses,
 //                      labels: [{at, text}] }, points as [x, y], arrows 0 Up, 1 Left, 2 Down,
 //                      3 Right
-//   fairness(text)     [{ kind, piece, other, px, text }]: the rules README gives a level author,
+//   fairness(text)     [{ kind, piece, other, px, text }]: the rules the authors' guide gives a level author,
 //                      broken; kind not-whole, shared-corner, apart-across, apart-down or
 //                      corner-lost; piece (and other, -1 for none) 0 the box, 1 to 20 obstacle
 //                      k, 21 the exit; px how far apart two corners are; text in words

@@ -4,7 +4,7 @@
 // it needs before the first frame; sw.js, the service worker, gets the list of every file of
 // this build with its checksum, so that it keeps one build whole or none of it. Last, each file
 // that shrinks gets its brotli form beside it, FILE.br, made at brotli's best once here rather
-// than by a server at every start (web/serve.mjs sends it; README says how a host can).
+// than by a server at every start (web/serve.mjs sends it; docs/packagers.md says how a host can).
 //
 //   node web/stamp.mjs DIR        run again on a stamped folder, it stamps what changed
 import crypto from 'node:crypto';

@@ -1052,7 +1052,7 @@ package_lintian() {
         echo "lintian is not installed: skipped"
     else
         # As a packager runs it, on the source, the two packages and the build's record, every
-        # tag shown; no error, and each remaining tag is one README's packaging section keeps.
+        # tag shown; no error, and each remaining tag is one the packagers' guide (docs/packagers.md) keeps.
         out=$("$src/tools/lintian-verdict.sh" "$changes" 2>"$t/lintian.err") ||
             fail "lintian: $out $(cat "$t/lintian.err")"
         echo "$out"
