@@ -35,6 +35,8 @@ const generated = () => Boolean(genArgs(location.hash) || dayOf(location.hash));
 if (generated())
     await newLevel();
 
+// Every load starts with the game in view, not where a report below it was scrolled to.
+history.scrollRestoration = 'manual';
 const $ = id => document.getElementById(id);
 const canvas = $('canvas'), statusLine = $('status');
 // Every stored value the page could not use is dropped, and said so under the game.
@@ -76,7 +78,7 @@ function marks() {
 }
 function show(k) {
     playing = k;
-    $('where').textContent = named(k);
+    $('where').textContent = $('where').title = named(k);
     $('pick').value = String(k);
     marks();
 }
@@ -223,7 +225,6 @@ $('shipped').addEventListener('click', () => {
 // A link opened in this tab starts its game at once.
 window.addEventListener('hashchange', () => location.reload());
 $('shipped').hidden = own.levels.length === 0;
-document.body.classList.toggle('reported', own.levels.length > 0);
 const checked = own.levels.length ? import('./report.mjs').then(m => m.report(own, $('report'))) : Promise.resolve([]);
 
 // Levels the game reads only in part wait until the player chooses to play them so.

@@ -171,10 +171,10 @@ function controls() {
         button('day-level', 'Level of the day', () => choose(() => findDay(dayOf('#day')))), state.stop, close, state.said, days());
     state.box = box;
     $('new-open').addEventListener('click', () => box.open ? box.close() : box.show());
-    // What a search said, and a found level's link, go above the player's own levels.
+    // What a search said, and a found level's link, go below the page's first screen, above the report.
     state.notes = document.createElement('div');
     state.notes.id = 'new-notes';
-    $('own').prepend(state.notes);
+    $('below').prepend(state.notes);
 }
 
 // levelgen's help and its version end it as well as a level does, and are no level.

@@ -1,0 +1,116 @@
+// The page's layout at the window sizes players have: the game drawn at one size whatever the
+// page says below it (a generation's link, a link's report, a file's), nothing scrolled, covered
+// or cut, every on-screen key's words inside its key, the ended panel whole on a small phone.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { phone } from './browser.mjs';
+import { choose, inBrowser, limit, open, openPlay, shippedLevels, state, win } from './game.mjs';
+import { until } from './editor.mjs';
+import { frame, levelText, picture, shows } from './screens.mjs';
+
+const levels = shippedLevels();
+const words = l => levelText(l).trim().split(/\s+/).join(',');
+
+const sizes = [
+    { name: '800 x 600', width: 800, height: 600 },
+    { name: '1000 x 760', width: 1000, height: 760 },
+    { name: '1280 x 720', width: 1280, height: 720 },
+    { name: '1366 x 768', width: 1366, height: 768 },
+    { name: '1920 x 1080', width: 1920, height: 1080 },
+    { name: 'a 320 x 568 phone', width: 320, height: 568, phone: true },
+    { name: 'a 360 x 640 phone', width: 360, height: 640, phone: true },
+    { name: 'a 390 x 844 phone', width: 390, height: 844, phone: true },
+    { name: 'a 568 x 320 phone on its side', width: 568, height: 320, phone: true },
+    { name: 'a 844 x 390 phone on its side', width: 844, height: 390, phone: true },
+];
+async function sized(page, s) {
+    if (s.phone)
+        await phone(page, { width: s.width, height: s.height, ratio: 2 });
+    else
+        await page.send('Emulation.setDeviceMetricsOverride', { width: s.width, height: s.height, deviceScaleFactor: 1, mobile: false });
+}
+
+const stage = page => page.eval(`(() => { const r = document.getElementById('stage').getBoundingClientRect(); return { w: r.width, h: r.height }; })()`);
+
+// The page as it stands: its scroll, every box that scrolls or cuts what it holds, and every
+// control shown that is not itself at five of its points (its middle and the middles of its
+// edges, clear of rounded corners). A file picker holds more than it shows by design (see
+// style.css), and a long level name is cut at the bar's room (its whole in its title).
+const faults = page => page.eval(`(() => {
+    const shown = e => e.getClientRects().length && getComputedStyle(e).visibility !== 'hidden' && !e.closest('[hidden], dialog:not([open])');
+    const name = e => '#' + (e.id || e.dataset.key || e.textContent.trim().slice(0, 24) || e.tagName);
+    const found = [];
+    const d = document.scrollingElement;
+    if (d.scrollWidth > innerWidth || d.scrollHeight > innerHeight)
+        found.push('the page scrolls: ' + d.scrollWidth + ' x ' + d.scrollHeight + ' in ' + innerWidth + ' x ' + innerHeight);
+    for (const e of document.querySelectorAll('body *')) {
+        if (!shown(e) || e.closest('#below, .unseen') || e.tagName === 'CANVAS' || e.tagName === 'INPUT' || e.id === 'where')
+            continue;
+        const o = getComputedStyle(e);
+        if (o.overflowX !== 'visible' || o.overflowY !== 'visible')
+            if (e.scrollHeight > e.clientHeight + 0.5 || e.scrollWidth > e.clientWidth + 0.5)
+                found.push(name(e) + ' holds ' + e.scrollWidth + ' x ' + e.scrollHeight + ' in ' + e.clientWidth + ' x ' + e.clientHeight);
+    }
+    for (const e of document.querySelectorAll('button, select, input, a[href]')) {
+        if (!shown(e) || e.closest('#below'))
+            continue;
+        const r = e.getBoundingClientRect();
+        const mx = r.left + r.width / 2, my = r.top + r.height / 2;
+        for (const [x, y] of [[mx, my], [r.left + 1, my], [r.right - 1, my], [mx, r.top + 1], [mx, r.bottom - 1]]) {
+            const at = document.elementFromPoint(x, y);
+            if (!at || !(at === e || e.contains(at))) {
+                found.push(name(e) + ' at (' + Math.round(x) + ', ' + Math.round(y) + ') is under ' + (at ? name(at) : 'nothing: off the window'));
+                break;
+            }
+        }
+    }
+    return found;
+})()`);
+
+// The report and what a generation found: below the game, reached by scrolling, covering nothing.
+const below = page => page.eval(`(() => {
+    const r = document.getElementById('below').getBoundingClientRect(), s = document.getElementById('stage').getBoundingClientRect();
+    return { top: r.top + scrollY, stageBottom: s.bottom + scrollY, scrolls: document.scrollingElement.scrollHeight > innerHeight,
+             links: [...document.querySelectorAll('#below .link')].length };
+})()`);
+const bottom = page => page.eval(`(() => { scrollTo(0, document.scrollingElement.scrollHeight); return scrollY; })()`);
+const controlsBelow = page => page.eval(`(() => {
+    const found = [];
+    for (const e of document.querySelectorAll('#below button, #below a[href]')) {
+        const r = e.getBoundingClientRect();
+        if (!e.getClientRects().length || r.bottom < 0 || r.top > innerHeight)
+            continue;
+        const at = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+        if (!at || !(at === e || e.contains(at)))
+            found.push('#' + (e.id || e.textContent.trim().slice(0, 24)) + ' is under ' + (at ? at.id || at.tagName : 'nothing'));
+    }
+    return found;
+})()`);
+
+const own = '#level=' + words(levels[3].level);
+const generated = '#gen=5,7,3000,10,--traps,1,--decoys,1&level=' + words(levels[4].level);
+for (const s of sizes)
+    test(`on ${s.name}: nothing scrolls or is covered, and the game keeps its size after a generation, a link or a file`, limit, t =>
+        inBrowser(t, async page => {
+            await sized(page, s);
+            await open(page);
+            assert.deepEqual(await faults(page), [], 'on the shipped levels');
+            const size = await stage(page);
+            const ways = [
+                { name: 'a generation', to: () => open(page, generated), links: 2 },
+                { name: 'a link', to: () => open(page, own), links: 1 },
+                { name: 'a file', to: () => choose(page, [levelText(levels[5].level)]), links: 1 },
+            ];
+            for (const w of ways) {
+                await w.to();
+                await until(page, `document.querySelectorAll('#below .link').length === ${w.links}`, `${w.name}: no link below the game`);
+                assert.deepEqual(await stage(page), size, `${w.name}: the game's size`);
+                const b = await below(page);
+                assert.ok(b.top >= b.stageBottom && b.scrolls, `${w.name}: the report stands at ${b.top}, the game ends at ${b.stageBottom}`);
+                const first = await faults(page);
+                assert.deepEqual(first.filter(f => !f.startsWith('the page scrolls')), [], `${w.name}, before scrolling`);
+                await bottom(page);
+                assert.deepEqual(await controlsBelow(page), [], `${w.name}, scrolled to the report`);
+            }
+        }));
