@@ -114,3 +114,72 @@ for (const s of sizes)
                 assert.deepEqual(await controlsBelow(page), [], `${w.name}, scrolled to the report`);
             }
         }));
+
+// Every word of every on-screen key shown, each line of it, within its key.
+const labelsOut = page => page.eval(`(() => {
+    const out = [];
+    for (const b of document.querySelectorAll('.pad button')) {
+        if (!b.getClientRects().length)
+            continue;
+        const k = b.getBoundingClientRect(), walk = document.createTreeWalker(b, NodeFilter.SHOW_TEXT);
+        for (let n = walk.nextNode(); n; n = walk.nextNode()) {
+            if (!n.textContent.trim())
+                continue;
+            const range = document.createRange();
+            range.selectNodeContents(n);
+            for (const r of range.getClientRects())
+                if (r.left < k.left - 0.5 || r.right > k.right + 0.5 || r.top < k.top - 0.5 || r.bottom > k.bottom + 0.5)
+                    out.push(b.dataset.key + ': "' + n.textContent.trim() + '" at ' + [r.left, r.top, r.right, r.bottom].map(Math.round)
+                             + ' in ' + [k.left, k.top, k.right, k.bottom].map(Math.round));
+        }
+    }
+    return out;
+})()`);
+const screenIs = (page, name) => until(page, `document.body.dataset.screen === '${name}'`, `the page does not follow the game to its ${name} screen`);
+const phones = sizes.filter(s => s.phone);
+for (const s of phones)
+    test(`on ${s.name} every on-screen key's words stand inside it, on every screen`, limit, t =>
+        inBrowser(t, async page => {
+            await sized(page, s);
+            await open(page);
+            const seen = {};
+            const look = async name => {
+                await screenIs(page, name);
+                seen[name] = await labelsOut(page);
+            };
+            await look('menu');
+            await page.tap('h');
+            await look('help');
+            await page.tap('Backspace');
+            await shows(page, picture('meniu.jpg'));
+            await openPlay(page);
+            await look('play');
+            await page.tap('ArrowDown');  // level 2's box down to the edge
+            await shows(page, picture('you-lost.jpg'));
+            await look('lost');
+            await page.tap('Backspace');
+            await shows(page, picture('meniu.jpg'));
+            await win(page, levels[2].name, levels[2].level, levels[2].way);
+            await look('won');
+            assert.deepEqual(seen, { menu: [], help: [], play: [], lost: [], won: [] });
+        }));
+
+// The panel over the game when it has ended: every line and button of it inside it and the window.
+for (const s of phones)
+    test(`on ${s.name} the ended panel shows whole`, limit, t =>
+        inBrowser(t, async page => {
+            await sized(page, s);
+            await open(page);
+            await page.tap('Escape');
+            await state(page, 'ended');
+            const p = await page.eval(`(() => {
+                const e = document.getElementById('ended'), r = e.getBoundingClientRect();
+                const out = [...e.querySelectorAll('p, button')].map(c => ({ c, b: c.getBoundingClientRect() }))
+                    .filter(({ b }) => b.top < r.top - 0.5 || b.bottom > r.bottom + 0.5 || b.left < r.left - 0.5 || b.right > r.right + 0.5
+                                       || b.top < 0 || b.bottom > innerHeight || b.left < 0 || b.right > innerWidth)
+                    .map(({ c, b }) => '"' + c.textContent.trim() + '" at ' + [b.left, b.top, b.right, b.bottom].map(Math.round));
+                return { content: e.scrollHeight, room: e.clientHeight, out };
+            })()`);
+            assert.deepEqual(p.out, [], `the panel is ${p.room} px tall for ${p.content} px`);
+            assert.ok(p.content <= p.room, `the panel is ${p.room} px tall for ${p.content} px`);
+        }));

@@ -36,7 +36,9 @@ const shown = page => page.eval(`(() => ({
     fair: [...document.querySelectorAll('#report .fair')].map(e => e.textContent),
     held: document.getElementById('held').hidden ? null : document.getElementById('held-words').textContent,
     editor: document.getElementById('to-editor').getAttribute('href'),
-    fits: document.scrollingElement.scrollHeight <= innerHeight && document.scrollingElement.scrollWidth <= innerWidth,
+    // Below the game, never over it nor wider than the window: the page scrolls down to it.
+    fits: document.getElementById('below').getBoundingClientRect().top >= document.getElementById('stage').getBoundingClientRect().bottom
+        && document.scrollingElement.scrollWidth <= innerWidth,
 }))()`);
 
 // A level of one obstacle, won by Right then Down.
@@ -81,7 +83,7 @@ const reports = c => async page => {
     assert.deepEqual(s.levels[0].said, desktop.lines.map(l => (c.hash !== undefined ? l.replaceAll('this file', 'this link') : l)));
     assert.equal(s.playing, c.hash !== undefined ? "Playing the link's level as level 1; then shipped levels 2 to 9."
         : 'Playing your level as level 1; then shipped levels 2 to 9.');
-    assert.ok(s.fits, 'the report makes the page scroll');
+    assert.ok(s.fits, 'the report stands over the game or widens the page');
     if (!c.link) {
         assert.equal(s.held, `${name}: the game would read only part of it (see below). Not started.`);
         assert.equal(s.editor, c.hash !== undefined ? 'editor.html' + c.hash : 'editor.html');
