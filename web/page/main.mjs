@@ -98,7 +98,26 @@ function playLevel(k) {
     Module._restart_at(k);
     canvas.focus({ preventScroll: true });
 }
-$('pick').addEventListener('change', e => playLevel(Number(e.target.value)));
+// A key that steps through the closed choice only shows a level there; Enter, or a click in its
+// open list, plays it. Heard on the window before the keyboard's filter (keys.mjs), which keeps
+// the page's keys from everything after it.
+const choice = { stepping: false };
+window.addEventListener('keydown', e => {
+    if (e.target !== $('pick'))
+        return;
+    if (e.key === 'Enter') {
+        e.preventDefault();
+        playLevel(Number(e.target.value));
+    } else if (/^(Arrow|Page|Home$|End$)/.test(e.key) || (e.key.length === 1 && e.key !== ' ')) {
+        // The choice's own change comes within this key's default action.
+        choice.stepping = true;
+        setTimeout(() => { choice.stepping = false; });
+    }
+}, true);
+$('pick').addEventListener('change', e => {
+    if (!choice.stepping)
+        playLevel(Number(e.target.value));
+});
 const restart = () => playLevel(playing);
 $('restart').addEventListener('click', restart);
 

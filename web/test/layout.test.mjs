@@ -7,7 +7,7 @@ import { test } from 'node:test';
 import { phone } from './browser.mjs';
 import { choose, inBrowser, limit, open, openPlay, shippedLevels, state, win } from './game.mjs';
 import { until } from './editor.mjs';
-import { frame, levelText, picture, shows } from './screens.mjs';
+import { frame, keeps, levelText, picture, shows } from './screens.mjs';
 
 const levels = shippedLevels();
 const words = l => levelText(l).trim().split(/\s+/).join(',');
@@ -183,3 +183,37 @@ for (const s of phones)
             assert.deepEqual(p.out, [], `the panel is ${p.room} px tall for ${p.content} px`);
             assert.ok(p.content <= p.room, `the panel is ${p.room} px tall for ${p.content} px`);
         }));
+
+// The level choice at its longest mark, level 9 won and the furthest reached: the choice as wide
+// as the same choice sized by the browser to its longest option, so that none is cut.
+test('the level choice shows its longest mark whole', limit, t =>
+    inBrowser(t, async page => {
+        await open(page);
+        await page.eval(`localStorage.setItem('slidebox-progress', JSON.stringify({ furthest: 9, won: [9] })), localStorage.setItem('slidebox-level', '9')`);
+        await open(page);
+        const c = await page.eval(`(() => {
+            const s = document.getElementById('pick'), c = s.cloneNode(true);
+            c.removeAttribute('id');
+            c.style.width = 'auto';
+            s.after(c);
+            const need = c.getBoundingClientRect().width;
+            c.remove();
+            return { has: s.getBoundingClientRect().width, need, text: s.selectedOptions[0].textContent };
+        })()`);
+        assert.equal(c.text, '9 \u2713 won (furthest)');
+        assert.ok(c.has >= c.need, `the choice is ${c.has} px wide for "${c.text}", which needs ${c.need}`);
+    }));
+
+// Stepping through the closed choice with the arrows only shows a level; Enter plays it.
+test('an arrow on the closed level choice starts no level; Enter starts the one shown', limit, t =>
+    inBrowser(t, async page => {
+        await open(page);
+        await page.eval(`document.getElementById('pick').focus()`);
+        await page.tap('ArrowDown');
+        assert.equal(await page.eval(`document.getElementById('pick').value`), '2', 'the arrow did not step the choice');
+        await keeps(page, picture('meniu.jpg'));
+        assert.equal(await page.eval(`document.getElementById('where').textContent`), 'Level 1 of 9');
+        await page.tap('Enter');
+        await shows(page, frame(levels[2].level));
+        assert.equal(await page.eval(`document.getElementById('where').textContent`), 'Level 2 of 9');
+    }));
