@@ -15,8 +15,11 @@ export const gameKeys = {
 
 let canvas;
 
-// A control of the page has the key: a button, a field, a link.
+// A control of the page has the key: a button, a field, a link; or a modal dialog, wherever the
+// focus is, its Escape closing it.
 function forPage(target) {
+    if (document.querySelector('dialog:modal'))
+        return true;
     return target instanceof Element && target !== canvas && target.closest('input, button, a, select, textarea, label');
 }
 

@@ -28,7 +28,7 @@ const newLevel = () => import('./newlevel.mjs').then(m => {
     document.getElementById('new-open').removeEventListener('click', chooseEarly);
     return m;
 });
-const chooseEarly = () => newLevel().then(() => document.getElementById('new').open || document.getElementById('new').show());
+const chooseEarly = () => newLevel().then(() => document.getElementById('new').open || document.getElementById('new').showModal());
 document.getElementById('new-open').addEventListener('click', chooseEarly);
 // A level levelgen made, played from the address: after its win comes the next choice.
 const generated = () => Boolean(genArgs(location.hash) || dayOf(location.hash));

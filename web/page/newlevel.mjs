@@ -170,7 +170,9 @@ function controls() {
         state.another, button('new-level', 'New level', () => choose(() => findFair(ofKind(kinds.find(k => k.name === pick.value)), seed()))), pick,
         button('day-level', 'Level of the day', () => choose(() => findDay(dayOf('#day')))), state.stop, close, state.said, days());
     state.box = box;
-    $('new-open').addEventListener('click', () => box.open ? box.close() : box.show());
+    // Modal when the player opens it: Escape closes it (and stops its search), Tab stays in it.
+    $('new-open').addEventListener('click', () => box.open || box.showModal());
+    box.addEventListener('close', () => state.search?.abort());
     // What a search said, and a found level's link, go below the page's first screen, above the report.
     state.notes = document.createElement('div');
     state.notes.id = 'new-notes';

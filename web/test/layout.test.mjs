@@ -217,3 +217,31 @@ test('an arrow on the closed level choice starts no level; Enter starts the one 
         await shows(page, frame(levels[2].level));
         assert.equal(await page.eval(`document.getElementById('where').textContent`), 'Level 2 of 9');
     }));
+
+// The choice of a new level, opened by its button: Tab and Shift+Tab go round its own controls
+// alone (the browser's window may hold the focus for a press), Escape closes it, and the game
+// never sees that Escape.
+test('the New level choice keeps Tab inside it, and Escape closes it, the game playing on', limit, t =>
+    inBrowser(t, async page => {
+        await open(page);
+        await until(page, `document.getElementById('new-level')`, 'the choice of a new level is not in');
+        const b = await page.eval(`document.getElementById('new-open').getBoundingClientRect().toJSON()`);
+        await page.click(b.x + b.width / 2, b.y + b.height / 2);
+        await until(page, `document.getElementById('new').open && document.getElementById('new').contains(document.activeElement)`, 'the choice did not open with the focus in it');
+        await page.eval(`(() => {
+            window.focusSeen = [];
+            document.addEventListener('focusin', e => focusSeen.push(e.target.closest('#new') ? 'in' : e.target.id || e.target.tagName));
+            window.addEventListener('blur', e => { if (e.target === window) focusSeen.push('BODY'); });
+        })()`);
+        for (const shift of [0, 0, 0, 0, 0, 0, 0, 8, 8, 8, 8, 8, 8, 8]) {
+            const before = await page.eval('focusSeen.length');
+            await page.tap('Tab', { modifiers: shift });
+            await until(page, `focusSeen.length > ${before}`, 'Tab moved the focus nowhere');
+        }
+        const seen = await page.eval('focusSeen');
+        assert.deepEqual(seen.filter(f => f !== 'in' && f !== 'BODY'), [], `Tab went out of the choice: ${seen.join(' ')}`);
+        await page.tap('Escape');
+        await until(page, `!document.getElementById('new').open`, 'Escape did not close the choice');
+        assert.equal(await page.eval('document.body.dataset.state'), 'running');
+        await keeps(page, picture('meniu.jpg'));
+    }));
