@@ -10,6 +10,7 @@ import { dayOf } from './day.mjs';
 import { bestOf, bests, bestWords, keepWin } from './best.mjs';
 import { fit } from './fit.mjs';
 import { keyboard, send } from './keys.mjs';
+import { label } from './labels.mjs';
 import { forgetChosen, keepChosen, ownLevels } from './levels.mjs';
 import { loadGame } from './load.mjs';
 import { first, forgetOwn, keep, kept, last } from './place.mjs';
@@ -149,13 +150,13 @@ const screens = watchScreens({
     },
     won(k) {
         const r = result();
-        if (!r.shown)
+        if (!r.shown && !unearned.has(k))
             won(k);
         // Kept at once: a reload on the won page goes on to the next level.
         keep(own.set, k === last ? first : k + 1);
         marks();
         return shortest(k).then(m => {
-            if (!r.shown)
+            if (!r.shown && !unearned.has(k))
                 keepWin(k, r, m);
             marks();
             const words = wonWords(r, m);
@@ -244,15 +245,21 @@ $('shipped').addEventListener('click', () => {
 // A link opened in this tab starts its game at once.
 window.addEventListener('hashchange', () => location.reload());
 $('shipped').hidden = own.levels.length === 0;
-const checked = own.levels.length ? import('./report.mjs').then(m => m.report(own, $('report'))) : Promise.resolve([]);
+const checked = own.levels.length ? import('./report.mjs').then(m => m.report(own, $('report'))) : Promise.resolve({ partial: [], startWon: [] });
+// A level won before a move (an empty one too) is never kept as won.
+const unearned = new Set();
+checked.then(c => c.startWon.forEach(k => unearned.add(k)));
 
 // Levels the game reads only in part wait until the player chooses to play them so.
 async function held() {
-    const partial = await checked;
+    const { partial } = await checked;
     if (partial.length === 0)
         return;
     document.body.dataset.state = 'held';
     $('held-words').textContent = `${partial.join(', ')}: the game would read only part of ${partial.length > 1 ? 'them' : 'it'} (see below). Not started.`;
+    // No screen yet: every key does nothing, and the hold is said.
+    label(document.querySelectorAll('.pad button:not(#escape)'), 'held');
+    $('said').textContent = $('held-words').textContent;
     $('to-editor').href = 'editor.html' + (own.link ? location.hash : '');
     if (!own.link)
         $('to-editor').textContent = 'Open the editor (then your file)';

@@ -46,8 +46,10 @@ function following(n) {
     return n + 1 === last ? `then shipped level ${last}` : `then shipped levels ${n + 1} to ${last}`;
 }
 
-// Checks every level and fills `into`; resolves, whether or not the checker loaded, to the names
-// of the levels the game reads only in part, which are not played until the player says so.
+// Checks every level and fills `into`; resolves, whether or not the checker loaded, to
+// { partial, startWon }: the names of the levels the game reads only in part, which are not played
+// until the player says so, and the numbers of those whose box starts on the exit's corner (an
+// empty level among them), won before a move.
 export async function report({ levels, left, link }, into) {
     const n = levels.length;
     const whose = link ? (n === 1 ? "the link's level" : `the link's ${n} levels`) : (n === 1 ? 'your level' : `your ${n} levels`);
@@ -60,13 +62,15 @@ export async function report({ levels, left, link }, into) {
         checker = await loadChecker(new URL('..', import.meta.url));
     } catch (e) {
         into.append(line('said', `These levels could not be checked (${e.message}); they are played as the game reads them.`));
-        return [];
+        return { partial: [], startWon: [] };
     }
-    const whole = [], partial = [];
-    for (const l of levels) {
+    const whole = [], partial = [], startWon = [];
+    for (const [i, l] of levels.entries()) {
         // levelcheck's words are a file's; a level from the address is a link's.
         const said = checker.check(l.bytes, l.name).err.map(s => (l.link ? s.replaceAll('this file', 'this link') : s));
         const read = checker.read(l.bytes);
+        if (read.patrat[0] === read.iesire[0] && read.patrat[1] === read.iesire[1])
+            startWon.push(first + i);
         const block = line('level', line('name', l.name));
         for (const s of said)
             block.append(line('said', s));
@@ -83,5 +87,5 @@ export async function report({ levels, left, link }, into) {
     }
     if (whole.length > 1 && whole.length === n)
         into.append(linkLine(`link to all ${n}`, address(whole)));
-    return partial;
+    return { partial, startWon };
 }

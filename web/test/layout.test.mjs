@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { phone } from './browser.mjs';
-import { choose, inBrowser, limit, open, openPlay, shippedLevels, state, win } from './game.mjs';
+import { address, choose, inBrowser, limit, open, openPlay, shippedLevels, state, win } from './game.mjs';
 import { until } from './editor.mjs';
 import { frame, keeps, levelText, picture, shows } from './screens.mjs';
 
@@ -244,4 +244,30 @@ test('the New level choice keeps Tab inside it, and Escape closes it, the game p
         await until(page, `!document.getElementById('new').open`, 'Escape did not close the choice');
         assert.equal(await page.eval('document.body.dataset.state'), 'running');
         await keeps(page, picture('meniu.jpg'));
+    }));
+
+// A link read only in part holds the game: its keys do nothing yet, and say so, and the hold is
+// said in the live region. An empty link, played as read, is won before a move: never kept as won.
+test('a held link labels its keys as doing nothing and says the hold; its empty level won at once is not kept as won', limit, t =>
+    inBrowser(t, async page => {
+        await phone(page);
+        await page.goto(address('#level='));
+        await state(page, 'held');
+        const held = await page.eval(`(() => ({
+            keys: [...document.querySelectorAll('.pad button:not(#escape)')].map(b => [b.dataset.key, b.classList.contains('idle'), b.getAttribute('aria-label')]),
+            said: document.getElementById('said').textContent, words: document.getElementById('held-words').textContent }))()`);
+        for (const [key, idle, label] of held.keys)
+            assert.ok(idle && label === `${key}, does nothing here`, `the ${key} key while held: ${idle ? 'dimmed' : 'lit'}, "${label}"`);
+        assert.ok(held.words.length > 0);
+        assert.equal(held.said, held.words);
+        await page.eval(`document.getElementById('as-read').click()`);
+        await state(page, 'running');
+        await shows(page, picture('meniu.jpg'));
+        await openPlay(page);
+        await shows(page, picture('you-win.jpg'));
+        await screenIs(page, 'won');
+        const kept = await page.eval(`(() => ({ choice: document.getElementById('pick').options[0].textContent,
+            progress: sessionStorage.getItem('slidebox-own-progress') }))()`);
+        assert.doesNotMatch(kept.choice, /won/, 'the level choice marks it won');
+        assert.ok(!kept.progress || !JSON.parse(kept.progress).won.includes(1), `kept: ${kept.progress}`);
     }));
