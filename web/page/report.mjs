@@ -46,6 +46,14 @@ function following(n) {
     return n + 1 === last ? `then shipped level ${last}` : `then shipped levels ${n + 1} to ${last}`;
 }
 
+// levelcheck's words are a file's, its places lines; a link has no lines, only numbers, counted
+// from the reader's own fields: where reading stops, and what follows the last number it takes.
+function ofLink(said, fields) {
+    return said.replaceAll('this file', 'this link')
+        .replace(/ on line \d+,/, ` as number ${fields.taken + 1},`)
+        .replace(/\(from line \d+ on\)/, `(from number ${fields.spans.length + 1} on)`);
+}
+
 // Checks every level and fills `into`; resolves, whether or not the checker loaded, to
 // { partial, startWon }: the names of the levels the game reads only in part, which are not played
 // until the player says so, and the numbers of those whose box starts on the exit's corner (an
@@ -66,8 +74,7 @@ export async function report({ levels, left, link }, into) {
     }
     const whole = [], partial = [], startWon = [];
     for (const [i, l] of levels.entries()) {
-        // levelcheck's words are a file's; a level from the address is a link's.
-        const said = checker.check(l.bytes, l.name).err.map(s => (l.link ? s.replaceAll('this file', 'this link') : s));
+        const said = checker.check(l.bytes, l.name).err.map(s => (l.link ? ofLink(s, checker.fields(new TextDecoder().decode(l.bytes))) : s));
         const read = checker.read(l.bytes);
         if (read.patrat[0] === read.iesire[0] && read.patrat[1] === read.iesire[1])
             startWon.push(first + i);

@@ -53,12 +53,19 @@ for (let i = 0, x = 12345; i < binary.length; i++)
 const cases = [
     { name: 'letters in the address', hash: '#level=abc', plays: 'you-win.jpg' },
     { name: 'an empty #level=', hash: '#level=', plays: 'you-win.jpg' },
+    { name: 'numbers after the exit in the address', hash: '#level=' + [...words, 7, 7].join(','), reads: words.length, link: true },
     { name: 'a script tag in the address', hash: '#level=' + encodeURIComponent('<script>window.ran=1</script><img src=x onerror="window.ran=1">') },
     { name: 'a 4 KiB binary file', file: binary },
     { name: 'a file holding "# box"', file: '# box\n' },
     { name: '25 obstacles', file: levelText(crowded), link: true },
     { name: 'a level followed by 100,000 numbers', file: levelText(mine) + '7 '.repeat(100000) + '\n', link: true },
 ];
+// The desktop's line of a file made a link's: where reading stops, the number after the last it
+// took ("reading stops after N of"); what follows the exit, after the `reads` numbers it takes.
+const ofLink = (line, reads) => line.replaceAll('this file', 'this link')
+    .replace(/ on line \d+,(.*reading stops after (\d+) of)/, (_, rest, taken) => ` as number ${Number(taken) + 1},${rest}`)
+    .replace(/\(from line \d+ on\)/, () => `(from number ${reads + 1} on)`);
+
 // A level read only in part is held: the game not started, the report and the choice shown.
 // A level in the address, in Firefox too.
 const reports = c => async page => {
@@ -79,8 +86,10 @@ const reports = c => async page => {
     assert.equal(s.levels.length, 1);
     assert.equal(s.levels[0].name, name);
     assert.ok(desktop.lines.length > 0, 'levelcheck says nothing of it');
-    // levelcheck's words, of a link where the level came in one.
-    assert.deepEqual(s.levels[0].said, desktop.lines.map(l => (c.hash !== undefined ? l.replaceAll('this file', 'this link') : l)));
+    // levelcheck's words, of a link where the level came in one: its numbers counted, not lines.
+    assert.deepEqual(s.levels[0].said, desktop.lines.map(l => (c.hash !== undefined ? ofLink(l, c.reads) : l)));
+    if (c.hash !== undefined)
+        assert.ok(s.levels[0].said.every(l => !/\bline\b/.test(l)), `a link's words speak of lines: ${s.levels[0].said.join(' / ')}`);
     assert.equal(s.playing, c.hash !== undefined ? "Playing the link's level as level 1; then shipped levels 2 to 9."
         : 'Playing your level as level 1; then shipped levels 2 to 9.');
     assert.ok(s.fits, 'the report stands over the game or widens the page');
