@@ -133,11 +133,16 @@ function follow() {
 
 // --- the screen the game shows -----------------------------------------------------------
 
+// The window's title says the level and the screen, for a tab among others.
+const titled = { menu: 'menu', help: 'help', play: 'playing', won: 'won', lost: 'lost' };
 // The game's screens as the page follows them: the level shown, the level reached and won, and
 // at a win the moves against the shortest (a win by the way shown is no win of the player's);
 // the checker is fetched for it then, so that nothing slows the play before.
 const screens = watchScreens({
-    screen: (screen, k) => aid.onScreen(screen, k),
+    screen(screen, k) {
+        aid.onScreen(screen, k);
+        document.title = `Level ${k} of ${last}, ${titled[screen] ?? screen} \u00b7 Slidebox`;
+    },
     level(k) {
         if (k >= first && k <= last && k !== playing) {
             show(k);
@@ -280,6 +285,7 @@ window.addEventListener('pagehide', () => {
 function end(why) {
     clearInterval(following);
     document.body.dataset.state = 'ended';
+    document.title = 'The game has ended \u00b7 Slidebox';
     aid.buttons();
     $('quit').disabled = $('restart').disabled = true;
     $('again').textContent = `Start again at level ${playing}`;

@@ -271,3 +271,21 @@ test('a held link labels its keys as doing nothing and says the hold; its empty 
         assert.doesNotMatch(kept.choice, /won/, 'the level choice marks it won');
         assert.ok(!kept.progress || !JSON.parse(kept.progress).won.includes(1), `kept: ${kept.progress}`);
     }));
+
+// The window's title follows the level and the screen.
+test("the page's title says the level and the screen", limit, t =>
+    inBrowser(t, async page => {
+        await open(page);
+        const title = want => until(page, `document.title === ${JSON.stringify(want)}`, `the title is not "${want}"`);
+        await title('Level 1 of 9, menu \u00b7 Slidebox');
+        await page.tap('h');
+        await title('Level 1 of 9, help \u00b7 Slidebox');
+        await page.tap('Backspace');
+        await title('Level 2 of 9, menu \u00b7 Slidebox');
+        await openPlay(page);
+        await title('Level 2 of 9, playing \u00b7 Slidebox');
+        await page.tap('ArrowDown');
+        await title('Level 2 of 9, lost \u00b7 Slidebox');
+        await page.tap('Escape');
+        await title('The game has ended \u00b7 Slidebox');
+    }));
