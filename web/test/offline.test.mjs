@@ -102,10 +102,11 @@ test('a new build takes the old one\'s place whole, when the page is told to; ha
         const oldBuild = Object.keys(await kept(page));
         assert.equal(oldBuild.length, 1, `caches: ${oldBuild}`);
 
-        // The new build: another page style and title, the folder stamped again.
+        // The new build: another page style and a mark in its page (the title is the page's to
+        // change), the folder stamped again.
         fs.appendFileSync(path.join(dir, 'page', 'style.css'), '/* the next build */\n');
         const index = path.join(dir, 'index.html');
-        fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<title>Slidebox</title>', '<title>Slidebox, the next build</title>'));
+        fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<meta charset="utf-8">', '<meta charset="utf-8">\n<meta name="build" content="the next build">'));
         stamp(dir);
         const newFiles = files(dir);
 
@@ -116,14 +117,14 @@ test('a new build takes the old one\'s place whole, when the page is told to; ha
             assert.ok(Date.now() < until, 'no notice of the new build 20 s after the visit');
             await sleep(50);
         }
-        assert.equal(await page.eval('document.title'), 'Slidebox');
+        assert.equal(await page.eval(buildMark), 'this build');
         assert.doesNotMatch(await page.eval(`fetch('page/style.css').then(r => r.text())`), /the next build/);
         const loaded = page.nextLoad();
         await page.eval(`document.querySelector('#update button').click()`);
         await loaded;
         await state(page, 'running');
         await shows(page, picture('meniu.jpg'));
-        assert.equal(await page.eval('document.title'), 'Slidebox, the next build');
+        assert.equal(await page.eval(buildMark), 'the next build');
         assert.match(await page.eval(`fetch('page/style.css').then(r => r.text())`), /the next build/);
 
         // Only the new build is kept, every file of it as the folder holds it.
@@ -303,6 +304,9 @@ function otherWorker() {
     fs.writeFileSync(file, fs.readFileSync(path.join(root, 'web', 'sw.js'), 'utf8') + '// another build of the worker\n');
     return file;
 }
+
+// Which build the page in the tab came from: the mark a test writes into a build's page.
+const buildMark = `document.querySelector('meta[name=build]')?.content ?? 'this build'`;
 
 // Polls the page until `pred` (an expression) is true; a page between two documents is not yet.
 async function until(page, pred, what, ms = 20000) {
