@@ -267,7 +267,7 @@ for (const c of oneFrame)
             for (const arrow of way)
                 await page.tap(arrow);
             await until(page, `document.getElementById('overlay').dataset.tried === 'won'`, `${way.join(' ')} did not win`);
-            const said = await page.eval('document.getElementById("status").textContent');
+            const said = await outcome(page);
             assert.equal(/^Won in (\d+) moves?\./.exec(said)?.[1], String(way.length), `${said}, after ${way.join(' ')}`);
         }));
 
