@@ -2,7 +2,8 @@
 // click on it and its place marked; the checklist of Designing a level as levelcheck measures
 // the nine levels; every handle dragged past its opposite edge; a piece under another reached;
 // "Try it" won with levelcheck's moves and lost by a losing arrow, by the game's own rules on
-// the editor's picture; and on a phone, the verdict in view after a drag.
+// the editor's picture, stepped through, started again, a move taken back and started from a
+// corner; and on a phone, the verdict in view after a drag.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -174,13 +175,14 @@ async function outcomeColour(page) {
 }
 const boxColour = [233, 242, 48];
 
-test('"Try it" steps through the checker\'s shortest way with "Next move", from the start or from a corner clicked', limit, t =>
+test('"Try it" steps through the checker\'s shortest way with "Next move", from the start or from a corner clicked or tapped', limit, t =>
     inBrowser(t, async page => {
         const way = solution(shipped(4));
         const starts = [
             { name: 'the text\'s start', corner: null, moves: way.length },
             // Where levelcheck's way first rests: the rest of that way is a shortest one.
-            { name: 'obstacle 4\'s corner, the way\'s first rest', corner: [100, 460], moves: way.length - 1 },
+            { name: 'obstacle 4\'s corner, the way\'s first rest', corner: [100, 460], how: 'mouse', moves: way.length - 1 },
+            { name: 'the same corner tapped with a finger', corner: [100, 460], how: 'touch', moves: way.length - 1 },
         ];
         await openEditor(page, linkOf(shipped(4)));
         for (const s of starts) {
@@ -188,7 +190,7 @@ test('"Try it" steps through the checker\'s shortest way with "Next move", from 
             await until(page, `document.body.dataset.trying === 'true'`, 'the try-out did not start');
             if (s.corner) {
                 // A click a few pixels off the corner picks it.
-                await drag(page, 'mouse', [s.corner[0] + 3, s.corner[1] + 2], [s.corner[0] + 3, s.corner[1] + 2]);
+                await drag(page, s.how, [s.corner[0] + 3, s.corner[1] + 2], [s.corner[0] + 3, s.corner[1] + 2]);
                 assert.deepEqual(await canvasAt(page, [s.corner[0] + 1, s.corner[1] + 1]), boxColour, `${s.name}: the box is not there`);
             }
             for (let i = 0; i < s.moves; i++) {
