@@ -867,6 +867,12 @@ function under(p) {
 const tried = tryout({
     checker: () => ed.checker,
     text: () => ed.shown.text,
+    // The text with its box moved to rest at `at`, the rest of it as typed.
+    textAt: (at, text) => {
+        const from = stateOf(text), b = from.level.box;
+        return textWith(L.boxPiece, [at[0], at[1], b[2], b[3]], from);
+    },
+    corners: () => ed.shown.level.obstacles.map(o => [o[0], o[1]]),
     draw: box => drawFrame(frame, { ...ed.shown.level, box }),
     overlay: () => clearOverlay(overlay),
     say,
@@ -880,6 +886,11 @@ const tried = tryout({
     },
     el: $('overlay'),
     button: $('try'),
+    next: $('try-next'),
+    undo: $('try-undo'),
+    restart: $('try-restart'),
+    here: $('try-here'),
+    outcome: $('outcome'),
 });
 
 // --- share ------------------------------------------------------------------------------------

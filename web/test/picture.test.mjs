@@ -2,7 +2,8 @@
 // click on it and its place marked; the checklist of Designing a level as levelcheck measures
 // the nine levels; every handle dragged past its opposite edge; a piece under another reached;
 // "Try it" won with levelcheck's moves and lost by a losing arrow, by the game's own rules on
-// the editor's picture; and on a phone, the verdict in view after a drag.
+// the editor's picture, stepped through, started again, a move taken back and started from a
+// corner; and on a phone, the verdict in view after a drag.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -151,7 +152,7 @@ test('"Try it" wins level 4 with levelcheck\'s moves on the editor\'s picture, a
             if (i === 0)
                 assert.deepEqual(await canvasAt(page, [101, 461]), [233, 242, 48]);
         }
-        assert.equal(await page.eval('document.getElementById("status").textContent'), `Won in ${way.length} moves. Escape goes back to editing.`);
+        assert.equal(await outcome(page), `Won in ${way.length} moves.`);
         // The text is untouched by play; Escape goes back to editing, the box where the text has it.
         await page.tap('Escape');
         assert.equal(await page.eval(`document.body.dataset.trying ?? 'editing'`), 'editing');
@@ -161,7 +162,88 @@ test('"Try it" wins level 4 with levelcheck\'s moves on the editor\'s picture, a
         await click(page, 'try');
         await page.tap('ArrowUp');
         assert.equal(await rests(page, 1), 'lost');
-        assert.equal(await page.eval('document.getElementById("status").textContent'), 'Lost. Escape goes back to editing.');
+        assert.equal(await outcome(page), 'Lost.');
+        assert.equal(await outcomeColour(page), 'rgb(255, 142, 125)');
+    }));
+
+const outcome = page => page.eval('document.getElementById("outcome").textContent');
+// The outcome's colour, which must not be the warnings' and the status line's.
+async function outcomeColour(page) {
+    const [own, status] = await page.eval(`['outcome', 'status'].map(id => getComputedStyle(document.getElementById(id)).color)`);
+    assert.notEqual(own, status, 'the outcome in the status line\'s colour');
+    return own;
+}
+const boxColour = [233, 242, 48];
+
+test('"Try it" steps through the checker\'s shortest way with "Next move", from the start or from a corner clicked or tapped', limit, t =>
+    inBrowser(t, async page => {
+        const way = solution(shipped(4));
+        const starts = [
+            { name: 'the text\'s start', corner: null, moves: way.length },
+            // Where levelcheck's way first rests: the rest of that way is a shortest one.
+            { name: 'obstacle 4\'s corner, the way\'s first rest', corner: [100, 460], how: 'mouse', moves: way.length - 1 },
+            { name: 'the same corner tapped with a finger', corner: [100, 460], how: 'touch', moves: way.length - 1 },
+        ];
+        await openEditor(page, linkOf(shipped(4)));
+        for (const s of starts) {
+            await click(page, 'try');
+            await until(page, `document.body.dataset.trying === 'true'`, 'the try-out did not start');
+            if (s.corner) {
+                // A click a few pixels off the corner picks it.
+                await drag(page, s.how, [s.corner[0] + 3, s.corner[1] + 2], [s.corner[0] + 3, s.corner[1] + 2]);
+                assert.deepEqual(await canvasAt(page, [s.corner[0] + 1, s.corner[1] + 1]), boxColour, `${s.name}: the box is not there`);
+            }
+            for (let i = 0; i < s.moves; i++) {
+                await click(page, 'try-next');
+                assert.equal(await rests(page, i + 1), i + 1 < s.moves ? 'resting' : 'won', `${s.name}: after ${i + 1} moves`);
+            }
+            assert.equal(await outcome(page), `Won in ${s.moves} moves.`, s.name);
+            assert.equal(await outcomeColour(page), 'rgb(155, 226, 138)');
+            await page.tap('Escape');
+            // The text's box is the text's: a try started elsewhere changes nothing typed.
+            assert.equal(await textShown(page), fs.readFileSync(shipped(4), 'utf8').trim().split(/\s+/).join(' ') + '\n', s.name);
+        }
+    }));
+
+test('"Try it": Backspace takes a move back, R starts again, "Start here" starts from where the box rests, Escape keeps the selection', limit, t =>
+    inBrowser(t, async page => {
+        const way = solution(shipped(4));
+        await openEditor(page, linkOf(shipped(4)));
+        await drag(page, 'mouse', [712, 312], [712, 312]);
+        assert.equal(await selectedName(page), 'Obstacle 2');
+        await click(page, 'try');
+        await until(page, `document.body.dataset.trying === 'true'`, 'the try-out did not start');
+        const start = [100, 300], first = [100, 460];  // the text's box; where the first move rests
+        await page.tap(way[0]);
+        await rests(page, 1);
+        await page.tap(way[1]);
+        await rests(page, 2);
+        const steps = [
+            { name: 'Backspace: the box back where the first move left it', key: 'Backspace', moves: 1, at: first },
+            { name: 'Backspace again: back at the start', key: 'Backspace', moves: 0, at: start },
+            { name: 'Backspace with no move taken: nothing', key: 'Backspace', moves: 0, at: start },
+            { name: 'a move taken again', key: way[0], moves: 1, at: first },
+            { name: 'R: the start again', key: 'r', moves: 0, at: start },
+            { name: 'a move after R', key: way[0], moves: 1, at: first },
+            { name: '"Start here": no moves, the box where it rests', button: 'try-here', moves: 0, at: first },
+            { name: 'a move from the new start', key: way[1], moves: 1, at: null },
+            { name: 'R: back to the new start, not the text\'s', key: 'r', moves: 0, at: first },
+        ];
+        for (const s of steps) {
+            if (s.key)
+                await page.tap(s.key);
+            else
+                await click(page, s.button);
+            assert.equal(await rests(page, s.moves), 'resting', s.name);
+            if (s.at)
+                assert.deepEqual(await canvasAt(page, [s.at[0] + 1, s.at[1] + 1]), boxColour, `${s.name}: no box at ${s.at}`);
+            for (const other of [start, first].filter(p => p !== s.at))
+                assert.notDeepEqual(await canvasAt(page, [other[0] + 1, other[1] + 1]), boxColour, `${s.name}: a box at ${other}`);
+        }
+        await page.tap('Escape');
+        assert.equal(await page.eval(`document.body.dataset.trying ?? 'editing'`), 'editing');
+        assert.equal(await selectedName(page), 'Obstacle 2');
+        assert.equal(await textShown(page), fs.readFileSync(shipped(4), 'utf8').trim().split(/\s+/).join(' ') + '\n');
     }));
 
 // Slides of one frame, each a move as levelcheck counts them: "Try it" says the count of
@@ -187,7 +269,7 @@ for (const c of oneFrame)
             for (const arrow of way)
                 await page.tap(arrow);
             await until(page, `document.getElementById('overlay').dataset.tried === 'won'`, `${way.join(' ')} did not win`);
-            const said = await page.eval('document.getElementById("status").textContent');
+            const said = await outcome(page);
             assert.equal(/^Won in (\d+) moves?\./.exec(said)?.[1], String(way.length), `${said}, after ${way.join(' ')}`);
         }));
 
