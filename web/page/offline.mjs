@@ -2,6 +2,15 @@
 // keeping it never slows the first frame; and when a newer build has been fetched whole, a
 // notice offering it. The page goes on with the build it started with until then. A first visit
 // whose copy could not be kept is told so in one line.
+
+// How often an open tab, while it is seen, asks whether a new build is served; a test may set
+// `slideboxCheckEvery` (ms) on the page before it loads to ask sooner, never more than each second.
+const checkEvery = 30000;
+function checking() {
+    const asked = Number(globalThis.slideboxCheckEvery);
+    return Number.isFinite(asked) && asked >= 1000 && asked <= checkEvery ? asked : checkEvery;
+}
+
 export function keepOffline() {
     if (!('serviceWorker' in navigator))
         return;
@@ -51,6 +60,13 @@ export function keepOffline() {
         });
         watch(registration.installing);
         registration.addEventListener('updatefound', () => watch(registration.installing));
+        // Offline, or once the worker has let go, the check fails: the next one tries again.
+        const check = () => {
+            if (document.visibilityState === 'visible')
+                registration.update().catch(() => {});
+        };
+        setInterval(check, checking());
+        document.addEventListener('visibilitychange', check);
     }).catch(e => {
         console.warn(`The game is not kept for offline play: ${e.message}`);
         unkept();

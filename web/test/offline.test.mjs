@@ -156,6 +156,19 @@ test('a new build takes the old one\'s place whole, when the page is told to; ha
         assert.equal(await page.eval(`!!document.getElementById('update')`), false);
     })));
 
+test('an open tab is told of a new build served after it opened, with no reload', limit, t =>
+    withCopy(({ dir, server }) => inBrowser(t, async page => {
+        // The tab asks each second, not each half minute, so that the test is short.
+        await page.send('Page.addScriptToEvaluateOnNewDocument', { source: 'window.slideboxCheckEvery = 1000' });
+        await firstVisit(page, server.url);
+        await page.eval('window.sameDocument = true');
+        fs.appendFileSync(path.join(dir, 'page', 'style.css'), '/* the next build */\n');
+        stamp(dir);
+        await until(page, `!!document.getElementById('update')`, 'the notice of the new build in the open tab');
+        assert.equal(await page.eval('window.sameDocument'), true, 'the tab loaded again');
+        assert.match(await page.eval(`document.getElementById('update').textContent`), /^A new version of the game is ready/);
+    })));
+
 test('the manifest names the game, opens it standalone in its colours, with icons of 192 and 512 pixels', limit, t =>
     withCopy(({ server }) => inBrowser(t, async page => {
         await firstVisit(page, server.url);
