@@ -356,10 +356,15 @@ fi | tee -a "$dir/bench.txt"
 echo
 echo "each of levelgen's presets found in the browser, seeds 1 to ${PRESET_SEEDS:-20} ..."
 if found=$(node "$slidebox_root/bench/web_presets.mjs" "${PRESET_SEEDS:-20}"); then
-    awk '/^preset / { name = $2; sub(/:$/, "", name); m = $4; s = $6
+    # Twice what this machine measured for each preset (15 CPUs, AMD EPYC, shared), well within
+    # the bound a player may wait, 2 s median and 5 s the slowest.
+    awk 'BEGIN { tm["easy"] = 15; ts["easy"] = 120; tm["medium"] = 40; ts["medium"] = 80
+                 tm["hard"] = 80; ts["hard"] = 300; tm["expert"] = 200; ts["expert"] = 1300 }
+         /^preset / { name = $2; sub(/:$/, "", name); m = $4; s = $6
+            mt = (name in tm) ? tm[name] : 2000; st = (name in ts) ? ts[name] : 5000
             printf "  %-8s median %5d ms, slowest %5d ms, %d searches\n", name, m, s, $8
-            printf "%s  the %s preset found in the browser: median %d ms, target <= 2000 ms; slowest %d ms, target <= 5000 ms\n",
-                   (m <= 2000 && s <= 5000 ? "PASS" : "FAIL"), name, m, s }' <<<"$found"
+            printf "%s  the %s preset found in the browser: median %d ms, target <= %d ms; slowest %d ms, target <= %d ms\n",
+                   (m <= mt && s <= st ? "PASS" : "FAIL"), name, m, mt, s, st }' <<<"$found"
 else
     echo "FAIL  the presets in the browser: not measured"
 fi | tee -a "$dir/bench.txt"
