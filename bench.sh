@@ -288,8 +288,8 @@ native=$(jq -r '[.benchmarks[] | select(.run_name == "analysis" and .aggregate_n
     }
     END {
         # Twice what this machine measured (15 CPUs, AMD EPYC, shared), let go and held.
-        t["x1 the nine levels"] = 8; t["x1 grid"] = 6; t["x1 spiral"] = 6; t["x1 wraps"] = 56
-        t["x4 the nine levels"] = 28; t["x4 grid"] = 20; t["x4 spiral"] = 26; t["x4 wraps"] = 224
+        t["x1 the nine levels"] = 2; t["x1 grid"] = 2; t["x1 spiral"] = 1.5; t["x1 wraps"] = 2.5
+        t["x4 the nine levels"] = 9; t["x4 grid"] = 9; t["x4 spiral"] = 5; t["x4 wraps"] = 10
         for (i = 1; i <= k; i++) {
             key = order[i]
             split(key, w, " ")
