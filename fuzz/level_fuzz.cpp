@@ -54,7 +54,7 @@ bool same(const SDL_Rect& a, const SDL_Rect& b)
     std::abort();
 }
 
-std::string fields_text(const SDL_Rect& r)
+std::string fields_words(const SDL_Rect& r)
 {
     return "{" + std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.w) + " " +
            std::to_string(r.h) + "}";
@@ -184,12 +184,12 @@ void compare(const char* name, int which, const SDL_Rect& got, const SDL_Rect& w
         SDL_Rect x = got;
         set_field(x, a.broken_field, field_of(want, a.broken_field));
         if (!same(x, want))
-            fail(std::string(name) + " is " + fields_text(got) + ", the file says " + fields_text(want) +
+            fail(std::string(name) + " is " + fields_words(got) + ", the file says " + fields_words(want) +
                      " up to field " + std::to_string(a.broken_field));
         return;
     }
     if (!same(got, want))
-        fail(std::string(name) + " is " + fields_text(got) + ", the file and the state before say " + fields_text(want));
+        fail(std::string(name) + " is " + fields_words(got) + ", the file and the state before say " + fields_words(want));
 }
 
 void check_reading(const Expected& a, const LevelRead& got)
@@ -226,8 +226,8 @@ void check_clip(const LevelState& given)
     LevelState drawn = save_level();
     restore_level(given);
     if (!same_level(clipped, drawn))
-        fail("clip_level leaves the level otherwise than draw_level: box " + fields_text(clipped.patrat) + " against " +
-             fields_text(drawn.patrat) + ", exit " + fields_text(clipped.iesire) + " against " + fields_text(drawn.iesire));
+        fail("clip_level leaves the level otherwise than draw_level: box " + fields_words(clipped.patrat) + " against " +
+             fields_words(drawn.patrat) + ", exit " + fields_words(clipped.iesire) + " against " + fields_words(drawn.iesire));
 }
 
 void check_exploration(const Exploration& e, const LevelState& given)
@@ -289,7 +289,7 @@ void check_lines_plain(const Report& r)
                             (b == 0xE2 && byte(k + 1) == 0x81 && byte(k + 2) >= 0xA6 && byte(k + 2) <= 0xA9);
                 if (!whole || acts)
                     fail("check_text's line holds the byte " + std::to_string(b) + " as it stands at " + std::to_string(k) +
-                         ", round " + shown(l.substr(k < 20 ? 0 : k - 20, 40)));
+                         ", round " + safely_quoted(l.substr(k < 20 ? 0 : k - 20, 40)));
                 k += whole ? more : 0;
             }
             if (lines == &r.err && l.size() > 600)

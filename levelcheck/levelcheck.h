@@ -125,4 +125,4 @@ std::vector<Warning> fairness_text(const std::string& text);
 // The first rule: r has an area and lies whole inside the window, margin px in from every edge.
 bool whole_within(const SDL_Rect& r, int margin);
 // The warning in words, as the editor lists it.
-std::string warning_text(const Warning& w);
+std::string warning_words(const Warning& w);

@@ -69,7 +69,7 @@ SDL_Rect square(const Board& b, int c, int r)
     return SDL_Rect{Sint16(b.x0 + b.cell * c), Sint16(b.y0 + b.cell * r), box_size, box_size};
 }
 
-std::string level_text(const Layout& l)
+std::string level_file(const Layout& l)
 {
     auto line = [](const SDL_Rect& r) {
         return std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.w) + " " + std::to_string(r.h) + "\n";
@@ -84,7 +84,7 @@ std::string level_text(const Layout& l)
 // started from may earn some, and is not let earn more.
 int unfair(const Layout& l)
 {
-    return int(fairness_text(level_text(l)).size());
+    return int(fairness_text(level_file(l)).size());
 }
 
 bool fair(const Layout& l)
@@ -92,7 +92,7 @@ bool fair(const Layout& l)
     return unfair(l) == 0;
 }
 
-void place_layout(const Layout& l)
+void put_layout(const Layout& l)
 {
     clear_level();
     n = int(l.obstacles.size());
@@ -451,7 +451,7 @@ double score(const Judged& j, const Wants& want, const Exploration& e, const Ana
 Judged Search::judge(const Layout& l)
 {
     Judged j;
-    place_layout(l);
+    put_layout(l);
     Exploration e = explore();
     Measures m;
     m.random_player = want.random_percent < 100;
@@ -564,7 +564,7 @@ void Search::watch(const Layout* c, const Judged* j, long t)
         have_shown = true;
         shown_valid = j->valid;
         shown_score = j->score;
-        s.level = level_text(*c);
+        s.level = level_file(*c);
     } else if (s.tried % 16 != 0) {
         return;
     }
@@ -611,9 +611,9 @@ int Search::finish()
         std::fprintf(stderr, "; try more tries (say %ld), another seed, fewer moves or fewer demands\n", want.tries * 4);
         return 1;
     }
-    place_layout(best);
+    put_layout(best);
     std::fprintf(stderr, "found: %s\n", describe(explore()).c_str());
-    std::printf("%s", level_text(best).c_str());
+    std::printf("%s", level_file(best).c_str());
     return 0;
 }
 
@@ -739,7 +739,7 @@ int take_positionals(const std::vector<const char*>& given, Wants& w)
             continue;
         long long v;
         if (!number(given[k], a.lo, a.hi, v))
-            return bad(std::string(a.name) + " must be a whole number from " + range(a) + ", not " + shown(given[k]));
+            return bad(std::string(a.name) + " must be a whole number from " + range(a) + ", not " + safely_quoted(given[k]));
         a.set(w, v);
         k++;
     }
@@ -770,7 +770,7 @@ int parse(int argc, char* argv[], Wants& w)
             if (!positional(a) && s == a.name)
                 o = &a;
         if (o == nullptr)
-            return bad("unknown option " + shown_name(s));
+            return bad("unknown option " + safe_name(s));
         if (o->set_name) {
             if (k + 1 >= argc || argv[k + 1][0] == '\0')
                 return bad(s + " needs a file's name");
@@ -794,11 +794,11 @@ int take_start(const Wants& w, Layout& l)
 {
     FileRead f = read_level_file(w.from);
     if (!f.opened) {
-        std::fprintf(stderr, "levelgen: %s: cannot open: %s\n", shown_name(w.from).c_str(), read_error(f.error_number).c_str());
+        std::fprintf(stderr, "levelgen: %s: cannot open: %s\n", safe_name(w.from).c_str(), read_error(f.error_number).c_str());
         return 2;
     }
     if (f.taken < f.needed) {
-        std::fprintf(stderr, "levelgen: %s: the game reads only part of it (levelcheck says where)\n", shown_name(w.from).c_str());
+        std::fprintf(stderr, "levelgen: %s: the game reads only part of it (levelcheck says where)\n", safe_name(w.from).c_str());
         return 2;
     }
     l.patrat = patrat;
@@ -807,7 +807,7 @@ int take_start(const Wants& w, Layout& l)
     for (int k = 1; k < exit_piece; k++)
         if (w.pinned >> k & 1) {
             if (k > n) {
-                std::fprintf(stderr, "levelgen: --pin %d: %s has %d obstacles\n", k, shown_name(w.from).c_str(), n);
+                std::fprintf(stderr, "levelgen: --pin %d: %s has %d obstacles\n", k, safe_name(w.from).c_str(), n);
                 return 2;
             }
             l.pinned.resize(size_t(n));
@@ -910,7 +910,7 @@ int day(const std::vector<std::string>& given)
         return bad("--day takes a date, YYYY-MM-DD, and nothing else");
     unsigned seed = day_seed(given[1]);
     if (seed == 0)
-        return bad("--day needs a date, YYYY-MM-DD, not " + shown(given[1]));
+        return bad("--day needs a date, YYYY-MM-DD, not " + safely_quoted(given[1]));
     const Preset* p = nullptr;
     for (const Preset& q : presets)
         if (std::string(q.name) == day_preset)

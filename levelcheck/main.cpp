@@ -58,7 +58,7 @@ int parse(int argc, char* argv[], Arguments& got)
         } else if (s.rfind("--picture=", 0) == 0 && s.size() > 10) {
             got.picture = argv[a] + 10;
         } else {
-            return bad("unknown option " + shown_name(s));
+            return bad("unknown option " + safe_name(s));
         }
     }
     if (got.files.empty())
@@ -83,7 +83,7 @@ int check_file(const std::string& path, const char* picture)
     std::string text;
     int error = 0;
     if (!read_file(path, text, error)) {
-        std::fprintf(stderr, "%s: cannot open: %s\n", shown_name(path).c_str(), read_error(error).c_str());
+        std::fprintf(stderr, "%s: cannot open: %s\n", safe_name(path).c_str(), read_error(error).c_str());
         return 2;
     }
     Report r = check_text(text, path);
@@ -93,7 +93,7 @@ int check_file(const std::string& path, const char* picture)
     std::fflush(stdout);
     std::string why;
     if (picture != nullptr && r.status != 2 && !write_picture(picture, background_for(path), sketch_text(text), why)) {
-        std::fprintf(stderr, "%s: cannot write the picture %s: %s\n", shown_name(path).c_str(), shown_name(picture).c_str(),
+        std::fprintf(stderr, "%s: cannot write the picture %s: %s\n", safe_name(path).c_str(), safe_name(picture).c_str(),
                      why.c_str());
         return 2;
     }

@@ -49,7 +49,7 @@ void lay_marks(Canvas& c, const std::vector<unsigned char>& marks)
 }
 
 // The sketch's level as the game's level state, for the game's own drawing.
-void place_sketch(const Sketch& s)
+void put_sketch(const Sketch& s)
 {
     clear_level();
     n = int(s.obstacol.size());
@@ -115,7 +115,7 @@ bool draw_picture(const std::string& background, const Sketch& sketch, Canvas& c
     blacken(screen);
     show(joker);
     SDL_FreeSurface(joker);
-    place_sketch(sketch);
+    put_sketch(sketch);
     draw_level(map_colour(screen->format, exit_rgb), map_colour(screen->format, obstacle_rgb), map_colour(screen->format, box_rgb));
     c = canvas_of(screen);
     SDL_FreeSurface(surface);

@@ -196,7 +196,7 @@ std::string fairness_json(const std::vector<Warning>& all)
     return list(all, [](const Warning& w) {
         return std::string("{\"kind\":\"") + kinds[w.kind] + "\",\"piece\":" + std::to_string(w.piece) +
                ",\"other\":" + std::to_string(w.other) + ",\"px\":" + std::to_string(w.px) +
-               ",\"text\":" + quoted(warning_text(w)) + "}";
+               ",\"text\":" + quoted(warning_words(w)) + "}";
     });
 }
 

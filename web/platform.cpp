@@ -78,7 +78,7 @@ static void note(std::initializer_list<Uint64> what)
         drawing = (drawing ^ v) * 1099511628211u;
 }
 
-static Uint64 place(const void* surface)
+static Uint64 address_of(const void* surface)
 {
     return reinterpret_cast<uintptr_t>(surface);
 }
@@ -159,7 +159,7 @@ extern "C" int __wrap_SDL_FillRect(SDL_Surface* dst, const SDL_IntRect* rect, Ui
         own_canvas(dst, true);
         pictures_changed++;
     }
-    note({1, pictures_changed, place(dst), colour});
+    note({1, pictures_changed, address_of(dst), colour});
     note(rect);
     return __real_SDL_FillRect(dst, rect, colour);
 }
@@ -255,7 +255,7 @@ extern "C" int __wrap_SDL_UpperBlit(SDL_Surface* src, const SDL_IntRect* srcrect
         own_canvas(dst, true);
         pictures_changed++;
     }
-    note({2, pictures_changed, place(src), place(dst)});
+    note({2, pictures_changed, address_of(src), address_of(dst)});
     note(srcrect);
     note(dstrect);
     return __real_SDL_UpperBlit(src, srcrect, dst, dstrect);
@@ -374,9 +374,9 @@ EM_JS(void, data_wait, (const char* file), {
 extern "C" SDL_Surface* __wrap_IMG_Load(const char* file)
 {
     if (data_coming(file)) {
-        SDL_Surface** free_place = find(coming, nullptr);
-        if (SDL_Surface* held = free_place ? take_in_hand(file) : nullptr) {
-            *free_place = held;
+        SDL_Surface** free_slot = find(coming, nullptr);
+        if (SDL_Surface* held = free_slot ? take_in_hand(file) : nullptr) {
+            *free_slot = held;
             return held;
         }
         data_wait(file);

@@ -129,7 +129,7 @@ int region_size(const Exploration& e, int from)
 }
 
 // Why nothing reaches the exit's corner.
-WhyNot reasons(const Exploration& e, const SDL_Rect& start, const SDL_Rect& exit)
+WhyNot why_not_of(const Exploration& e, const SDL_Rect& start, const SDL_Rect& exit)
 {
     WhyNot w;
     if (e.first_moves_lost == 4) {
@@ -153,9 +153,9 @@ WhyNot reasons(const Exploration& e, const SDL_Rect& start, const SDL_Rect& exit
     return w;
 }
 
-std::string why_not_text(const WhyNot& w, const SDL_Rect& exit)
+std::string why_not_words(const WhyNot& w, const SDL_Rect& exit)
 {
-    std::string corner = corner_text(exit);
+    std::string corner = corner_words(exit);
     switch (w.kind) {
     case WhyNot::Winnable: return "";
     case WhyNot::EveryFirstMoveLoses: return "every first move loses at once";
@@ -237,7 +237,7 @@ Analysis analyse(const Exploration& e, Measures m)
             a.trap_first_moves++;
     }
     if (!e.winnable)
-        a.why_not = reasons(e, drawn.patrat, a.iesire);
+        a.why_not = why_not_of(e, drawn.patrat, a.iesire);
     if (m.reasoning)
         a.reasoning = reason(e);
     return a;
@@ -376,7 +376,7 @@ std::string first_move_line(const Exploration& e, const FirstMoveView& f, int ar
     case Rests: break;
     }
     const SDL_Rect& r = e.places[f.place].patrat;
-    l += std::string(f.trap ? "a trap: " : "") + "rests on obstacle " + std::to_string(f.obstacle) + "'s corner " + corner_text(r) +
+    l += std::string(f.trap ? "a trap: " : "") + "rests on obstacle " + std::to_string(f.obstacle) + "'s corner " + corner_words(r) +
          ", which opens " + std::to_string(f.region) + (f.region == 1 ? " resting place" : " resting places");
     return l + (f.exit_reachable ? "; the exit can be reached" : "; the exit cannot be reached from any of them");
 }
@@ -384,7 +384,7 @@ std::string first_move_line(const Exploration& e, const FirstMoveView& f, int ar
 std::string pass_line(const Exploration& e, const Pass& p)
 {
     std::string l = "  move " + std::to_string(p.move) + " (" + arrow_name(e.solution[p.move - 1]) + ") ";
-    std::string o = "obstacle " + std::to_string(p.obstacle) + " " + corner_text(p.rect) + ", " + std::to_string(p.rect.w) + " x " +
+    std::string o = "obstacle " + std::to_string(p.obstacle) + " " + corner_words(p.rect) + ", " + std::to_string(p.rect.w) + " x " +
                     std::to_string(p.rect.h);
     if (p.kind == Pass::Body)
         return l + "slides through the body of " + o + ": only corners stop the box";
@@ -417,6 +417,6 @@ std::vector<std::string> explain(const Exploration& e, const Analysis& a)
         for (const std::string& l : reasoning_lines(e, *a.reasoning))
             out.push_back(l);
     if (a.why_not.kind != WhyNot::Winnable)
-        out.push_back("  cannot be won: " + why_not_text(a.why_not, a.iesire));
+        out.push_back("  cannot be won: " + why_not_words(a.why_not, a.iesire));
     return out;
 }

@@ -24,7 +24,7 @@ std::string part_read(const FileRead& f)
         what = field + " is missing: the file ends after " + std::to_string(f.taken) + " of " + std::to_string(f.needed) +
                " numbers";
     else
-        what = field + " is " + shown(f.stopped_at) + " on line " + std::to_string(f.line) +
+        what = field + " is " + safely_quoted(f.stopped_at) + " on line " + std::to_string(f.line) +
                ", not a number or out of range for its field; reading stops after " + std::to_string(f.taken) + " of " +
                std::to_string(f.needed) + " numbers";
     if (f.taken == 0)
@@ -54,7 +54,7 @@ Report reported(const std::string& text, const FileRead& f, const std::string& n
                 const Analysis* a)
 {
     Report r;
-    std::string prefix = name.empty() ? "" : shown_name(name) + ": ";
+    std::string prefix = name.empty() ? "" : safe_name(name) + ": ";
     if (f.taken < f.needed) {
         r.err.push_back(prefix + part_read(f));
         r.status = 2;
@@ -66,7 +66,7 @@ Report reported(const std::string& text, const FileRead& f, const std::string& n
     for (const std::string& l : explain(*e, *a))
         r.out.push_back(l);
     for (const Warning& w : fairness_text(text))
-        r.unfair.push_back("  unfair: " + warning_text(w));
+        r.unfair.push_back("  unfair: " + warning_words(w));
     r.status = e->winnable ? 0 : 1;
     return r;
 }
@@ -76,7 +76,7 @@ bool too_large(const std::string& text, const std::string& name, Report& r)
 {
     if (text.size() <= file_limit)
         return false;
-    r.err.push_back((name.empty() ? "" : shown_name(name) + ": ") + "larger than " + std::to_string(file_limit >> 20) +
+    r.err.push_back((name.empty() ? "" : safe_name(name) + ": ") + "larger than " + std::to_string(file_limit >> 20) +
                     " MiB, far more than any level; not read");
     r.status = 2;
     return true;
@@ -239,20 +239,20 @@ bool whole_within(const SDL_Rect& r, int margin)
            r.y + r.h <= window_height - margin;
 }
 
-std::string warning_text(const Warning& w)
+std::string warning_words(const Warning& w)
 {
     std::string piece = piece_name(w.piece), other = piece_name(w.other);
-    std::string both = other + " " + corner_text(w.other_at) + " and " + piece + " " + corner_text(w.piece_at);
+    std::string both = other + " " + corner_words(w.other_at) + " and " + piece + " " + corner_words(w.piece_at);
     switch (w.kind) {
-    case Warning::NotWhole: return piece + " " + rect_text(w.piece_at) + " is not whole in the window";
-    case Warning::SharedCorner: return other + " and " + piece + " share the corner " + corner_text(w.other_at);
+    case Warning::NotWhole: return piece + " " + rect_words(w.piece_at) + " is not whole in the window";
+    case Warning::SharedCorner: return other + " and " + piece + " share the corner " + corner_words(w.other_at);
     case Warning::ApartAcross: return both + " are " + std::to_string(w.px) + " px apart across";
     case Warning::ApartDown: return both + " are " + std::to_string(w.px) + " px apart down";
-    case Warning::CornerLost: return piece + "'s corner " + corner_text(w.piece_at) + " is lost in " + other + " " + rect_text(w.other_at);
+    case Warning::CornerLost: return piece + "'s corner " + corner_words(w.piece_at) + " is lost in " + other + " " + rect_words(w.other_at);
     case Warning::TooClose:
-        return piece + " " + rect_text(w.piece_at) + (w.px < 0 ? " overlaps " : " is " + std::to_string(w.px) + " px from ") + other + " " +
-               rect_text(w.other_at);
-    case Warning::NearLossLine: return piece + " " + corner_text(w.piece_at) + " is " + std::to_string(w.px) + " px off a loss line";
+        return piece + " " + rect_words(w.piece_at) + (w.px < 0 ? " overlaps " : " is " + std::to_string(w.px) + " px from ") + other + " " +
+               rect_words(w.other_at);
+    case Warning::NearLossLine: return piece + " " + corner_words(w.piece_at) + " is " + std::to_string(w.px) + " px off a loss line";
     }
     return "";
 }

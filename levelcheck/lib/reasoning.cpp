@@ -187,11 +187,11 @@ void count_extra(Reasoning& r, const Exploration& e)
     r.extra = std::min(r.extra_forward, r.extra_backward);
 }
 
-std::string named(const Spot& s)
+std::string spot_words(const Spot& s)
 {
     if (s.place == start_place)
-        return "the start " + corner_text(s.at);
-    return "obstacle " + std::to_string(s.obstacle) + " " + corner_text(s.at);
+        return "the start " + corner_words(s.at);
+    return "obstacle " + std::to_string(s.obstacle) + " " + corner_words(s.at);
 }
 
 } // namespace
@@ -250,12 +250,12 @@ std::vector<std::string> reasoning_lines(const Exploration& e, const Reasoning& 
             continue;
         int before = b.move >= 2 ? e.solution_places[b.move - 2] : start_place; // the way's place before this move
         std::string l = "  move " + std::to_string(b.move) + " (" + arrow_name(e.solution[b.move - 1]) + ") onto " +
-                        (b.spot < 0 ? "the exit " + corner_text(iesire) : corner_text(r.spots[b.spot].at)) + " can come from";
+                        (b.spot < 0 ? "the exit " + corner_words(iesire) : corner_words(r.spots[b.spot].at)) + " can come from";
         std::vector<int> from = b.from;
         std::stable_partition(from.begin(), from.end(), [&](int i) { return r.spots[i].place == before; });
         for (size_t k = 0; k < from.size(); k++) {
             const Spot& s = r.spots[from[k]];
-            l += std::string(k ? ", or " : " ") + named(s) +
+            l += std::string(k ? ", or " : " ") + spot_words(s) +
                  (s.place == before ? " on the way" : s.place == never_reached ? ", a decoy the start never reaches" : ", reached another way");
         }
         out.push_back(l);
@@ -263,15 +263,15 @@ std::vector<std::string> reasoning_lines(const Exploration& e, const Reasoning& 
     out.push_back("  blockers: " + count_of(int(r.blockers.size()), "resting place", "resting places") +
                   " in line with the exit's corner, from which the slide toward it stops short");
     for (const Blocker& b : r.blockers)
-        out.push_back("  blocker: from " + corner_text(r.spots[b.spot].at) + " " + arrow_name(b.arrow) + " toward the exit " +
-                      (b.end == Rests ? "rests on " + named(r.spots[b.stop]) + " first" : "meets a loss line first"));
+        out.push_back("  blocker: from " + corner_words(r.spots[b.spot].at) + " " + arrow_name(b.arrow) + " toward the exit " +
+                      (b.end == Rests ? "rests on " + spot_words(r.spots[b.stop]) + " first" : "meets a loss line first"));
     int traps = 0;
     for (const Move& m : e.first_moves)
         traps += m.end == Rests && !e.places[m.place].can_win;
     out.push_back("  tempting traps: " + std::to_string(r.tempting.size()) + " of " + count_of(traps, "trap first move", "trap first moves") +
                   ", whose region comes within " + std::to_string(tempting_limit) + " px of the exit's row or column");
     for (const Tempting& t : r.tempting)
-        out.push_back(std::string("  tempting trap: first move ") + arrow_name(t.arrow) + " leads to " + corner_text(r.spots[t.spot].at) + ", " +
+        out.push_back(std::string("  tempting trap: first move ") + arrow_name(t.arrow) + " leads to " + corner_words(r.spots[t.spot].at) + ", " +
                       std::to_string(t.offset) + " px off the exit's " + (t.row ? "row" : "column"));
     out.push_back("  extra places: " + std::to_string(r.extra_forward) + " forward, " + std::to_string(r.extra_backward) +
                   " backward, beyond the way's own " + std::to_string(e.solution.size()));

@@ -7,12 +7,12 @@ std::string count_of(long long k, const char* one, const char* many)
     return std::to_string(k) + " " + (k == 1 ? one : many);
 }
 
-std::string corner_text(const SDL_Rect& r)
+std::string corner_words(const SDL_Rect& r)
 {
     return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ")";
 }
 
-std::string rect_text(const SDL_Rect& r)
+std::string rect_words(const SDL_Rect& r)
 {
     return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.w) + " x " + std::to_string(r.h) + ")";
 }
@@ -129,12 +129,12 @@ std::string written_out(const std::string& word, size_t width_limit)
 
 } // namespace
 
-std::string shown(const std::string& word)
+std::string safely_quoted(const std::string& word)
 {
-    return written_out(word, shown_width);
+    return written_out(word, quoted_width);
 }
 
-std::string shown_name(const std::string& name)
+std::string safe_name(const std::string& name)
 {
     std::string quoted = written_out(name, std::string::npos);
     return quoted == "\"" + name + "\"" && !name.empty() ? name : quoted;

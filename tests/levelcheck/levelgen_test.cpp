@@ -487,7 +487,7 @@ TEST_P(LevelgenPresets, FindFairLevelsOfWhatTheyAsk)
         for (const auto& q : asked_qualities)
             EXPECT_GE(q.measure(f), asks(*p, q.option)) << c.name << " " << seed << ": " << q.option << "\n" << f.level << f.report;
         for (const Warning& w : fairness_text(f.level))
-            ADD_FAILURE() << c.name << " " << seed << ": unfair: " << warning_text(w) << "\n" << f.level;
+            ADD_FAILURE() << c.name << " " << seed << ": unfair: " << warning_words(w) << "\n" << f.level;
     }
     std::vector<int> steps;
     for (const std::string& level : levels)

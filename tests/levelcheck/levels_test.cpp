@@ -153,7 +153,7 @@ TEST(ShippedLevels, KeepTheAuthorsRules)
         EXPECT_GE(p.size(), 3u) << level_name(k) << " has no obstacle";
         EXPECT_TRUE(p.front().w == 25 && p.front().h == 25) << level_name(k) << ": the box is the usual 25 x 25";
         for (const Warning& w : fairness_text(text_of(k)))
-            ADD_FAILURE() << level_name(k) << ": " << warning_text(w);
+            ADD_FAILURE() << level_name(k) << ": " << warning_words(w);
     }
 }
 

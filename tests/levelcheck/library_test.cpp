@@ -87,14 +87,14 @@ TEST_P(CheckText, SaysWhatTheProgramSays)
 // Without a name, the same lines without the "NAME: " the program puts before a path's lines.
 TEST_P(CheckText, WithoutANameDropsOnlyThePrefix)
 {
-    Report named = check_text(GetParam().text, "f.in"), bare = check_text(GetParam().text, "");
-    ASSERT_EQ(named.out.size(), bare.out.size());
-    ASSERT_EQ(named.err.size(), bare.err.size());
+    Report with_name = check_text(GetParam().text, "f.in"), bare = check_text(GetParam().text, "");
+    ASSERT_EQ(with_name.out.size(), bare.out.size());
+    ASSERT_EQ(with_name.err.size(), bare.err.size());
     for (size_t k = 0; k < bare.out.size(); k++)
-        EXPECT_EQ(named.out[k], named.out[k].rfind("f.in: ", 0) == 0 ? "f.in: " + bare.out[k] : bare.out[k]);
+        EXPECT_EQ(with_name.out[k], with_name.out[k].rfind("f.in: ", 0) == 0 ? "f.in: " + bare.out[k] : bare.out[k]);
     for (size_t k = 0; k < bare.err.size(); k++)
-        EXPECT_EQ(named.err[k], "f.in: " + bare.err[k]);
-    EXPECT_EQ(named.status, bare.status);
+        EXPECT_EQ(with_name.err[k], "f.in: " + bare.err[k]);
+    EXPECT_EQ(with_name.status, bare.status);
 }
 
 // The same words whether the checker leaps or runs every frame.
@@ -107,18 +107,18 @@ INSTANTIATE_TEST_SUITE_P(Texts, CheckText, ::testing::ValuesIn(text_cases),
                          [](const ::testing::TestParamInfo<TextCase>& i) { return std::string(i.param.name); });
 
 // A word from a file as it is shown: nothing a terminal or a page would act on, at most
-// shown_width characters wide.
-struct ShownCase {
+// quoted_width characters wide.
+struct QuotedCase {
     const char* name;
-    std::string word, shown;
+    std::string word, quoted;
 };
 
-std::ostream& operator<<(std::ostream& o, const ShownCase& c)
+std::ostream& operator<<(std::ostream& o, const QuotedCase& c)
 {
     return o << c.name;
 }
 
-const ShownCase shown_cases[] = {
+const QuotedCase quoted_cases[] = {
     {"Plain", "abc", "\"abc\""},
     {"TitleAndClear", "\033]0;PWNED\007\033[2J", "\"\\x1b]0;PWNED\\x07\\x1b[2J\""},
     {"Nuls", std::string(3, '\0'), "\"\\x00\\x00\\x00\""},
@@ -149,19 +149,19 @@ const ShownCase shown_cases[] = {
     {"AnEscapeNeverSplit", std::string(38, 'a') + "\033\033", "\"" + std::string(38, 'a') + "…\" (a word of 40 bytes)"},
 };
 
-class Shown : public ::testing::TestWithParam<ShownCase> {};
+class SafelyQuoted : public ::testing::TestWithParam<QuotedCase> {};
 
-TEST_P(Shown, WritesOutWhatWouldActAndCutsTheRest)
+TEST_P(SafelyQuoted, WritesOutWhatWouldActAndCutsTheRest)
 {
-    EXPECT_EQ(shown(GetParam().word), GetParam().shown);
+    EXPECT_EQ(safely_quoted(GetParam().word), GetParam().quoted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Words, Shown, ::testing::ValuesIn(shown_cases),
-                         [](const ::testing::TestParamInfo<ShownCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Words, SafelyQuoted, ::testing::ValuesIn(quoted_cases),
+                         [](const ::testing::TestParamInfo<QuotedCase>& i) { return std::string(i.param.name); });
 
 // A file's name as it is printed: as given when nothing in it would act, else written out and
 // quoted as a word is, however long.
-const ShownCase name_cases[] = {
+const QuotedCase name_cases[] = {
     {"Plain", "levels/nivel 1.in", "levels/nivel 1.in"},
     {"OtherScriptsKept", "niveluri/ş✓.in", "niveluri/ş✓.in"},
     {"Empty", "", "\"\""},
@@ -172,15 +172,15 @@ const ShownCase name_cases[] = {
     {"LongAndNeverCut", std::string(60, 'a') + "\033", "\"" + std::string(60, 'a') + "\\x1b\""},
 };
 
-class ShownName : public ::testing::TestWithParam<ShownCase> {};
+class SafeName : public ::testing::TestWithParam<QuotedCase> {};
 
-TEST_P(ShownName, IsAsGivenOrWrittenOut)
+TEST_P(SafeName, IsAsGivenOrWrittenOut)
 {
-    EXPECT_EQ(shown_name(GetParam().word), GetParam().shown);
+    EXPECT_EQ(safe_name(GetParam().word), GetParam().quoted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Words, ShownName, ::testing::ValuesIn(name_cases),
-                         [](const ::testing::TestParamInfo<ShownCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Words, SafeName, ::testing::ValuesIn(name_cases),
+                         [](const ::testing::TestParamInfo<QuotedCase>& i) { return std::string(i.param.name); });
 
 TEST(CheckText, RefusesATextLargerThanTheLimit)
 {
@@ -225,7 +225,7 @@ const Entry entries[] = {
     {"fairness_text", true, [](const std::string& t) {
          std::string said;
          for (const Warning& w : fairness_text(t))
-             said += warning_text(w) + "\n";
+             said += warning_words(w) + "\n";
          return said;
      }},
 };
@@ -413,7 +413,7 @@ TEST(FairnessWords, SayEachKindWithThePiecesAndTheirPlaces)
     for (const auto& [text, words] : said) {
         std::vector<Warning> w = fairness_text(text);
         ASSERT_FALSE(w.empty()) << text;
-        EXPECT_EQ(warning_text(w[0]), words);
+        EXPECT_EQ(warning_words(w[0]), words);
     }
 }
 

@@ -25,7 +25,7 @@ std::string move_difference(const std::string& where, const Move& a, const Move&
     return "";
 }
 
-std::string list_text(const std::vector<int>& v)
+std::string list_words(const std::vector<int>& v)
 {
     std::string s;
     for (int k : v)
@@ -58,7 +58,7 @@ std::string exploration_difference(const Exploration& a, const Exploration& b)
     if (d.empty())
         d = number("winnable", a.winnable, b.winnable);
     if (d.empty() && (a.solution != b.solution || a.solution_places != b.solution_places))
-        d = "the way: " + list_text(a.solution) + " against " + list_text(b.solution);
+        d = "the way: " + list_words(a.solution) + " against " + list_words(b.solution);
     if (d.empty())
         d = number("first moves lost", a.first_moves_lost, b.first_moves_lost);
     if (d.empty())

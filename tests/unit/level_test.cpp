@@ -17,7 +17,7 @@ bool operator==(const SDL_Rect& a, const SDL_Rect& b)
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
 
-std::string rect_text(const SDL_Rect& r)
+std::string rect_words(const SDL_Rect& r)
 {
     return "{" + std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.w) + " " +
            std::to_string(r.h) + "}";
@@ -117,10 +117,10 @@ TEST_P(Reader, ReadsWhatTheFileSaysAndKeepsTheRest)
     EXPECT_EQ(got.needed, c.needed);
     EXPECT_EQ(got.count, c.count);
     EXPECT_EQ(n, c.n);
-    EXPECT_TRUE(patrat == c.patrat) << rect_text(patrat);
-    EXPECT_TRUE(iesire == c.iesire) << rect_text(iesire);
+    EXPECT_TRUE(patrat == c.patrat) << rect_words(patrat);
+    EXPECT_TRUE(iesire == c.iesire) << rect_words(iesire);
     for (size_t k = 1; k <= c.obstacles.size(); k++)
-        EXPECT_TRUE(obstacol[k] == c.obstacles[k - 1]) << "obstacol[" << k << "] = " << rect_text(obstacol[k]);
+        EXPECT_TRUE(obstacol[k] == c.obstacles[k - 1]) << "obstacol[" << k << "] = " << rect_words(obstacol[k]);
     // entry 0 is never a level's
     EXPECT_TRUE(obstacol[0] == old_obstacle(0));
 }
