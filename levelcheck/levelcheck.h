@@ -71,6 +71,7 @@ Sketch sketch_of(const Exploration& e);
 // All the editor shows of one text, from one reading and one exploration: levelcheck's report
 // and picture as check_text and sketch_text make them, and what they are made from.
 struct Answer {
+    bool large = false;               // far larger than any level: not read at all
     FileRead read;
     Report report;
     Sketch sketch;

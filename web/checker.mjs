@@ -6,36 +6,46 @@
 //                      game's reader leaves it, from a zeroed level; rectangles as [x, y, w, h],
 //                      obstacol holding obstacles 1 to n; the whole level was read when
 //                      taken >= needed
-//   check(text, name)  { out, err, unfair, status }: the lines levelcheck prints on standard
-//                      output and standard error ("name: " before those it starts with the
-//                      file's name), the fairness lines it prints after out, and its exit status
-//                      (0 winnable, 1 not, 2 unreadable)
+//   check(text, name)  what levelcheck finds in the file, as data that web/page/words.mjs puts in
+//                      levelcheck's words: { status (0 winnable, 1 not, 2 unreadable), name (as
+//                      levelcheck shows it, or ''), large (far larger than any level, not read),
+//                      reading: { taken, needed, count, listed, field: { of (count, box,
+//                      obstacle or exit), obstacle, xywh }, word (where reading stops, shown
+//                      safe, or null at the file's end), line, trailing_line }, verdict: null
+//                      for a text read in part, or { start, winnable, way, places, lost,
+//                      wrong_turns, endless }, first: the four first moves [{ end, obstacle,
+//                      place, at, trap, region, reachable }], dead, passes: [{ kind, move,
+//                      arrow, obstacle, rect, offset }], random (the random player's share, or
+//                      null), reasoning (forks, forked, blockers, tempting, extra places and
+//                      depth, or null), why_not ({ kind, in_line, blocked, lost, exit } or
+//                      null), unfair: fairness(text) for a text read whole }; ends 0 rests,
+//                      1 wins, 2 loses, 3 still sliding; pass kinds 0 through a body, 1 a near miss
 //   sketch(text)       what levelcheck --picture draws: { patrat, iesire, obstacol, winnable,
 //                      dead_ends, way: [{from, to}], arrowheads: [{at, arrow}], crosses,
 //                      labels: [{at, text}] }, points as [x, y], arrows 0 Up, 1 Left, 2 Down,
 //                      3 Right
-//   fairness(text)     [{ kind, piece, other, px, text }]: the rules the authors' guide gives a level author,
-//                      broken; kind not-whole, shared-corner, apart-across, apart-down or
-//                      corner-lost; piece (and other, -1 for none) 0 the box, 1 to 20 obstacle
-//                      k, 21 the exit; px how far apart two corners are; text in words
+//   fairness(text)     [{ kind, piece, other, at, other_at, px }]: the rules the authors' guide
+//                      gives a level author, broken; kind not-whole, shared-corner,
+//                      apart-across, apart-down, corner-lost, too-close or near-loss-line; piece
+//                      (and other, -1 for none) 0 the box, 1 to 20 obstacle k, 21 the exit, at
+//                      (and other_at) where it lies; px how far apart
 //   marks(text)        an 800 x 600 ImageData: the marks of sketch(text) as --picture draws
 //                      them, drawn by the same code, clear where no mark is; to lay over the level
 //   fields(text)       { spans, stop, taken, needed, count }: where each number the reader takes
 //                      lies in the text, [start, end) in UTF-16 units of the string given, and
 //                      the word reading stops at (or null)
 //   measures(text)     what the analysis weighs for a level's design (web/checker.cpp gives the
-//                      fields): first moves, tempting traps, decoys, blockers, passes, extra
-//                      places, depth ({ forks, forward, backward, losing }, or null when the
-//                      level cannot be won)
+//                      fields, each part as check's): first moves, tempting traps, decoys,
+//                      blockers, passes, extra places, depth ({ forks, forward, backward,
+//                      losing }, or null when the level cannot be won)
 //   tryStart(text)     the level read for a try by the game's rules, after its first frame;
 //   tryFrames(n, arrow) then up to n frames, the arrow (0 Up, 1 Left, 2 Down, 3 Right, or -1
 //                      for none) taken on the first:
 //                      each { x, y, outcome (0 on, 1 won, 2 lost), moving, frames }
 //   answer(text, quick) { check, sketch, fairness, measures, read, marks, drawn }: all of the
 //                      above the editor shows, from one reading and one search of the level;
-//                      quick leaves out the random player's games and so levelcheck's line of
-//                      them; copy false leaves the marks in the module's memory, until its next
-//                      call; drawn { at: [x, y, w, h], same }: the rectangle holding every mark
+//                      quick leaves out the random player's games; copy false leaves the
+//                      marks in the module's memory, until its next call; drawn { at: [x, y, w, h], same }: the rectangle holding every mark
 //                      (0 wide when there is none), and whether the marks are pixel for pixel
 //                      those the module drew before
 //   way(text, at)      { read, start, winnable, way: [arrow, ...] }: a shortest win as levelcheck

@@ -39,6 +39,8 @@ int main()
     number("nearMissLimit", near_miss_limit, "a corner passed closer than this is a near miss");
     number("fairGap", fair_near_miss, "the smallest gap a player sees");
     number("temptingLimit", tempting_limit, "a trap this close to the exit's row or column tempts");
+    number("maxFrames", double(max_frames), "frames after which the checker stops a slide");
+    number("randomPresses", random_presses, "the arrows the random player presses in a game");
     colour("boxColour", box_rgb, "");
     colour("obstacleColour", obstacle_rgb, "");
     colour("exitColour", exit_rgb, "");

@@ -102,7 +102,8 @@ Answer answer_text(const std::string& text, const std::string& name, Measures m)
 {
     SavedLevel kept;
     Answer r;
-    if (too_large(text, name, r.report))
+    r.large = too_large(text, name, r.report);
+    if (r.large)
         return r;
     r.read = read_level_text(text);
     if (r.read.taken < r.read.needed) {

@@ -141,17 +141,29 @@ FileRead read_level_file(const std::string& path)
     return f;
 }
 
+Field field_at(long long index, long long count)
+{
+    Field f;
+    if (index <= 0)
+        return f;
+    long long obstacles = count > 0 ? count : 0;
+    long long r = (index - 1) / 4; // 0 the box, 1 .. obstacles, then the exit
+    f.xywh = int((index - 1) % 4);
+    f.of = r == 0 ? Field::Box : r <= obstacles ? Field::Obstacle : Field::Exit;
+    f.obstacle = f.of == Field::Obstacle ? r : 0;
+    return f;
+}
+
 std::string field_name(long long index, long long count)
 {
     static const char* xywh[4] = {"x", "y", "w", "h"};
-    if (index <= 0)
-        return "the obstacle count";
-    long long obstacles = count > 0 ? count : 0;
-    long long r = (index - 1) / 4; // 0 the box, 1 .. obstacles, then the exit
-    std::string field = xywh[(index - 1) % 4];
-    if (r == 0)
-        return "the box's " + field;
-    if (r <= obstacles)
-        return "obstacle " + std::to_string(r) + "'s " + field;
+    Field f = field_at(index, count);
+    std::string field = xywh[f.xywh];
+    switch (f.of) {
+    case Field::Count: return "the obstacle count";
+    case Field::Box: return "the box's " + field;
+    case Field::Obstacle: return "obstacle " + std::to_string(f.obstacle) + "'s " + field;
+    case Field::Exit: break;
+    }
     return "the exit's " + field;
 }

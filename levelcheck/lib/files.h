@@ -33,5 +33,13 @@ FileRead read_level_text(const std::string& text);
 // file_limit is not opened (EFBIG).
 FileRead read_level_file(const std::string& path);
 // The field the game's reading of a level stops at, by its place in the file from 0 (the count)
-// and the count as written: "the obstacle count", "the box's x", "obstacle 3's w", "the exit's y".
+// and the count as written: the count, or x, y, w or h (xywh 0 to 3) of the box, of obstacle k
+// (which may pass the ones the game keeps) or of the exit.
+struct Field {
+    enum Of { Count, Box, Obstacle, Exit } of = Count;
+    long long obstacle = 0;
+    int xywh = 0;
+};
+Field field_at(long long index, long long count);
+// The same in words: "the obstacle count", "the box's x", "obstacle 3's w", "the exit's y".
 std::string field_name(long long index, long long count);

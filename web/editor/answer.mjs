@@ -7,21 +7,21 @@
 const workers = 2;
 
 export function answerer(answered) {
-    const st = { asked: 0, shown: 0, waiting: null, pool: [] };
+    const questions = { asked: 0, shown: 0, waiting: null, pool: [] };
     const send = (w, q) => {
-        w.busy = ++st.asked;
+        w.busy = ++questions.asked;
         w.worker.postMessage(q);
     };
     // Whether a question newer than answer k is still out.
-    const newer = k => st.waiting !== null || st.pool.some(w => w.busy > k);
+    const newer = k => questions.waiting !== null || questions.pool.some(w => w.busy > k);
     for (let i = 0; i < workers; i++) {
         const w = { worker: new Worker(new URL('worker.mjs', import.meta.url), { type: 'module' }), busy: 0, marks: null };
         w.worker.onmessage = ({ data }) => {
             const k = w.busy;
             w.busy = 0;
-            if (st.waiting !== null) {
-                send(w, st.waiting);
-                st.waiting = null;
+            if (questions.waiting !== null) {
+                send(w, questions.waiting);
+                questions.waiting = null;
             }
             if (data.marks === 'same') {
                 data.marks = w.marks;
@@ -29,22 +29,22 @@ export function answerer(answered) {
                 w.marks?.bitmap?.close();
                 w.marks = data.marks;
             }
-            if (k < st.shown)
+            if (k < questions.shown)
                 return;
-            st.shown = k;
+            questions.shown = k;
             answered(data, newer(k));
         };
         w.worker.onerror = e => {
             w.busy = 0;
             answered({ text: null, error: e.message || 'the checker could not start' }, false);
         };
-        st.pool.push(w);
+        questions.pool.push(w);
     }
     return (text, quick = false) => {
-        const free = st.pool.find(w => !w.busy);
+        const free = questions.pool.find(w => !w.busy);
         if (free)
             send(free, { text, quick });
         else
-            st.waiting = { text, quick };
+            questions.waiting = { text, quick };
     };
 }

@@ -3,9 +3,9 @@
 // numbered as the checker numbers them: 0 the box, 1..20 obstacle k, 21 the exit. A level is
 // never changed in place: every edit makes a new one, so that undo can keep the old.
 import { obstacleLimit } from '../constants.mjs';
+import { boxPiece, exitPiece, pieceName } from '../page/words.mjs';
 
-export { obstacleLimit };
-export const boxPiece = 0, exitPiece = obstacleLimit + 1;
+export { boxPiece, exitPiece, obstacleLimit, pieceName };
 // The file's ranges: x and y signed 16-bit, w and h unsigned 16-bit.
 export const range = { x: [-32768, 32767], y: [-32768, 32767], w: [0, 65535], h: [0, 65535] };
 const fields = ['x', 'y', 'w', 'h'];
@@ -67,14 +67,6 @@ export function withObstacle(l, r) {
     if (l.obstacles.length >= obstacleLimit)
         return { refused: `a level holds at most ${obstacleLimit} obstacles: the game reads no more than ${obstacleLimit}` };
     return { level: { ...l, obstacles: [...l.obstacles, clampRect(r)] }, piece: l.obstacles.length + 1 };
-}
-
-export function pieceName(p) {
-    if (p === boxPiece)
-        return 'the box';
-    if (p === exitPiece)
-        return 'the exit';
-    return `obstacle ${p}`;
 }
 
 // What a change from level a to level b moved, added and removed, as lines an author reads: an

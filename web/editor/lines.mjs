@@ -1,51 +1,43 @@
-// The checker's answer under the picture: the verdict; levelcheck's lines, where every piece
-// and every place they name is a link to it on the picture; the fairness warnings grouped by
+// The checker's answer under the picture: the verdict; levelcheck's lines (web/page/words.mjs),
+// where every piece and every place they name is a link to it on the picture; the fairness warnings grouped by
 // kind; and the checklist of Designing a level, each rule met or not by the checker's measures.
 import { fairGap, nearMissLimit, temptingLimit } from '../constants.mjs';
-import { boxPiece, exitPiece, pieceName } from './level.mjs';
+import { pieceName, said, text, warningWords } from '../page/words.mjs';
 
 const $ = id => document.getElementById(id);
 const arrows = ['Up', 'Left', 'Down', 'Right'];
 const shownFirst = 3;   // pieces named on a group's line before "and N more"
 
-// A piece ("obstacle 8", "the box", "the exit") or a place ("(700, 300)") in a line.
-const named = /\bobstacle (\d+)\b|\bthe box\b|\bthe exit\b|\((-?\d+), (-?\d+)\)/g;
-
-function linked(line, to) {
-    const out = [];
-    let at = 0;
-    for (const m of line.matchAll(named)) {
-        out.push(document.createTextNode(line.slice(at, m.index)));
+// A line's parts as the page shows them: each piece and each place it names a link to it.
+function linked(parts, to) {
+    return parts.map(p => {
+        if (typeof p === 'string')
+            return document.createTextNode(p);
         const a = document.createElement('a');
         a.href = '#';
         a.className = 'ref';
-        a.textContent = m[0];
-        if (m[2] !== undefined) {
-            const p = [Number(m[2]), Number(m[3])];
-            a.dataset.place = p.join(',');
-            a.addEventListener('click', e => (e.preventDefault(), to.mark(p)));
+        a.textContent = p.text;
+        if (p.place) {
+            a.dataset.place = p.place.join(',');
+            a.addEventListener('click', e => (e.preventDefault(), to.mark(p.place)));
         } else {
-            const piece = m[1] !== undefined ? Number(m[1]) : m[0] === 'the box' ? boxPiece : exitPiece;
-            a.dataset.piece = piece;
-            a.addEventListener('click', e => (e.preventDefault(), to.select(piece)));
+            a.dataset.piece = p.piece;
+            a.addEventListener('click', e => (e.preventDefault(), to.select(p.piece)));
         }
-        out.push(a);
-        at = m.index + m[0].length;
-    }
-    out.push(document.createTextNode(line.slice(at)));
-    return out;
+        return a;
+    });
 }
 
 // What each part under the picture shows now, so that an answer rewrites only the parts it
 // changes: a drag's answers mostly say what the one before said. The links' handlers are the
 // page's same ones every time.
-const st = { shown: {} };
+const shown = { parts: {} };
 
 function unchanged(part, what) {
     const key = JSON.stringify(what);
-    if (st.shown[part] === key)
+    if (shown.parts[part] === key)
         return true;
-    st.shown[part] = key;
+    shown.parts[part] = key;
     return false;
 }
 
@@ -75,7 +67,7 @@ function warnings(all, to) {
     }
     const item = w => {
         const li = document.createElement('li');
-        li.textContent = w.text;
+        li.textContent = text(warningWords(w));
         li.dataset.piece = w.piece;
         li.dataset.kind = w.kind;
         li.addEventListener('click', () => to.select(w.piece));
@@ -128,10 +120,9 @@ export function showAnswer(a, to) {
     if (v.textContent !== verdict)
         v.textContent = verdict;
     v.className = ['winnable', 'unwinnable', 'unreadable'][status];
-    // A drag's quick answer has no random player's games: their line comes once it is let go.
-    const out = a.quick && status === 0 ? [...a.check.out, '  random arrows: their share comes when the piece is let go'] : a.check.out;
-    lines($('out'), [...out, ...a.check.unfair], to);
-    lines($('err'), a.check.err, to);
+    const words = said(a.check, { quick: a.quick });
+    lines($('out'), [...words.out, ...words.unfair], to);
+    lines($('err'), words.err, to);
     $('answer').dataset.ms = a.ms.toFixed(2);
     warnings(a.fairness, to);
     const rules = checklist(a);

@@ -5,6 +5,7 @@
 // the exit, and a Copy button.
 import { levelHash } from './address.mjs';
 import { first, last } from './place.mjs';
+import { said, text, warningWords } from './words.mjs';
 
 function line(cls, ...content) {
     const p = document.createElement('div');
@@ -46,14 +47,6 @@ function following(n) {
     return n + 1 === last ? `then shipped level ${last}` : `then shipped levels ${n + 1} to ${last}`;
 }
 
-// levelcheck's words are a file's, its places lines; a link has no lines, only numbers, counted
-// from the reader's own fields: where reading stops, and what follows the last number it takes.
-function ofLink(said, fields) {
-    return said.replaceAll('this file', 'this link')
-        .replace(/ on line \d+,/, ` as number ${fields.taken + 1},`)
-        .replace(/\(from line \d+ on\)/, `(from number ${fields.spans.length + 1} on)`);
-}
-
 // Checks every level and fills `into`; resolves, whether or not the checker loaded, to
 // { partial, startWon }: the names of the levels the game reads only in part, which are not played
 // until the player says so, and the numbers of those whose box starts on the exit's corner (an
@@ -74,17 +67,18 @@ export async function report({ levels, left, link }, into) {
     }
     const whole = [], partial = [], startWon = [];
     for (const [i, l] of levels.entries()) {
-        const said = checker.check(l.bytes, l.name).err.map(s => (l.link ? ofLink(s, checker.fields(new TextDecoder().decode(l.bytes))) : s));
+        // A link's words speak of its numbers, as it has no lines.
+        const check = checker.check(l.bytes, l.name), words = said(check, { link: l.link });
         const read = checker.read(l.bytes);
         if (read.patrat[0] === read.iesire[0] && read.patrat[1] === read.iesire[1])
             startWon.push(first + i);
         const block = line('level', line('name', l.name));
-        for (const s of said)
-            block.append(line('said', s));
+        for (const s of words.err)
+            block.append(line('said', text(s)));
         if (read.taken >= read.needed) {
             whole.push(read);
-            for (const w of checker.fairness(l.bytes))
-                block.append(line('fair', w.text));
+            for (const w of check.unfair)
+                block.append(line('fair', text(warningWords(w))));
             block.append(linkLine(`link to ${l.name}`, address([read])));
         } else {
             partial.push(l.name);
