@@ -288,7 +288,8 @@ test('while a piece is held, the answer waits for the random player\'s share; le
             'no answer for the piece held');
         const held = await page.eval(`({ out: document.getElementById('out').textContent, state: document.getElementById('answer').dataset.state })`);
         assert.equal(held.state, 'pending', 'a held piece\'s answer is dimmed');
-        assert.equal(held.out, want.out.split('\n').filter(l => !/random arrows/.test(l)).concat(note).join('\n'));
+        // The note stands where the share will.
+        assert.equal(held.out, want.out.split('\n').map(l => (/random arrows/.test(l) ? note : l)).join('\n'));
         await mouse('mouseReleased', mid, 0);
         const got = await answer(page);
         assert.equal(got.out, want.out);

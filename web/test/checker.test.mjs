@@ -1,6 +1,7 @@
 // The checker built to WebAssembly (web/checker.mjs) against the desktop's: the same level files
-// through the desktop levelcheck and through the browser's, every verdict and report line
-// compared, and the level its reader leaves against the desktop game's reader.
+// through the desktop levelcheck and through the browser's, whose answer the page's own words
+// (web/page/words.mjs) say, every verdict and report line compared word for word, and the level
+// its reader leaves against the desktop game's reader.
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -77,15 +78,19 @@ function readLines(got) {
             `whole ${got.taken >= got.needed ? 1 : 0}`];
 }
 
+// The checker's answer for each file put in levelcheck's words by the page's own module.
 async function inPage(page, files) {
     await page.goto(address());
     return page.eval(`(async () => {
         const { loadChecker } = await import('./checker.mjs');
+        const { said, text } = await import('./page/words.mjs');
         const c = await loadChecker();
         const files = ${JSON.stringify(files.map(([file, bytes]) => [file, bytes.toString('base64')]))};
         return files.map(([file, b64]) => {
             const bytes = Uint8Array.from(atob(b64), ch => ch.charCodeAt(0));
-            return { check: c.check(bytes, file), read: c.read(bytes) };
+            const data = c.check(bytes, file), words = said(data);
+            const check = { out: words.out.map(text), err: words.err.map(text), unfair: words.unfair.map(text), status: data.status };
+            return { check, read: c.read(bytes) };
         });
     })()`);
 }
@@ -146,12 +151,12 @@ test('the checker answers in a Web Worker as on the page: check, read, sketch, f
         assert.ok(white > 300 && drawn >= white && drawn < 800 * 600 / 4, `${drawn} pixels drawn, ${white} white`);
         assert.ok(opaqueOrClear, 'every pixel of the marks is a mark, opaque, or clear');
         assert.equal(check.status, 0);
-        assert.match(check.out[0], /^winnable in 5 moves: Down Right Up Left Up;/);
+        assert.deepEqual(check.verdict.way, [2, 3, 0, 1, 0], 'Down Right Up Left Up');
         assert.equal(read.n, read.obstacol.length);
         assert.equal(read.taken, read.needed);
         // The sketch draws the way from the box's corner, and outlines the dead ends the report counts.
         assert.deepEqual(sketch.way[0].from, read.patrat.slice(0, 2));
-        assert.equal(`dead ends: ${sketch.dead_ends.length} of`, /dead ends: \d+ of/.exec(check.out.join('\n'))[0]);
+        assert.equal(sketch.dead_ends.length, check.dead);
         assert.ok(Array.isArray(fairness));
     }));
 
