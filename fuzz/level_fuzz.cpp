@@ -320,6 +320,13 @@ void check_entry_points(const std::string& text, const Exploration& e, const Lev
     handed_back("sketch_text");
     fairness_text(text);
     handed_back("fairness_text");
+    // The editor's one call, whose report the browser words as levelcheck's.
+    Answer got = answer_text(text, "f.in");
+    handed_back("answer_text");
+    if (got.report.out != r.out || got.report.err != r.err || got.report.unfair != r.unfair || got.report.status != r.status)
+        fail("answer_text's report is not check_text's");
+    depth_text(text);
+    handed_back("depth_text");
     screen = shown;
 }
 
@@ -340,6 +347,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Report r = check_text(text, "f.in");
         if (r.status != 2 || !r.out.empty() || r.err.size() != 1)
             fail("a text above the checker's limit was read");
+        if (!answer_text(text, "f.in").large)
+            fail("answer_text read a text above the checker's limit");
         check_lines_plain(r);
         return 0;
     }

@@ -228,7 +228,34 @@ const Entry entries[] = {
              said += warning_words(w) + "\n";
          return said;
      }},
+    {"answer_text", true, [](const std::string& t) {
+         Answer a = answer_text(t, "f.in");
+         return joined(a.report.out) + joined(a.report.err) + joined(a.report.unfair) + std::to_string(a.sketch.way.size());
+     }},
+    {"depth_text", true, [](const std::string& t) {
+         LevelDepth d = depth_text(t);
+         return std::to_string(d.forks) + " " + std::to_string(d.forward) + " " + std::to_string(d.backward) + " " + std::to_string(d.losing);
+     }},
 };
+
+// The editor's one call says what levelcheck says: its report is check_text's, line for line,
+// and a text far larger than any level is marked so, unread.
+TEST(Library, AnswerTextReportsAsCheckTextDoes)
+{
+    for (const TextCase& c : text_cases) {
+        Report want = check_text(c.text, "f.in");
+        Answer got = answer_text(c.text, "f.in");
+        EXPECT_EQ(got.report.out, want.out) << c.name;
+        EXPECT_EQ(got.report.err, want.err) << c.name;
+        EXPECT_EQ(got.report.unfair, want.unfair) << c.name;
+        EXPECT_EQ(got.report.status, want.status) << c.name;
+        EXPECT_FALSE(got.large) << c.name;
+    }
+    std::string huge = "0 100 450 25 25 700 450 25 25\n" + std::string(file_limit, ' ');
+    Answer over = answer_text(huge, "f.in");
+    EXPECT_TRUE(over.large);
+    EXPECT_EQ(over.report.err, check_text(huge, "f.in").err);
+}
 
 // Each hands the game's level state and screen back as it found them, whatever it was given,
 // and so says the same again when called twice.
