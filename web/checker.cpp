@@ -357,10 +357,8 @@ void reasoning_json(Json& j, const Exploration& e, const Reasoning& r)
         j.key("tempting").list(r.tempting, [&](const Tempting& t) { tempting_json(j, r, t); });
         j.key("extra_forward").num(r.extra_forward).key("extra_backward").num(r.extra_backward);
         j.key("moves").num(long(e.solution.size()));
-        LevelDepth d = depth_of(e, r);
-        j.key("depth").object([&] {
-            j.key("forks").num(d.forks).key("forward").num(d.forward).key("backward").num(d.backward).key("losing").num(d.losing);
-        });
+        j.key("depth");
+        depth_json(j, e, r);
     });
 }
 

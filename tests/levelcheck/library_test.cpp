@@ -249,12 +249,8 @@ TEST(Library, AnswerTextReportsAsCheckTextDoes)
         EXPECT_EQ(got.report.err, want.err) << c.name;
         EXPECT_EQ(got.report.unfair, want.unfair) << c.name;
         EXPECT_EQ(got.report.status, want.status) << c.name;
-        EXPECT_FALSE(got.large) << c.name;
+        EXPECT_EQ(got.large, c.text.size() > file_limit) << c.name;
     }
-    std::string huge = "0 100 450 25 25 700 450 25 25\n" + std::string(file_limit, ' ');
-    Answer over = answer_text(huge, "f.in");
-    EXPECT_TRUE(over.large);
-    EXPECT_EQ(over.report.err, check_text(huge, "f.in").err);
 }
 
 // Each hands the game's level state and screen back as it found them, whatever it was given,

@@ -37,7 +37,28 @@ const named = {
     'C1 controls and turned text': Buffer.concat([Buffer.from('0 100 100 \u009b2J'), Buffer.from([0x9b, 0xff]), Buffer.from('\u202e 25\n')]),
     'a long word': '0 100 100 25 25 ' + 'x'.repeat(5000) + '\n',
     'larger than 1 MiB': '0 100 450 25 25 700 450 25 25\n' + ' '.repeat(1 << 20),
+    // Sentences the shipped levels and the corpus do not say.
+    'won on the first frame': '0 100 100 25 25 100 100 25 25\n',
+    'two obstacles on one corner': '2 100 450 25 25 300 450 25 25 300 450 40 40 700 450 25 25\n',
+    'two obstacles 5 px apart': '2 100 100 25 25 300 300 25 25 330 300 25 25 700 450 25 25\n',
+    'a corner passed 5 px off the way': '1 100 100 25 25 300 105 25 25 700 100 25 25\n',
+    'the slide to the exit lost': '1 100 100 25 25 100 300 25 25 790 100 25 25\n',
+    'the slides to the exit stopped and lost': '2 100 100 25 25 100 300 25 25 400 100 25 25 790 100 25 25\n',
 };
+// Each kind of sentence, as the table's levels have levelcheck say it.
+const sentences = [
+    /: winnable in \d+ moves?: /, /: not winnable; /, /won on the first frame/, /lost on the first frame/,
+    /first move \w+: wins at once/, /loses at once: it rests on obstacle \d+'s corner/, /first move \w+: a trap: rests on/,
+    /dead ends: /, /slides through the body of/, /px off its line$/, /too close to see/, /random arrows .* win \d+%/,
+    /way back from the exit: /, /onto the exit \(/, /can come from the start .* on the way/, /, a decoy the start never reaches/,
+    /, reached another way/, /blocker: from .* rests on obstacle/, /tempting trap: first move/, /extra places: /, /depth: /,
+    /cannot be won: every first move loses/, /cannot be won: no resting place, nor the start/,
+    /1 place shares .* but 1 slide toward it meets a loss line first$/, /places share .* rests on an obstacle's corner first and .* meets/,
+    /unfair: .* is not whole/, /share the corner/, /px apart across/, /px apart down/, /'s corner .* is lost in/, / overlaps /,
+    / is \d+ px from /, /px off a loss line/,
+    /the game cannot read this file/, /the game would read only part of this file: .* is ".*" on line/, / is missing: /,
+    /warning: the count is/, /warning: the game never reads what follows the exit/, /larger than 1 MiB/,
+];
 
 // Every file of the table: [name, bytes].
 function table() {
@@ -112,8 +133,10 @@ test('the browser\'s levelcheck says what the desktop\'s says, line by line, and
                 }
             }
             assert.deepEqual(differ, [], `${differ.length} of ${files.length} files differ`);
-            // The table holds each kind of verdict.
+            // The table holds each kind of verdict, and each kind of sentence.
             assert.deepEqual([...new Set(want.map(w => w.check.status))].sort(), [0, 1, 2]);
+            const said = want.flatMap(w => [...w.check.out, ...w.check.err, ...w.check.unfair]);
+            assert.deepEqual(sentences.filter(re => !said.some(l => re.test(l))), [], 'sentences no level of the table says');
         } finally {
             fs.rmSync(dir, { recursive: true, force: true });
         }
