@@ -59,7 +59,7 @@ export function warningWords(w) {
 // The verdict (describe).
 function verdict(v) {
     if (v.start === won)
-        return line`winnable in 0 moves: won on the first frame, before any key (${box} starts on the exit's corner)`;
+        return line`winnable in 0 moves: won on the first frame, before any key (${box} starts on ${exit}'s corner)`;
     if (v.start === lost)
         return line`not winnable: lost on the first frame, before any key (${box} starts on a loss line)`;
     return line`${v.winnable ? `winnable in ${countOf(v.way.length, 'move', 'moves')}:${v.way.map(a => ' ' + arrows[a]).join('')}` : 'not winnable'}; ${countOf(v.places, 'resting place', 'resting places')} reachable; ${v.lost} of 4 first moves lose at once${v.winnable ? `; ${countOf(v.wrong_turns, 'wrong turn', 'wrong turns')} along the way` : ''}${v.endless > 0 ? `; ${countOf(v.endless, 'slide', 'slides')} still going after ${maxFrames} frames` : ''}`;

@@ -99,6 +99,9 @@ function readLines(got) {
             `whole ${got.taken >= got.needed ? 1 : 0}`];
 }
 
+// A piece or a corner named in a line.
+const mention = /\bobstacle \d+|\bthe box\b|\bthe exit\b|\(-?\d+, -?\d+\)/g;
+
 // The checker's answer for each file put in levelcheck's words by the page's own module.
 async function inPage(page, files) {
     await page.goto(address());
@@ -111,7 +114,11 @@ async function inPage(page, files) {
             const bytes = Uint8Array.from(atob(b64), ch => ch.charCodeAt(0));
             const data = c.check(bytes, file), words = said(data);
             const check = { out: words.out.map(text), err: words.err.map(text), unfair: words.unfair.map(text), status: data.status };
-            return { check, read: c.read(bytes) };
+            // What the lines name as plain words, which the editor could not link; and each link.
+            const parts = [...words.out, ...words.err, ...words.unfair].flat();
+            const unlinked = parts.filter(p => typeof p === 'string').join('|').match(${String(mention)}) || [];
+            const links = parts.filter(p => typeof p !== 'string');
+            return { check, read: c.read(bytes), unlinked, links };
         });
     })()`);
 }
@@ -128,6 +135,10 @@ test('the browser\'s levelcheck says what the desktop\'s says, line by line, and
                 try {
                     assert.deepEqual(got[i].check, want[i].check);
                     assert.deepEqual(readLines(got[i].read), want[i].read);
+                    // Every piece and corner the lines name is a part the editor links, by its number.
+                    assert.deepEqual(got[i].unlinked, [], 'named in plain words');
+                    for (const l of got[i].links)
+                        assert.equal(l.text, l.place ? `(${l.place[0]}, ${l.place[1]})` : l.piece === 0 ? 'the box' : l.piece === 21 ? 'the exit' : `obstacle ${l.piece}`);
                 } catch (e) {
                     differ.push(`${name}: ${e.message}`);
                 }
