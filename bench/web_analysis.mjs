@@ -41,7 +41,7 @@ await inChromium('web_analysis', async ({ browser, server }) => {
                     const t0 = performance.now();
                     const a = c.answer(text, q, false);
                     list.push(performance.now() - t0);
-                    if (!a.check || !a.check.out) throw new Error(name + ': no answer');
+                    if (!a.check || !a.check.verdict) throw new Error(name + ': no answer');
                 }
             }
             out.push([name, median(full), median(quick)]);
