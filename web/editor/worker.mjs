@@ -10,7 +10,7 @@
 import { loadChecker } from '../checker.mjs';
 
 const checker = loadChecker();
-const st = { sent: false };  // whether the page has this worker's last marks
+const given = { sent: false };  // whether the page has this worker's last marks
 
 onmessage = async ({ data: { text, quick = false } }) => {
     try {
@@ -19,17 +19,17 @@ onmessage = async ({ data: { text, quick = false } }) => {
         const a = c.answer(text, quick, false);
         const { at, same } = a.drawn;
         let marks = 'same';
-        if (!same || !st.sent) {
-            st.sent = false;
+        if (!same || !given.sent) {
+            given.sent = false;
             // The bitmap copies the marks before anything else runs, and only where they are.
             const bitmap = at[2] && at[3] ? await createImageBitmap(a.marks, ...at) : null;
             marks = { bitmap, at };
         }
         delete a.drawn;
         postMessage({ ...a, text, quick, marks, ms: performance.now() - started }, marks.bitmap ? [marks.bitmap] : []);
-        st.sent = true;
+        given.sent = true;
     } catch (e) {
-        st.sent = false;
+        given.sent = false;
         postMessage({ text, quick, error: String(e && e.message || e) });
     }
 };
