@@ -1,6 +1,7 @@
-// The checker's answer under the picture: the verdict; levelcheck's lines (web/page/words.mjs),
-// where every piece and every place they name is a link to it on the picture; the fairness warnings grouped by
-// kind; and the checklist of Designing a level, each rule met or not by the checker's measures.
+// The checker's answer under the picture: the verdict; levelcheck's lines (web/page/words.mjs
+// makes them from the answer's data), every piece and every place they name a link to it on the
+// picture; the fairness warnings grouped by kind; and the checklist of Designing a level, each
+// rule met or not by the checker's measures.
 import { fairGap, nearMissLimit, temptingLimit } from '../constants.mjs';
 import { pieceName, said, text, warningWords } from '../page/words.mjs';
 
@@ -31,13 +32,13 @@ function linked(parts, to) {
 // What each part under the picture shows now, so that an answer rewrites only the parts it
 // changes: a drag's answers mostly say what the one before said. The links' handlers are the
 // page's same ones every time.
-const shown = { parts: {} };
+const shown = { keys: {} };  // each part's, as unchanged() makes it
 
 function unchanged(part, what) {
     const key = JSON.stringify(what);
-    if (shown.parts[part] === key)
+    if (shown.keys[part] === key)
         return true;
-    shown.parts[part] = key;
+    shown.keys[part] = key;
     return false;
 }
 

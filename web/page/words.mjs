@@ -18,7 +18,7 @@ const piece = p => ({ text: pieceName(p), piece: p });
 const obstacle = k => ({ text: `obstacle ${k}`, piece: k });
 const box = piece(boxPiece), exit = piece(exitPiece);
 const corner = ([x, y]) => ({ text: `(${x}, ${y})`, place: [x, y] });
-const rectText = ([x, y, w, h]) => `(${x}, ${y}, ${w} x ${h})`;
+const rectWords = ([x, y, w, h]) => `(${x}, ${y}, ${w} x ${h})`;
 const countOf = (k, one, many) => `${k} ${k === 1 ? one : many}`;
 
 // A line from a template: its strings and the values between them, a list of parts spread in.
@@ -40,17 +40,17 @@ function line(strings, ...values) {
 
 export const text = parts => parts.map(p => (typeof p === 'string' ? p : p.text)).join('');
 
-// A fairness rule broken (warning_text).
+// A fairness rule broken (warning_words).
 export function warningWords(w) {
     const p = piece(w.piece), o = piece(w.other);
     const both = line`${o} ${corner(w.other_at)} and ${p} ${corner(w.at)}`;
     switch (w.kind) {
-    case 'not-whole': return line`${p} ${rectText(w.at)} is not whole in the window`;
+    case 'not-whole': return line`${p} ${rectWords(w.at)} is not whole in the window`;
     case 'shared-corner': return line`${o} and ${p} share the corner ${corner(w.other_at)}`;
     case 'apart-across': return line`${both} are ${w.px} px apart across`;
     case 'apart-down': return line`${both} are ${w.px} px apart down`;
-    case 'corner-lost': return line`${p}'s corner ${corner(w.at)} is lost in ${o} ${rectText(w.other_at)}`;
-    case 'too-close': return line`${p} ${rectText(w.at)}${w.px < 0 ? ' overlaps ' : ` is ${w.px} px from `}${o} ${rectText(w.other_at)}`;
+    case 'corner-lost': return line`${p}'s corner ${corner(w.at)} is lost in ${o} ${rectWords(w.other_at)}`;
+    case 'too-close': return line`${p} ${rectWords(w.at)}${w.px < 0 ? ' overlaps ' : ` is ${w.px} px from `}${o} ${rectWords(w.other_at)}`;
     case 'near-loss-line': return line`${p} ${corner(w.at)} is ${w.px} px off a loss line`;
     }
     return [];
@@ -90,10 +90,11 @@ function percent(share) {
     return p === 0 && share > 0 ? 'under 1%' : `${p}%`;
 }
 
-// A corner the reasoning weighs: the start, or an obstacle's.
+// A corner the reasoning weighs: the start, or an obstacle's (spot_words).
 const spot = s => (s.start ? line`the start ${corner(s.at)}` : line`${obstacle(s.obstacle)} ${corner(s.at)}`);
 const how = { way: ' on the way', decoy: ', a decoy the start never reaches', other: ', reached another way' };
 
+// What a player who reasons meets (reasoning_lines).
 function reasoning(r, first) {
     const out = [line`  way back from ${exit}: forks at ${r.forks} of ${r.steps} moves, where more than one corner slides onto the way; ${countOf(r.decoys, 'backward decoy', 'backward decoys')}, corners the start never reaches`];
     for (const f of r.forked) {
@@ -114,6 +115,7 @@ function reasoning(r, first) {
     return out;
 }
 
+// Why nothing reaches the exit (why_not_words).
 function whyNot(w) {
     const at = line`${exit}'s corner ${corner(w.exit)}`;
     if (w.kind === 'every-first-move-loses')
