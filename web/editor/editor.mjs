@@ -1,12 +1,15 @@
-// The editor page: a set of up to nine levels, each with its undo history; the one being
-// edited drawn with its marks, its file's text beside it, the checker's answer below; the
-// keys, the buttons and the number fields. Every change goes through commit() or live(), and
-// every change on the picture is made in the author's own text (text.mjs).
+// The editor page: the set (set.mjs), the level open in it drawn with its marks, its file's
+// text beside it, the checker's answer below; the buttons and the number fields, wired to the
+// modules that do the work. Every change goes through commit() or live(), and every change on
+// the picture is made in the author's own text (text.mjs).
 import * as L from './level.mjs';
 import * as H from './history.mjs';
 import * as T from './text.mjs';
 import * as K from './keep.mjs';
-import * as B from './sets.mjs';
+import { levelSet } from './set.mjs';
+import { bursts } from './bursts.mjs';
+import { keyboard } from './keyboard.mjs';
+import { storage } from './storage.mjs';
 import { drawFrame, drawOverlay, clearOverlay, backgroundReady, width, height, piecesAt } from './view.mjs';
 import { gestures, grid } from './gestures.mjs';
 import { answerer } from './answer.mjs';
@@ -14,7 +17,6 @@ import { showAnswer } from './lines.mjs';
 import { tryout } from './tryout.mjs';
 import * as S from './share.mjs';
 import { generator } from './generate.mjs';
-import { slices } from './slices.mjs';
 import { difference, said } from './difference.mjs';
 
 const $ = id => document.getElementById(id);
@@ -24,37 +26,34 @@ const text = $('text'), fields = ['x', 'y', 'w', 'h'];
 // every key typed, in a long task for some hundreds of KiB.
 const unwrappedFrom = 64 * 1024;
 
-// A set's name among those this browser keeps, until the author gives it one.
-const fresh = () => ({ id: K.newId(), name: `Set of ${new Date().toISOString().slice(0, 19).replace('T', ' ')}` });
-
 const ed = {
     checker: null,    // the checker on this thread, for read() and fields(); null until it loads
-    set: [],          // [{ h: history }], the levels of the set
-    cur: 0,           // the level being edited
     shown: null,      // { text, level } on the screen: the history's present, or a drag's
     selected: null,   // a piece number (level.mjs), or null
     answer: null,     // the checker's last answer for the text shown
     marks: null,      // the marks on their layer, as an answer brought them
-    burst: null,      // { what, at }: the last change typed, so that a burst is one undo step
     asked: null,      // the text the checker was last asked about
     askedQuick: false, // and whether quickly, as during a drag
-    wrote: '',        // the hash this page last put in its own address
-    entry: K.entry(), // this history entry's name for the set kept in the tab
     guide: null,      // a drag's nearest row or column, drawn and said
     place: null,      // a place an answer line names, marked on the picture
-    keeping: slices(), // keeping the set and its link after a change
-    said: '',         // why the set is not all in the address, when it is not
-    link: '',         // the link that plays the set
     onScreen: 0,      // the picture's width on the screen, in CSS pixels; 0 before it is known
     gen: null,        // Generate and Improve, once the checker has loaded
-    named: fresh(), // the set's name among those this browser keeps
-    saving: null,     // the set being written to the browser's kept sets, a promise
-    unsaved: '',      // why the browser has not kept the set, when it has not
 };
 
 const say = (why = '') => { $('status').textContent = why; };
 const capital = s => s[0].toUpperCase() + s.slice(1);
-const h = () => ed.set[ed.cur].h;
+const set = levelSet(stateOf), typed = bursts();
+const h = () => set.history();
+// Each level's state: the open one's as shown, a drag's while it lasts.
+const states = () => set.levels().map((l, i) => (i === set.cur() ? ed.shown : l.now));
+const store = storage({
+    texts: () => states().map(s => s.text),
+    words: () => states().map(gameWords),
+    cur: () => set.cur(),
+    kept: () => ({ set: set.kept(), cur: set.cur(), snap: $('snap').checked, numbers: $('numbers').checked }),
+    untouched: () => set.untouched(),
+    say,
+});
 
 // A level text as the game reads it, kept exactly as it is written.
 function stateOf(t) {
@@ -70,16 +69,12 @@ function unread() {
 // --- changes -------------------------------------------------------------------------------
 
 // typing names what is typed into (the text, a field, the arrow keys): changes to it less
-// than a second apart are one step of the history.
+// than a second apart are one step of the history (bursts.mjs).
 // join: the change is the same step as the one before it (a search's better levels).
 function commit(state, { typing = null, join = false } = {}) {
-    if ((join || (typing && ed.burst && ed.burst.what === typing && Date.now() - ed.burst.at < 1000)) && h().past.length && !h().past.at(-1).set) {
-        h().now = state;
-        h().future = [];
-    } else {
+    if (!((join || typed.joins(typing)) && H.replace(h(), state)))
         H.commit(h(), state);
-    }
-    ed.burst = typing ? { what: typing, at: Date.now() } : null;
+    typed.made(typing);
     ed.shown = h().now;
     render({ typed: typing === 'text' });
 }
@@ -138,7 +133,7 @@ function edit(level, piece = ed.selected, how = {}) {
 
 function step(how) {
     if (how(h())) {
-        ed.burst = null;
+        typed.end();
         ed.shown = h().now;
         if (!L.exists(ed.shown.level, ed.selected))
             ed.selected = null;
@@ -148,63 +143,16 @@ function step(how) {
 }
 
 // Undo and Redo over the set: a level's own steps, and the changes to the set kept among them
-// (see setStep).
+// (set.mjs).
 function back(dir) {
-    const from = dir === 'undo' ? h().past : h().future;
-    if (from.at(-1)?.set)
-        return setStep(from.pop(), dir);
-    step(dir === 'undo' ? H.undo : H.redo);
+    const done = set.back(dir);
+    if (!done)
+        return step(dir === 'undo' ? H.undo : H.redo);
+    typed.end();
+    if (done.to !== null)
+        open(done.to);
+    say(done.said);
 }
-
-// A change to the set, kept in the history of the level it leaves in view, so that Undo there
-// gives it back: { set: 'take', n, fresh } takes out the n levels from this one on (they came in
-// together: added, generated or opened); { set: 'put', at, levels, fresh } puts levels back at
-// `at` (they were taken out). Doing one keeps the other, its reverse, on the far side of the
-// history of the level then in view. fresh: the levels took the fresh page's level's place.
-function setStep(s, dir) {
-    const other = dir === 'undo' ? 'future' : 'past';
-    ed.burst = null;
-    if (s.set === 'take') {
-        const at = ed.cur, taken = ed.set.splice(at, s.n);
-        if (!ed.set.length)
-            ed.set.push({ h: H.history(stateOf(L.textOf(L.starter()))) });
-        const to = Math.max(0, Math.min(at - 1, ed.set.length - 1));
-        ed.set[to].h[other].push({ set: 'put', at, fresh: s.fresh, levels: taken.map(l => l.h) });
-        open(to);
-        say(`${taken.length > 1 ? `Levels ${at + 1} to ${at + taken.length} are` : `Level ${at + 1} is`} out of the set; ${dir === 'undo' ? 'Redo' : 'Undo'} puts ${taken.length > 1 ? 'them' : 'it'} back.`);
-    } else {
-        if (s.fresh && bare())
-            ed.set = [];
-        if (ed.set.length + s.levels.length > K.levelsMost) {
-            (dir === 'undo' ? h().past : h().future).push(s);
-            return say(`A set holds at most ${K.levelsMost} levels: remove one to put back the ${s.levels.length} taken out.`);
-        }
-        const at = Math.min(s.at, ed.set.length);
-        ed.set.splice(at, 0, ...s.levels.map(h => ({ h })));
-        ed.set[at].h[other].push({ set: 'take', n: s.levels.length, fresh: s.fresh });
-        open(at);
-        say(`${s.levels.length > 1 ? `Levels ${at + 1} to ${at + s.levels.length} are` : `Level ${at + 1} is`} back in the set; ${dir === 'undo' ? 'Redo' : 'Undo'} takes ${s.levels.length > 1 ? 'them' : 'it'} out.`);
-    }
-}
-
-// Levels come into the set at `at`: one step of the undo, which takes them out again.
-function arrived(at, states, fresh = false, files = []) {
-    ed.set.splice(at, 0, ...states.map((st, i) => ({ h: named(H.history(st), files[i]) })));
-    ed.set[at].h.past.push({ set: 'take', n: states.length, fresh });
-    open(at);
-}
-
-// A level's file: its name, shown and downloaded as, and whether its lines end in CRLF, kept so.
-function named(h, file) {
-    if (file) {
-        h.file = file;
-        h.crlf = S.crlf(h.now.text);
-    }
-    return h;
-}
-
-// Only the fresh page's level, unchanged: what files opened may take the place of.
-const bare = () => ed.set.length === 1 && h().past.length === 0 && h().now.text === L.textOf(L.starter());
 
 function addObstacle() {
     const at = Math.round((width / 2 - grid) / grid) * grid;
@@ -320,33 +268,29 @@ function renderFields() {
 function renderSet() {
     const box = $('set');
     box.querySelectorAll('.thumb').forEach(t => t.remove());
-    ed.set.forEach((l, i) => {
+    set.levels().forEach((l, i) => {
         const b = document.createElement('button');
         b.type = 'button';
         b.className = 'thumb';
-        b.setAttribute('aria-current', String(i === ed.cur));
+        b.setAttribute('aria-current', String(i === set.cur()));
         b.setAttribute('aria-label', `level ${i + 1}`);
         const c = document.createElement('canvas');
         c.width = width;
         c.height = height;
-        drawFrame(c.getContext('2d'), (i === ed.cur ? ed.shown : l.h.now).level);
+        drawFrame(c.getContext('2d'), (i === set.cur() ? ed.shown : l.now).level);
         const n = document.createElement('span');
         n.textContent = i + 1;
         b.append(c, n);
         b.addEventListener('click', () => open(i));
         box.insertBefore(b, $('add-level'));
     });
-    $('remove-level').disabled = ed.set.length < 2;
+    $('remove-level').disabled = set.size() < 2;
 }
 
 function renderThumb() {
-    const c = $('set').querySelectorAll('.thumb canvas')[ed.cur];
+    const c = $('set').querySelectorAll('.thumb canvas')[set.cur()];
     if (c)
         drawFrame(c.getContext('2d'), ed.shown.level);
-}
-
-function texts() {
-    return ed.set.map((l, i) => (i === ed.cur ? ed.shown : l.h.now).text);
 }
 
 // What the game reads of a level, for its link: of a text read whole, the numbers up to the
@@ -361,185 +305,6 @@ function gameWords(state) {
         w.push(state.text.slice(...f.stop));
     return w.join(' ') + '\n';
 }
-
-// The links, the address and the tab's copy of the set: soon after a change rather than on
-// every keystroke, since a large text makes each of them slow, and in slices, so that typing
-// on goes in between; a change meanwhile begins them again.
-function renderShare() {
-    const big = texts().reduce((n, t) => n + t.length, 0) > 64 * 1024;
-    $('kept').dataset.state = 'keeping';
-    ed.keeping.later(keeping, big ? 400 : 0);
-}
-
-// At once: for a link copied, and a page that goes.
-function keep() {
-    ed.keeping.now(keeping);
-}
-
-// The set as it is kept: each history's texts and its changes to the set.
-function kept() {
-    return {
-        set: ed.set.map(l => plain(l.h)), cur: ed.cur, snap: $('snap').checked, numbers: $('numbers').checked,
-        id: ed.named.id, name: ed.named.name,
-    };
-}
-
-function* keeping() {
-    const all = ed.set.map((l, i) => gameWords(i === ed.cur ? ed.shown : l.h.now)), one = all[ed.cur];
-    const set = kept();
-    save(kept());
-    const hash = yield* S.hashing(all);
-    $('play').href = S.playLink([one]);
-    ed.link = S.playLink(all);
-    $('play-set').href = ed.link;
-    $('play-set').hidden = all.length < 2;
-    yield;
-    ed.wrote = K.address(ed.entry, hash) ? hash : '';
-    K.mark(ed.entry, ed.named.id);
-    // A link longer than an address is not shown: the browser would lay all of it out, in a
-    // long task; Copy link still copies it.
-    const field = ed.wrote ? ed.link : '';
-    if ($('link').value !== field)
-        $('link').value = field;
-    yield;
-    const steps = yield* K.writing(ed.entry, { ...set, hash: ed.wrote });
-    const why = [];
-    if (!ed.wrote)
-        why.push(`The set's link is ${K.size(hash.length)}, longer than an address takes (${K.size(K.addressMost)}): the address leaves it out, and the set is kept in this tab only; Download saves each level.`);
-    if (steps > 0)
-        why.push(`The tab's storage is full: the ${steps} oldest undo steps are not kept over a reload.`);
-    if (steps < 0)
-        why.push('The tab\'s storage cannot hold the set: a reload would lose it; Download saves each level.');
-    if (ed.unsaved)
-        why.push(ed.unsaved);
-    ed.tabSaid = why.join(' ');
-    showKept();
-    $('kept').dataset.state = 'kept';
-}
-
-function showKept() {
-    const said = [ed.tabSaid, ed.unsaved].filter(Boolean).join(' ');
-    if (said !== ed.said) {
-        ed.said = said;
-        $('kept').textContent = said;
-    }
-}
-
-// The set written to this browser's kept sets, one write at a time, the newest waiting; the
-// fresh page's level, untouched, is not worth a place among them.
-function save(v) {
-    if (untouched() && !ed.savedOnce)
-        return;
-    ed.saveNext = v;
-    if (ed.saving)
-        return;
-    $('named').dataset.state = 'saving';
-    ed.saving = (async () => {
-        while (ed.saveNext) {
-            const v = ed.saveNext;
-            ed.saveNext = null;
-            const left = K.trimmed(v, B.charsMost);
-            try {
-                await B.put(v.id, v.name, { set: v.set, cur: v.cur, snap: v.snap, numbers: v.numbers });
-                ed.savedOnce = true;
-                ed.unsaved = left ? `This browser keeps ${K.size(B.charsMost)} of a set: the ${left} oldest undo steps are not kept for the next visit.` : '';
-            } catch (e) {
-                ed.unsaved = `This browser did not keep the set for the next visit (${e.message || e}): closing the tab would lose what it holds; "Download the set" saves it.`;
-            }
-        }
-        ed.saving = null;
-        $('named').dataset.state = ed.unsaved.startsWith('This browser did not') ? 'failed' : 'saved';
-        showKept();
-        listSets();
-    })();
-}
-
-// --- the sets kept in this browser -------------------------------------------------------------
-
-async function listSets() {
-    let all = [];
-    try {
-        all = await B.list();
-    } catch (e) {
-        $('kept-sets').replaceChildren();
-        $('sets-note').textContent = `This browser keeps no sets (${e.message || e}).`;
-        return;
-    }
-    $('sets-note').textContent = `${all.length} of at most ${B.setsMost} sets kept in this browser for the next visit, ` +
-        `each up to ${K.size(B.charsMost)} with its undo history`;
-    const pick = $('kept-sets'), was = pick.value;
-    pick.replaceChildren(...all.map(e => {
-        const o = document.createElement('option');
-        o.value = e.id;
-        o.textContent = e.name + (e.id === ed.named.id ? ' (this one)' : '');
-        return o;
-    }));
-    pick.value = all.some(e => e.id === was) ? was : ed.named.id;
-    if ($('set-name') !== document.activeElement)
-        $('set-name').value = ed.named.name;
-}
-
-// Another set in a history entry of its own, so that Back gives back the one left.
-function begin(v) {
-    if (ed.keeping.pending())
-        keep();
-    ed.entry = K.pushed();
-    ed.wrote = '';
-    ed.savedOnce = false;
-    if (v) {
-        restore(v);
-    } else {
-        ed.named = fresh();
-        load([L.textOf(L.starter())]);
-    }
-    listSets();
-}
-
-$('open-set').addEventListener('click', async () => {
-    const id = $('kept-sets').value;
-    if (!id || id === ed.named.id)
-        return;
-    const g = await B.get(id).catch(e => ({ dropped: e.message || String(e) }));
-    if (g.dropped)
-        return say(`That set was not opened: ${g.dropped}.`);
-    begin(g.kept);
-    ed.savedOnce = true;
-    say(`Opened “${ed.named.name}”; Back gives back the set before.`);
-});
-$('new-set').addEventListener('click', () => {
-    begin(null);
-    say('A new set; Back gives back the set before.');
-});
-$('set-name').addEventListener('change', () => {
-    const name = $('set-name').value.trim().slice(0, 200);
-    if (!name)
-        return void ($('set-name').value = ed.named.name);
-    ed.named.name = name;
-    ed.savedOnce = true;
-    keep();
-});
-$('delete-set').addEventListener('click', async () => {
-    const pick = $('kept-sets'), id = pick.value;
-    if (!id)
-        return;
-    const name = pick.selectedOptions[0]?.textContent || id;
-    if (!confirm(`Delete “${name}” from this browser? That cannot be undone.`))
-        return;
-    try {
-        await B.remove(id);
-    } catch (e) {
-        return say(`“${name}” was not deleted: ${e.message || e}.`);
-    }
-    if (id === ed.named.id) {
-        // The set edited stays in the tab; a change keeps it again, under a name of its own.
-        ed.named = fresh();
-        ed.savedOnce = false;
-        say(`“${name}” is deleted from this browser; this tab still holds it until it is left, and a change keeps it again.`);
-    } else {
-        say(`“${name}” is deleted from this browser.`);
-    }
-    listSets();
-});
 
 // live: a drag's level, which the address and the links follow only once it is let go.
 function render({ typed = false, live = false } = {}) {
@@ -560,7 +325,7 @@ function render({ typed = false, live = false } = {}) {
     const pane = ed.shown.text.includes('\r') ? ed.shown.text.replace(/\r\n?/g, '\n') : ed.shown.text;
     if (!typed && text.value !== pane)
         text.value = pane;
-    const file = h().file ? `${h().file}${h().crlf ? ', its lines ending in CRLF' : ''}` : `nivel${ed.cur + 1}.in`;
+    const file = h().file ? `${h().file}${h().crlf ? ', its lines ending in CRLF' : ''}` : `nivel${set.cur() + 1}.in`;
     if ($('file-name').textContent !== file)
         $('file-name').textContent = file;
     const wrap = ed.shown.text.length > unwrappedFrom ? 'off' : 'soft';
@@ -569,7 +334,7 @@ function render({ typed = false, live = false } = {}) {
     $('undo').disabled = h().past.length === 0;
     $('redo').disabled = h().future.length === 0;
     if (!live) {
-        renderShare();
+        store.later();
         showUnread();
     }
 }
@@ -637,10 +402,10 @@ const linked = {
 // --- the set ----------------------------------------------------------------------------------
 
 function open(i) {
-    ed.cur = i;
+    set.choose(i);
     ed.shown = h().now;
     ed.selected = null;
-    ed.burst = null;
+    typed.end();
     ed.place = null;
     say();
     renderSet();
@@ -648,33 +413,18 @@ function open(i) {
 }
 
 function load(all, i = 0) {
-    ed.set = all.map(t => ({ h: H.history(stateOf(t)) }));
+    set.load(all, i);
     open(i);
-}
-
-// A history as it is kept: its texts, and its changes to the set with the levels they hold.
-function plain(h) {
-    const step = s => s.set === 'put' ? { ...s, levels: s.levels.map(plain) } : s.set ? { ...s } : s.text;
-    return { past: h.past.map(step), now: h.now.text, future: h.future.map(step), ...(h.file ? { file: h.file, crlf: !!h.crlf } : {}) };
-}
-
-// And back: each text read again as the game reads it.
-function revived(l) {
-    const step = s => typeof s === 'string' ? stateOf(s) : s.set === 'put' ? { ...s, levels: s.levels.map(revived) } : { ...s };
-    return { past: l.past.map(step), now: stateOf(l.now), future: l.future.map(step), ...(l.file ? { file: l.file, crlf: !!l.crlf } : {}) };
 }
 
 // A set kept for this history entry, given back as it was.
 function restore(v) {
-    ed.set = v.set.map(l => ({ h: revived(l) }));
-    ed.named = v.id ? { id: v.id, name: v.name || fresh().name } : fresh();
+    set.restore(v);
+    store.name(v);
     $('snap').checked = v.snap;
     $('numbers').checked = v.numbers;
     open(v.cur);
 }
-
-// The fresh page's level as it came, nothing to undo or redo: not worth keeping.
-const untouched = () => bare() && h().future.length === 0;
 
 // Files opened: after the levels of the set, as many as it has room for; a file larger than a
 // level file could be is not read at all.
@@ -684,8 +434,8 @@ async function place(files) {
     const opened = await S.opened(sorted, K.fileMost, K.levelsMost * K.keptMost);
     const big = opened.filter(f => f.big), bad = opened.filter(f => f.bad);
     const fit = opened.flatMap(f => f.levels || []);
-    const fresh = bare();
-    const room = K.levelsMost - (fresh ? 0 : ed.set.length);
+    const fresh = set.bare();
+    const room = K.levelsMost - (fresh ? 0 : set.size());
     const taken = fit.slice(0, room), left = fit.slice(room);
     const why = [];
     if (big.length)
@@ -695,10 +445,8 @@ async function place(files) {
     if (left.length)
         why.push(`A set holds at most ${K.levelsMost} levels: ${names(left)} ${left.length > 1 ? 'were' : 'was'} left out.`);
     if (taken.length) {
-        const at = fresh ? 0 : ed.set.length;
-        if (fresh)
-            ed.set = [];
-        arrived(at, taken.map(f => stateOf(f.text)), fresh, taken.map(f => f.name));
+        const at = set.arrived(fresh ? 0 : set.size(), taken.map(f => stateOf(f.text)), fresh, taken.map(f => f.name));
+        open(at);
         why.unshift(`Opened as level${taken.length > 1 ? 's' : ''} ${at + 1}${taken.length > 1 ? ` to ${at + taken.length}` : ''}: ${names(taken)}.`);
         const mixed = taken.filter(f => /\r\n/.test(f.text) && !S.crlf(f.text));
         if (mixed.length)
@@ -721,23 +469,21 @@ function fromLink(hash) {
     return true;
 }
 
-// A level added at the end, or after the one edited; false when the set is full.
-function addLevel(state, at = ed.set.length) {
-    if (ed.set.length >= K.levelsMost)
-        return say(`A set holds at most ${K.levelsMost} levels: the game plays nine, then starts again.`), false;
-    arrived(at, [state]);
+// A level added at the end; false when the set is full.
+function addLevel(state) {
+    const a = set.add(state);
+    if (a.refused)
+        return say(a.refused), false;
+    open(set.cur());
     return true;
 }
-$('add-level').addEventListener('click', () => addLevel(stateOf(L.textOf(L.starter()))) && say(`Level ${ed.cur + 1} added; Undo takes it out.`));
+$('add-level').addEventListener('click', () => addLevel(stateOf(L.textOf(L.starter()))) && say(`Level ${set.cur() + 1} added; Undo takes it out.`));
 $('remove-level').addEventListener('click', () => {
-    if (ed.set.length < 2)
+    const said = set.remove();
+    if (said === null)
         return;
-    const at = ed.cur, [gone] = ed.set.splice(at, 1);
-    const to = Math.min(at, ed.set.length - 1);
-    ed.set[to].h.past.push({ set: 'put', at, fresh: false, levels: [gone.h] });
-    ed.set[to].h.future = [];
-    open(to);
-    say(`Level ${at + 1} is removed, with its undo history; Undo puts it back.`);
+    open(set.cur());
+    say(said);
 });
 
 // --- controls -----------------------------------------------------------------------------------
@@ -748,10 +494,10 @@ $('undo').addEventListener('click', () => back('undo'));
 $('redo').addEventListener('click', () => back('redo'));
 $('unread-show').addEventListener('click', showWord);
 $('unread-rewrite').addEventListener('click', rewrite);
-$('snap').addEventListener('change', renderShare);
+$('snap').addEventListener('change', () => store.later());
 $('numbers').addEventListener('change', () => {
     renderOverlay();
-    renderShare();
+    store.later();
 });
 
 fields.forEach((f, i) => {
@@ -784,47 +530,30 @@ text.addEventListener('input', () => {
     commit(state, { typing: 'text' });
 });
 
-const typingIn = t => t instanceof HTMLTextAreaElement || (t instanceof HTMLInputElement && !['checkbox', 'button', 'file'].includes(t.type));
-document.addEventListener('keydown', e => {
-    if (tried.on())
-        return;
-    const mod = e.ctrlKey || e.metaKey;
-    if (mod && !e.altKey && (e.key === 'z' || e.key === 'Z')) {
-        e.preventDefault();
-        back(e.shiftKey ? 'redo' : 'undo');
-        return;
-    }
-    if (mod && !e.altKey && (e.key === 'y' || e.key === 'Y')) {
-        e.preventDefault();
-        back('redo');
-        return;
-    }
-    if (typingIn(e.target) || mod || e.altKey)
-        return;
-    const by = e.shiftKey ? grid : 1;
-    const arrows = { ArrowLeft: [-by, 0], ArrowRight: [by, 0], ArrowUp: [0, -by], ArrowDown: [0, by] };
-    if (arrows[e.key] && ed.selected !== null) {
-        e.preventDefault();
-        nudge(...arrows[e.key]);
-    } else if (e.key === 'Delete' || e.key === 'Backspace') {
-        e.preventDefault();
-        remove();
-    } else if (e.key === 'Escape') {
+keyboard($('overlay'), grid, {
+    idle: () => !tried.on(),
+    selected: () => ed.selected !== null,
+    undo: () => back('undo'),
+    redo: () => back('redo'),
+    nudge,
+    delete: remove,
+    escape: () => {
         ed.selected = null;
         ed.place = null;
         render();
-    } else if (e.key === 'Tab' && e.target === $('overlay')) {
-        // Through the pieces, the box first; past the last, on out of the picture.
+    },
+    // Through the pieces, the box first; past the last, on out of the picture.
+    tab: backward => {
         const all = L.pieces(ed.shown.level);
-        const i = ed.selected === null ? (e.shiftKey ? all.length : -1) : all.indexOf(ed.selected);
-        const next = i + (e.shiftKey ? -1 : 1);
-        if (next >= 0 && next < all.length) {
-            e.preventDefault();
-            ed.selected = all[next];
-            say(`${capital(L.pieceName(ed.selected))} selected.`);
-            render();
-        }
-    }
+        const i = ed.selected === null ? (backward ? all.length : -1) : all.indexOf(ed.selected);
+        const next = i + (backward ? -1 : 1);
+        if (next < 0 || next >= all.length)
+            return false;
+        ed.selected = all[next];
+        say(`${capital(L.pieceName(ed.selected))} selected.`);
+        render();
+        return true;
+    },
 });
 
 gestures($('overlay'), {
@@ -896,13 +625,13 @@ const tried = tryout({
 // --- share ------------------------------------------------------------------------------------
 
 $('copy').addEventListener('click', async () => {
-    keep();
-    say(await S.copy(ed.link, $('link')) ? 'The link is copied.' : 'Copy the selected link.');
+    store.now();
+    say(await S.copy(store.link(), $('link')) ? 'The link is copied.' : 'Copy the selected link.');
 });
-$('download').addEventListener('click', () => S.download(ed.shown.text, h().file || `nivel${ed.cur + 1}.in`));
-$('download-set').addEventListener('click', () => S.download(S.setFile(ed.set.map((l, i) => ({
-    name: l.h.file || `nivel${i + 1}.in`, text: (i === ed.cur ? ed.shown : l.h.now).text,
-}))), `${ed.named.name.replace(/[^\w .-]+/g, '_').trim() || 'set'}.txt`));
+$('download').addEventListener('click', () => S.download(ed.shown.text, h().file || `nivel${set.cur() + 1}.in`));
+$('download-set').addEventListener('click', () => S.download(S.setFile(set.levels().map((l, i) => ({
+    name: l.file || `nivel${i + 1}.in`, text: states()[i].text,
+}))), `${store.named().name.replace(/[^\w .-]+/g, '_').trim() || 'set'}.txt`));
 $('open').addEventListener('change', async e => {
     const files = [...e.target.files];
     e.target.value = '';
@@ -916,27 +645,19 @@ function entered() {
     if (!ed.checker)
         return;
     const id = K.entryOf();
-    if (id === ed.entry) {
+    if (id === store.entry()) {
         // The same entry with another address: a link typed over it.
-        if (location.hash && location.hash !== ed.wrote)
+        if (location.hash && location.hash !== store.wrote())
             fromLink(location.hash) || say(`The address holds no level (${location.hash.slice(0, 40)}): the set is as it was.`);
         return;
     }
-    if (ed.keeping.pending())
-        keep();
-    ed.wrote = location.hash;
-    if (id) {
-        ed.entry = id;
-        const k = K.read(id);
-        if (k.kept)
-            return restore(k.kept);
-        if (k.dropped)
-            say(`What this tab kept of the editor was left out: ${k.dropped}.`);
-    } else {
-        ed.entry = K.entry();
-    }
+    const k = store.entered(id);
+    if (k.kept)
+        return restore(k.kept);
+    if (k.dropped)
+        say(`What this tab kept of the editor was left out: ${k.dropped}.`);
     if (fromLink(location.hash))
-        ed.named = fresh();
+        store.name(null);
     else
         say(`The address holds no level (${location.hash.slice(0, 40)}): the set is as it was.`);
 }
@@ -945,18 +666,66 @@ window.addEventListener('hashchange', entered);
 // A change not yet kept when the page goes; and where the browser would not keep the set, a
 // question before the page goes; not for a write still on its way, which would ask after
 // nearly every change.
-window.addEventListener('pagehide', () => ed.keeping.pending() && keep());
+window.addEventListener('pagehide', () => store.leaving());
 window.addEventListener('beforeunload', e => {
-    if ($('named').dataset.state === 'failed') {
+    if (store.refused()) {
         e.preventDefault();
         e.returnValue = '';
     }
 });
-for (const m of [matchMedia('(pointer: coarse)')]) {
-    const hint = () => { document.body.dataset.pointer = m.matches ? 'touch' : 'mouse'; };
-    hint();
-    m.addEventListener('change', hint);
+
+// --- the sets kept in this browser -------------------------------------------------------------
+
+// Another set in a history entry of its own, so that Back gives back the one left.
+function begin(v) {
+    store.begin();
+    if (v) {
+        restore(v);
+    } else {
+        store.name(null);
+        load([L.textOf(L.starter())]);
+    }
+    store.list();
 }
+
+$('open-set').addEventListener('click', async () => {
+    const id = $('kept-sets').value;
+    if (!id || id === store.named().id)
+        return;
+    const g = await store.get(id);
+    if (g.dropped)
+        return say(`That set was not opened: ${g.dropped}.`);
+    begin(g.kept);
+    store.owned();
+    say(`Opened “${store.named().name}”; Back gives back the set before.`);
+});
+$('new-set').addEventListener('click', () => {
+    begin(null);
+    say('A new set; Back gives back the set before.');
+});
+$('set-name').addEventListener('change', () => {
+    const name = $('set-name').value.trim().slice(0, 200);
+    if (!name)
+        return void ($('set-name').value = store.named().name);
+    store.rename(name);
+});
+$('delete-set').addEventListener('click', async () => {
+    const pick = $('kept-sets'), id = pick.value;
+    if (!id)
+        return;
+    const name = pick.selectedOptions[0]?.textContent || id;
+    if (!confirm(`Delete “${name}” from this browser? That cannot be undone.`))
+        return;
+    let mine;
+    try {
+        mine = await store.remove(id);
+    } catch (e) {
+        return say(`“${name}” was not deleted: ${e.message || e}.`);
+    }
+    say(mine ? `“${name}” is deleted from this browser; this tab still holds it until it is left, and a change keeps it again.`
+        : `“${name}” is deleted from this browser.`);
+    store.list();
+});
 
 // --- start ------------------------------------------------------------------------------------
 
@@ -966,29 +735,29 @@ try {
     ask = answerer(answered);
     ed.gen = generator($('generator'), {
         text: () => ed.shown.text, level: () => ed.shown?.level, selected: () => ed.selected,
-        replace: (t, join) => commit(stateOf(t), { join }), add: t => addLevel(stateOf(t)) && ed.cur + 1,
+        replace: (t, join) => commit(stateOf(t), { join }), add: t => addLevel(stateOf(t)) && set.cur() + 1,
     });
 } catch (e) {
     $('verdict').textContent = `The checker did not load (${e.message}); the pieces can still be edited.`;
     text.readOnly = true;
 }
 if (ed.checker) {
-    const k = K.read(ed.entry);
+    const k = store.read();
     if (k.kept && (k.kept.hash === location.hash || (!k.kept.hash && !location.hash))) {
         restore(k.kept);
-        ed.savedOnce = true;
+        store.owned();
     } else {
         // The entry's own set, from the browser's copy; else a visit with no link of its own
         // opens the set worked on last in this browser.
-        const mine = K.setOfEntry() && await B.get(K.setOfEntry()).catch(() => ({}));
-        const last = mine?.kept ? null : location.hash && location.hash !== '#' ? null : await lastSet();
+        const mine = await store.ofEntry();
+        const last = mine?.kept ? null : location.hash && location.hash !== '#' ? null : await store.last();
         if (mine?.kept) {
             restore(mine.kept);
-            ed.savedOnce = true;
+            store.owned();
             say(`The browser's copy of “${mine.kept.name}” is opened.`);
         } else if (last) {
             restore(last);
-            ed.savedOnce = true;
+            store.owned();
             say(`The set worked on last in this browser, “${last.name}”, is opened.`);
         } else if (!fromLink(location.hash)) {
             load([L.textOf(L.starter())]);
@@ -998,20 +767,9 @@ if (ed.checker) {
         if (k.dropped)
             say(`What this tab kept of the editor was left out: ${k.dropped}. ${$('status').textContent}`.trim());
     }
-    listSets();
+    store.list();
 }
 
-async function lastSet() {
-    try {
-        const [first] = await B.list();
-        const g = first ? await B.get(first.id) : {};
-        if (g.dropped)
-            say(`The set kept last in this browser was left out: ${g.dropped}.`);
-        return g.kept || null;
-    } catch {
-        return null;
-    }
-}
 backgroundReady.then(() => {
     if (!ed.shown)
         return;

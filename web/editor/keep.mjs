@@ -101,7 +101,7 @@ export function isSet(v, text = isText) {
 const inlineMost = 1024;  // characters of a text kept in the set's own entry; a longer one is a part
 const partKey = (id, n) => `${prefix}${id}:${n}`;
 // The parts kept for entry id: each long text's number.
-const st = { id: null, parts: new Map(), next: 0 };
+const tabParts = { id: null, parts: new Map(), next: 0 };
 
 // The numbers of the parts in the tab's storage for entry id, those no kept set names too.
 function stored(id) {
@@ -119,11 +119,11 @@ function stored(id) {
 }
 
 function known(id) {
-    if (st.id === id)
+    if (tabParts.id === id)
         return;
-    st.id = id;
-    st.parts = new Map();
-    st.next = Math.max(-1, ...stored(id)) + 1;
+    tabParts.id = id;
+    tabParts.parts = new Map();
+    tabParts.next = Math.max(-1, ...stored(id)) + 1;
 }
 
 // What was kept for this entry, checked: { kept } or { dropped: why } or {} when nothing was.
@@ -165,7 +165,7 @@ export function read(id) {
         return { dropped: 'it is not a set the editor keeps' };
     for (const [n, t] of found)
         if (t.length > inlineMost)
-            st.parts.set(t, n);
+            tabParts.parts.set(t, n);
     return { kept: v };
 }
 
@@ -199,12 +199,12 @@ export const isName = t => typeof t === 'string' && t.length >= 1 && t.length <=
 // The parts the set does not name, gone from the tab's storage.
 function unused(id, v) {
     const named = new Set(all(v).filter(t => t.length > inlineMost));
-    for (const [t, n] of st.parts)
+    for (const [t, n] of tabParts.parts)
         if (!named.has(t)) {
             sessionStorage.removeItem(partKey(id, n));
-            st.parts.delete(t);
+            tabParts.parts.delete(t);
         }
-    const mine = new Set(st.parts.values());
+    const mine = new Set(tabParts.parts.values());
     for (const n of stored(id))
         if (!mine.has(n))
             sessionStorage.removeItem(partKey(id, n));
@@ -220,14 +220,14 @@ export function* writing(id, v) {
     for (;;) {
         try {
             for (const t of all(v))
-                if (t.length > inlineMost && !st.parts.has(t)) {
-                    const n = st.next++;
+                if (t.length > inlineMost && !tabParts.parts.has(t)) {
+                    const n = tabParts.next++;
                     sessionStorage.setItem(partKey(id, n), t);
-                    st.parts.set(t, n);
+                    tabParts.parts.set(t, n);
                     if (!hurry)
                         yield;
                 }
-            const ref = t => t.length > inlineMost ? st.parts.get(t) : t;
+            const ref = t => t.length > inlineMost ? tabParts.parts.get(t) : t;
             sessionStorage.setItem(prefix + id, JSON.stringify({ ...v, set: v.set.map(l => mapped(l, ref)) }));
             unused(id, v);
             return left;

@@ -8,10 +8,10 @@ export const setsMost = 100;                 // sets kept in this browser
 export const charsMost = 32 * 1024 * 1024;   // characters of one kept set, its undo history with it
 const dbName = 'slidebox-editor', names = 'names', texts = 'sets';
 
-const st = { db: null };
+const database = { db: null };
 
 function db() {
-    st.db ??= new Promise((resolve, reject) => {
+    database.db ??= new Promise((resolve, reject) => {
         let r;
         try {
             r = indexedDB.open(dbName, 1);
@@ -26,8 +26,8 @@ function db() {
         r.onerror = () => reject(r.error);
         r.onblocked = () => reject(new Error('another tab holds an older form of the kept sets'));
     });
-    st.db.catch(() => { st.db = null; });
-    return st.db;
+    database.db.catch(() => { database.db = null; });
+    return database.db;
 }
 
 const done = req => new Promise((resolve, reject) => {

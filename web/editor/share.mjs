@@ -13,12 +13,12 @@ const words = text => text.split(spaces).filter(w => w !== '');
 // Each level's part of the hash, kept for the texts of the set, as a large text takes a while:
 // made a stretch of words at a time, a yield between two. How levelHash starts a level and
 // parts two words, from levelHash itself.
-const st = { parts: new Map() };
+const hashParts = { parts: new Map() };
 const stretch = 64 * 1024;  // characters of a text whose words are put in the hash at once
 const start = levelHash([[]]), comma = levelHash([['', '']]).slice(start.length);
 
 function* part(text) {
-    if (!st.parts.has(text)) {
+    if (!hashParts.parts.has(text)) {
         const made = [];
         for (let at = 0; at < text.length;) {
             // To the first space past a stretch, so that no word is cut.
@@ -34,11 +34,11 @@ function* part(text) {
             if (at < text.length)
                 yield;
         }
-        if (st.parts.size > 32)
-            st.parts.clear();
-        st.parts.set(text, start.slice(1) + made.join(comma));
+        if (hashParts.parts.size > 32)
+            hashParts.parts.clear();
+        hashParts.parts.set(text, start.slice(1) + made.join(comma));
     }
-    return st.parts.get(text);
+    return hashParts.parts.get(text);
 }
 
 // The hash part for a set of level texts, made in stretches.

@@ -13,39 +13,39 @@ export function finish(run) {
 }
 
 export function slices() {
-    const st = { run: null, timer: 0 };
+    const running = { run: null, timer: 0 };
     const stop = () => {
-        clearTimeout(st.timer);
-        st.timer = 0;
-        const run = st.run;
-        st.run = null;
+        clearTimeout(running.timer);
+        running.timer = 0;
+        const run = running.run;
+        running.run = null;
         run?.return();
     };
     const step = () => {
-        st.timer = 0;
+        running.timer = 0;
         const until = performance.now() + slice;
         try {
-            while (st.run && performance.now() < until)
-                if (st.run.next().done)
-                    st.run = null;
+            while (running.run && performance.now() < until)
+                if (running.run.next().done)
+                    running.run = null;
         } catch (e) {
-            st.run = null;
+            running.run = null;
             throw e;
         }
-        if (st.run)
-            st.timer = setTimeout(step, 0);
+        if (running.run)
+            running.timer = setTimeout(step, 0);
     };
     return {
         // work begun after wait ms.
         later(work, wait = 0) {
             stop();
-            st.run = work();
-            st.timer = setTimeout(step, wait);
+            running.run = work();
+            running.timer = setTimeout(step, wait);
         },
         now(work) {
             stop();
             finish(work());
         },
-        pending: () => st.run !== null,
+        pending: () => running.run !== null,
     };
 }

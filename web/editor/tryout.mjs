@@ -14,28 +14,28 @@ const cornerReach = 12; // level pixels from an obstacle's corner a click picks 
 // io: { checker(), text(), textAt([x, y]), corners(), draw(box), overlay(), say(why), begin(),
 //       back(), el, button, next, undo, restart, here, outcome }
 export function tryout(io) {
-    const st = {
+    const attempt = {
         on: false, box: null, r: null, keys: [], moves: 0, owed: 0, at: 0, frame: 0, swipe: null,
         from: '',     // the text this try starts from
         rests: [],    // where the box rested before each move taken
     };
 
     const said = () => {
-        io.outcome.dataset.outcome = ['', 'won', 'lost'][st.r.outcome] || '';
-        if (st.r.outcome === 1)
-            io.outcome.textContent = `Won in ${st.moves} move${st.moves === 1 ? '' : 's'}.`;
-        else if (st.r.outcome === 2)
+        io.outcome.dataset.outcome = ['', 'won', 'lost'][attempt.r.outcome] || '';
+        if (attempt.r.outcome === 1)
+            io.outcome.textContent = `Won in ${attempt.moves} move${attempt.moves === 1 ? '' : 's'}.`;
+        else if (attempt.r.outcome === 2)
             io.outcome.textContent = 'Lost.';
         else
             io.outcome.textContent = '';
     };
     // Drawn, and told on the picture's element for whoever reads the page: on, resting, won, lost.
     const show = () => {
-        io.draw([st.r.x, st.r.y, st.box[2], st.box[3]]);
-        io.el.dataset.tried = ['', 'won', 'lost'][st.r.outcome] || (st.r.moving ? 'moving' : 'resting');
-        io.el.dataset.moves = st.moves;
-        io.next.disabled = st.r.outcome !== 0;
-        io.undo.disabled = st.rests.length === 0;
+        io.draw([attempt.r.x, attempt.r.y, attempt.box[2], attempt.box[3]]);
+        io.el.dataset.tried = ['', 'won', 'lost'][attempt.r.outcome] || (attempt.r.moving ? 'moving' : 'resting');
+        io.el.dataset.moves = attempt.moves;
+        io.next.disabled = attempt.r.outcome !== 0;
+        io.undo.disabled = attempt.rests.length === 0;
     };
 
     // The try from a text, its moves so far those given.
@@ -43,9 +43,9 @@ export function tryout(io) {
         const c = io.checker();
         if (text === null)
             return;
-        st.r = c.tryStart(text);
-        st.box = c.read(text).patrat;
-        Object.assign(st, { keys: [], moves, rests, owed: 0, at: performance.now() });
+        attempt.r = c.tryStart(text);
+        attempt.box = c.read(text).patrat;
+        Object.assign(attempt, { keys: [], moves, rests, owed: 0, at: performance.now() });
         show();
         said();
     }
@@ -53,24 +53,24 @@ export function tryout(io) {
     function start(text = io.text()) {
         if (!io.checker() || text === null)
             return;
-        st.on = true;
-        st.from = text;
+        attempt.on = true;
+        attempt.from = text;
         io.begin();
         io.overlay();
         io.button.textContent = 'Back to editing';
         io.button.setAttribute('aria-pressed', 'true');
         document.body.dataset.trying = 'true';
         from(text);
-        io.say(document.body.dataset.pointer === 'touch'
+        io.say(matchMedia('(pointer: coarse)').matches
             ? 'Trying the level: swipe to slide the box; the first move is free; tap a corner to start there. Tap "Back to editing" to edit.'
             : 'Trying the level: the arrow keys slide the box; the first move is free. R starts again, Backspace takes a move back, a click on a corner starts there; Escape goes back to editing.');
-        cancelAnimationFrame(st.frame);
-        st.frame = requestAnimationFrame(run);
+        cancelAnimationFrame(attempt.frame);
+        attempt.frame = requestAnimationFrame(run);
     }
 
     function stop() {
-        st.on = false;
-        cancelAnimationFrame(st.frame);
+        attempt.on = false;
+        cancelAnimationFrame(attempt.frame);
         io.button.textContent = 'Try it';
         io.button.setAttribute('aria-pressed', 'false');
         delete document.body.dataset.trying;
@@ -81,71 +81,71 @@ export function tryout(io) {
         io.back();
     }
 
-    const restart = () => from(st.from);
+    const restart = () => from(attempt.from);
     // Back to where the box rested before the last move: the first rest is the try's start.
     function takeBack() {
-        const rests = st.rests.slice(), at = rests.pop();
+        const rests = attempt.rests.slice(), at = rests.pop();
         if (!at)
             return;
-        from(rests.length ? io.textAt(at, st.from) : st.from, st.moves - 1, rests);
+        from(rests.length ? io.textAt(at, attempt.from) : attempt.from, attempt.moves - 1, rests);
     }
     // Where the box rests now as the try's start.
     function here() {
-        if (st.r.moving || st.r.outcome !== 0)
+        if (attempt.r.moving || attempt.r.outcome !== 0)
             return;
-        start(io.textAt([st.r.x, st.r.y], st.from));
+        start(io.textAt([attempt.r.x, attempt.r.y], attempt.from));
     }
     // One arrow of the checker's shortest way from where the box rests.
     function next() {
-        if (st.r.moving || st.r.outcome !== 0 || st.keys.length)
+        if (attempt.r.moving || attempt.r.outcome !== 0 || attempt.keys.length)
             return;
-        const w = io.checker().way(st.from, st.rests.length ? [st.r.x, st.r.y] : null);
+        const w = io.checker().way(attempt.from, attempt.rests.length ? [attempt.r.x, attempt.r.y] : null);
         if (!w.winnable || !w.way.length)
             return io.say('No way wins from here.');
-        st.keys.push(w.way[0]);
+        attempt.keys.push(w.way[0]);
     }
 
     // As many of the game's frames as the clock owes, each key taken on a frame of its own.
     function run(now) {
-        if (!st.on)
+        if (!attempt.on)
             return;
         const c = io.checker();
-        st.owed += frameRate * Math.min(now - st.at, mostBehind) / 1000;
-        st.at = now;
-        const before = st.r;
-        while (st.r.outcome === 0 && st.keys.length) {
-            const was = st.r;
-            st.r = c.tryFrames(1, st.keys.shift());
-            st.owed -= 1;
+        attempt.owed += frameRate * Math.min(now - attempt.at, mostBehind) / 1000;
+        attempt.at = now;
+        const before = attempt.r;
+        while (attempt.r.outcome === 0 && attempt.keys.length) {
+            const was = attempt.r;
+            attempt.r = c.tryFrames(1, attempt.keys.shift());
+            attempt.owed -= 1;
             // A key taken from rest moves the box at least one pixel, though it may stop there.
-            if (!was.moving && (st.r.moving || st.r.outcome !== 0 || st.r.x !== was.x || st.r.y !== was.y)) {
-                st.moves++;
-                st.rests.push([was.x, was.y]);
+            if (!was.moving && (attempt.r.moving || attempt.r.outcome !== 0 || attempt.r.x !== was.x || attempt.r.y !== was.y)) {
+                attempt.moves++;
+                attempt.rests.push([was.x, was.y]);
             }
         }
-        const frames = Math.floor(st.owed);
-        if (frames > 0 && st.r.outcome === 0 && st.r.moving) {
-            st.r = c.tryFrames(frames);
-            st.owed -= frames;
+        const frames = Math.floor(attempt.owed);
+        if (frames > 0 && attempt.r.outcome === 0 && attempt.r.moving) {
+            attempt.r = c.tryFrames(frames);
+            attempt.owed -= frames;
         }
-        if (!st.r.moving)
-            st.owed = Math.min(st.owed, 1);
-        if (st.r !== before) {
+        if (!attempt.r.moving)
+            attempt.owed = Math.min(attempt.owed, 1);
+        if (attempt.r !== before) {
             show();
             said();
         }
-        st.frame = requestAnimationFrame(run);
+        attempt.frame = requestAnimationFrame(run);
     }
 
-    io.button.addEventListener('click', () => (st.on ? stop() : start()));
-    io.next.addEventListener('click', () => st.on && next());
-    io.undo.addEventListener('click', () => st.on && takeBack());
-    io.restart.addEventListener('click', () => st.on && restart());
-    io.here.addEventListener('click', () => st.on && here());
+    io.button.addEventListener('click', () => (attempt.on ? stop() : start()));
+    io.next.addEventListener('click', () => attempt.on && next());
+    io.undo.addEventListener('click', () => attempt.on && takeBack());
+    io.restart.addEventListener('click', () => attempt.on && restart());
+    io.here.addEventListener('click', () => attempt.on && here());
     // While trying, the editor's keys are the try's: none reaches the editor, Escape included,
     // so that the author's selection is there after it.
     document.addEventListener('keydown', e => {
-        if (!st.on || e.ctrlKey || e.metaKey || e.altKey)
+        if (!attempt.on || e.ctrlKey || e.metaKey || e.altKey)
             return;
         const act = { Escape: stop, r: restart, R: restart, Backspace: takeBack }[e.key];
         if (act || e.key in keys) {
@@ -155,27 +155,27 @@ export function tryout(io) {
         if (act)
             act();
         else if (e.key in keys)
-            st.keys.push(keys[e.key]);
+            attempt.keys.push(keys[e.key]);
     }, true);
     // While trying, the picture takes swipes and clicks on corners, never the editor's drags.
     io.el.addEventListener('pointerdown', e => {
-        if (!st.on)
+        if (!attempt.on)
             return;
         e.stopImmediatePropagation();
         e.preventDefault();
-        st.swipe = { id: e.pointerId, x: e.clientX, y: e.clientY };
+        attempt.swipe = { id: e.pointerId, x: e.clientX, y: e.clientY };
     }, true);
     io.el.addEventListener('pointerup', e => {
-        if (!st.on || !st.swipe || st.swipe.id !== e.pointerId)
+        if (!attempt.on || !attempt.swipe || attempt.swipe.id !== e.pointerId)
             return;
         e.stopImmediatePropagation();
-        const dx = e.clientX - st.swipe.x, dy = e.clientY - st.swipe.y;
-        st.swipe = null;
+        const dx = e.clientX - attempt.swipe.x, dy = e.clientY - attempt.swipe.y;
+        attempt.swipe = null;
         if (Math.max(Math.abs(dx), Math.abs(dy)) < swipeFrom)
             return picked(e);
-        st.keys.push(Math.abs(dx) > Math.abs(dy) ? (dx > 0 ? keys.ArrowRight : keys.ArrowLeft) : (dy > 0 ? keys.ArrowDown : keys.ArrowUp));
+        attempt.keys.push(Math.abs(dx) > Math.abs(dy) ? (dx > 0 ? keys.ArrowRight : keys.ArrowLeft) : (dy > 0 ? keys.ArrowDown : keys.ArrowUp));
     }, true);
-    io.el.addEventListener('pointermove', e => st.on && e.stopImmediatePropagation(), true);
+    io.el.addEventListener('pointermove', e => attempt.on && e.stopImmediatePropagation(), true);
 
     // A click near an obstacle's corner starts the try with the box resting there.
     function picked(e) {
@@ -186,8 +186,8 @@ export function tryout(io) {
             .filter(k => k.d <= cornerReach)
             .sort((a, b2) => a.d - b2.d)[0];
         if (near)
-            start(io.textAt(near.c, st.from));
+            start(io.textAt(near.c, attempt.from));
     }
 
-    return { on: () => st.on, stop };
+    return { on: () => attempt.on, stop };
 }

@@ -1,13 +1,17 @@
 // The page's and the editor's modules that touch no page, under node alone: the level text
-// rewritten in place, the undo's states, the level as data, the levels of an address and a
-// set's link, and work done in slices. The fields a rewrite takes are written out here for small texts, as the
+// rewritten in place, the undo's states and bursts, the set's levels and its changes, the
+// editor's keys, the level as data, the levels of an address and a set's link, and work done in
+// slices. The fields a rewrite takes are written out here for small texts, as the
 // checker's fields() gives them: where each number lies, [start, end).
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 // The modules as the build leaves them, beside the numbers it makes from the C++ (constants.mjs).
 import { added, moved, removed, unreadable } from '../../build-web/editor/text.mjs';
-import { commit, history, redo, undo } from '../../build-web/editor/history.mjs';
+import { addSetStep, commit, history, redo, replace, undo } from '../../build-web/editor/history.mjs';
+import { bursts, pause } from '../../build-web/editor/bursts.mjs';
+import { levelSet } from '../../build-web/editor/set.mjs';
+import { action } from '../../build-web/editor/keyboard.mjs';
 import { clampField, clampRect, exitPiece, fromRead, obstacleLimit, starter, textOf, withObstacle, withRect } from '../../build-web/editor/level.mjs';
 import { genArgs, levelHash, levelTexts } from '../../build-web/page/address.mjs';
 import { finish, slices } from '../../build-web/editor/slices.mjs';
@@ -63,6 +67,11 @@ describe('the undo\'s states', () => {
         { name: 'nothing to undo or redo at first', run: h => [undo(h), redo(h)], now: 'a', results: [false, false] },
         { name: 'a new state after an undo drops what was undone', run: h => [commit(h, s('b')), undo(h), commit(h, s('c')), redo(h)],
           now: 'c', results: [true, true, true, false] },
+        { name: 'a state put in its step\'s place is undone with it, and drops what was undone',
+          run: h => [commit(h, s('b')), commit(h, s('c')), undo(h), replace(h, s('d')), redo(h), undo(h)], now: 'a', results: [true, true, true, true, false, true] },
+        { name: 'the first state is never replaced', run: h => [replace(h, s('b')), undo(h)], now: 'a', results: [false, false] },
+        { name: 'a state after a change to the set is not replaced, so that Undo still meets the change',
+          run: h => [addSetStep(h, { set: 'take', n: 1, fresh: false }), replace(h, s('b'))], now: 'a', results: [undefined, false] },
     ];
     for (const c of cases)
         test(c.name, () => {
@@ -70,6 +79,123 @@ describe('the undo\'s states', () => {
             assert.deepEqual(c.run(h), c.results);
             assert.equal(h.now.text, c.now);
         });
+});
+
+describe('the undo\'s bursts', () => {
+    // Each case: ['made', what] an edit, ['wait', ms], ['joins', what, whether], ['end'].
+    const cases = [
+        { name: 'edits typed into one place less than a pause apart are one burst', run: [['made', 'text'], ['wait', pause - 1], ['joins', 'text', true]] },
+        { name: 'a pause ends the burst', run: [['made', 'x'], ['wait', pause], ['joins', 'x', false]] },
+        { name: 'another place typed into is another burst', run: [['made', 'x'], ['joins', 'y', false], ['joins', 'x', true]] },
+        { name: 'an edit not typed ends the burst', run: [['made', 'nudge'], ['made', null], ['joins', 'nudge', false], ['joins', null, false]] },
+        { name: 'an undo or another level ends it', run: [['made', 'text'], ['end'], ['joins', 'text', false]] },
+        { name: 'each edit of a burst starts its pause again', run: [['made', 'w'], ['wait', pause - 1], ['made', 'w'], ['wait', pause - 1], ['joins', 'w', true]] },
+    ];
+    for (const c of cases)
+        test(c.name, () => {
+            let now = 5000;
+            const b = bursts(() => now);
+            for (const [what, arg, whether] of c.run)
+                if (what === 'wait')
+                    now += arg;
+                else if (what === 'joins')
+                    assert.equal(b.joins(arg), whether, `joins(${arg})`);
+                else
+                    b[what](arg);
+        });
+});
+
+describe('the set\'s levels and its changes, undone and redone', () => {
+    const fresh = textOf(starter());
+    // A set of the texts given, each state its text alone; the set's texts and the one open.
+    const made = texts => {
+        const set = levelSet(text => ({ text }));
+        set.load(texts);
+        return set;
+    };
+    const seen = set => ({ texts: set.levels().map(h => h.now.text), cur: set.cur() });
+    test('levels that came in together go out and come back together, each time said', () => {
+        const set = made(['a']);
+        set.arrived(1, [{ text: 'b' }, { text: 'c' }]);
+        assert.deepEqual(seen(set), { texts: ['a', 'b', 'c'], cur: 1 });
+        assert.equal(set.back('undo').said, 'Levels 2 to 3 are out of the set; Redo puts them back.');
+        assert.deepEqual(seen(set), { texts: ['a'], cur: 0 });
+        assert.deepEqual(set.back('redo'), { to: 1, said: 'Levels 2 to 3 are back in the set; Undo takes them out.' });
+        assert.deepEqual(seen(set), { texts: ['a', 'b', 'c'], cur: 1 });
+    });
+    test('a level removed comes back with its own undo history, where it was', () => {
+        const set = made(['a', 'b', 'c']);
+        set.choose(1);
+        commit(set.history(), { text: 'b2' });
+        assert.equal(set.remove(), 'Level 2 is removed, with its undo history; Undo puts it back.');
+        assert.deepEqual(seen(set), { texts: ['a', 'c'], cur: 1 });
+        set.back('undo');
+        assert.deepEqual(seen(set), { texts: ['a', 'b2', 'c'], cur: 1 });
+        assert.equal(set.back('undo'), null, 'the level\'s own step is no change to the set');
+        assert.equal(undo(set.history()), true);
+        assert.equal(set.history().now.text, 'b');
+    });
+    test('the only level is not removed; a full set takes no more, and puts back none until there is room', () => {
+        const one = made(['a']);
+        assert.equal(one.remove(), null);
+        const set = made(['1', '2', '3', '4', '5', '6', '7', '8', '9']);
+        assert.match(set.add({ text: 'x' }).refused, /at most 9 levels/);
+        set.remove();
+        set.add({ text: 'x' });
+        assert.deepEqual(seen(set), { texts: ['2', '3', '4', '5', '6', '7', '8', '9', 'x'], cur: 8 });
+        set.choose(0);
+        assert.deepEqual(set.back('undo'), { to: null, said: 'A set holds at most 9 levels: remove one to put back the 1 taken out.' });
+        assert.equal(set.size(), 9, 'nothing put back');
+        set.choose(8);
+        set.back('undo');
+        set.choose(0);
+        assert.equal(set.back('undo').to, 0, 'put back once there is room');
+        assert.deepEqual(seen(set).texts, ['1', '2', '3', '4', '5', '6', '7', '8', '9']);
+    });
+    test('files opened in place of the fresh page\'s level give it back when undone, and take its place again when redone', () => {
+        const set = made([fresh]);
+        assert.equal(set.bare(), true);
+        set.arrived(0, [{ text: 'f1' }, { text: 'f2' }], true);
+        set.back('undo');
+        assert.deepEqual(seen(set), { texts: [fresh], cur: 0 });
+        set.back('redo');
+        assert.deepEqual(seen(set), { texts: ['f1', 'f2'], cur: 0 });
+    });
+    test('a set as kept is given back with its steps and its changes to the set', () => {
+        const set = made(['a', 'b']);
+        commit(set.history(), { text: 'a2' });
+        set.arrived(2, [{ text: 'c' }], false, ['c.in']);
+        set.choose(1);
+        set.remove();
+        const kept = set.kept(), again = made(['z']);
+        again.restore({ set: kept, cur: set.cur() });
+        assert.deepEqual(again.kept(), kept);
+        assert.equal(again.levels()[1].file, 'c.in');
+        again.back('undo');
+        assert.deepEqual(seen(again).texts, ['a2', 'b', 'c']);
+    });
+});
+
+describe('the editor\'s keys', () => {
+    const key = (key, mods = {}) => ({ key, shiftKey: false, ctrlKey: false, metaKey: false, altKey: false, ...mods });
+    const cases = [
+        { name: 'Ctrl+Z undoes, in the text too', k: key('z', { ctrlKey: true }), at: { typing: true }, does: ['undo'] },
+        { name: 'Ctrl+Shift+Z redoes', k: key('Z', { ctrlKey: true, shiftKey: true }), does: ['redo'] },
+        { name: 'Cmd+Y redoes', k: key('y', { metaKey: true }), does: ['redo'] },
+        { name: 'Ctrl+Alt+Z is another key', k: key('z', { ctrlKey: true, altKey: true }), does: null },
+        { name: 'an arrow nudges the selection a pixel', k: key('ArrowLeft'), at: { selected: true }, does: ['nudge', -1, 0] },
+        { name: 'Shift and an arrow nudge it by the grid\'s step', k: key('ArrowDown', { shiftKey: true }), at: { selected: true, step: 25 }, does: ['nudge', 0, 25] },
+        { name: 'an arrow with nothing selected does nothing', k: key('ArrowUp'), does: null },
+        { name: 'an arrow in the text moves its caret', k: key('ArrowRight'), at: { typing: true, selected: true }, does: null },
+        { name: 'Delete and Backspace delete', k: key('Backspace'), does: ['delete'] },
+        { name: 'Backspace in a number field is the field\'s', k: key('Backspace'), at: { typing: true }, does: null },
+        { name: 'Escape lets the selection go', k: key('Escape'), does: ['escape'] },
+        { name: 'Shift+Tab on the picture goes back through the pieces', k: key('Tab', { shiftKey: true }), at: { onPicture: true }, does: ['tab', true] },
+        { name: 'Tab elsewhere is the page\'s', k: key('Tab'), does: null },
+        { name: 'Alt and an arrow is the browser\'s', k: key('ArrowLeft', { altKey: true }), at: { selected: true }, does: null },
+    ];
+    for (const c of cases)
+        test(c.name, () => assert.deepEqual(action(c.k, c.at), c.does));
 });
 
 describe('the level as data', () => {
