@@ -437,11 +437,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void restart_at(int level)
     push_key(SDL_KEYDOWN, SDLK_BACKSPACE);
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE int level_playing()
-{
-    return nivel;
-}
-
 // The page's Take back: `level` played again through restart_at, with the box set at (x, y), a
 // place it rested on, before the play screen's first frame.
 extern "C" EMSCRIPTEN_KEEPALIVE void restart_placed(int level, int x, int y)

@@ -2,8 +2,8 @@
 // played and which screen is shown, keeps the levels won, offers a choice of level and a
 // restart, checks the player's own levels before play, and says when the game has ended. It
 // talks to the game only through the keyboard's events and a few exported functions:
-// start_at, restart_at, restart_placed, hold, level_playing, quit_request, and Module.onScreen
-// and Module.onBox, which the game calls.
+// start_at, restart_at, restart_placed, hold, quit_request, and Module.onScreen and
+// Module.onBox, which the game calls.
 import { aids } from './aid.mjs';
 import { genArgs, levelHash } from './address.mjs';
 import { dayOf } from './day.mjs';
@@ -122,15 +122,6 @@ $('pick').addEventListener('change', e => {
 const restart = () => playLevel(playing);
 $('restart').addEventListener('click', restart);
 
-// The level counter as the game moves it: shown, and kept as the place reached.
-function follow() {
-    const k = Module._level_playing();
-    if (k !== playing && k >= first && k <= last) {
-        show(k);
-        keep(own.set, k);
-    }
-}
-
 // --- the screen the game shows -----------------------------------------------------------
 
 // The window's title says the level and the screen, for a tab among others.
@@ -143,6 +134,8 @@ const screens = watchScreens({
         aid.onScreen(screen, k);
         document.title = `Level ${k} of ${last}, ${titled[screen] ?? screen} \u00b7 Slidebox`;
     },
+    // The level counter as the game moves it, told with the screen it moves to (each move of it
+    // shows the menu): shown, and kept at once as the place reached, so that a reload keeps it.
     level(k) {
         if (k >= first && k <= last && k !== playing) {
             show(k);
@@ -276,14 +269,7 @@ async function held() {
 
 // --- the game ----------------------------------------------------------------------------
 
-let following;
-// A reload within a poll's time of a level change keeps the level too.
-window.addEventListener('pagehide', () => {
-    if (document.body.dataset.state === 'running')
-        follow();
-});
 function end(why) {
-    clearInterval(following);
     document.body.dataset.state = 'ended';
     document.title = 'The game has ended \u00b7 Slidebox';
     aid.buttons();
@@ -346,7 +332,6 @@ window.Module = {
         document.body.dataset.state = 'running';
         aid.buttons();
         canvas.focus({ preventScroll: true });
-        following = setInterval(follow, 200);
         Module.callMain([]);
     },
     onExit: () => end(),

@@ -36,6 +36,28 @@ test('a reload resumes at the level reached; the page says which it is', limit, 
         await shows(page, frame(levels[2].level));
     }));
 
+// The level moves on with no win: Backspace on the help page, and on the play screen. A reload
+// the moment the next level's menu is told keeps that level, told with the screen, not polled.
+const movesOn = [
+    { name: 'Backspace on the help page', to: async page => {
+        await page.tap('h');
+        await until(page, `document.body.dataset.screen === 'help'`, 'the help page is not shown');
+    } },
+    { name: 'Backspace on the play screen', to: page => openPlay(page) },
+];
+for (const c of movesOn)
+    test(`${c.name} moves on a level, and a reload at once resumes there`, limit, t =>
+        inBrowser(t, async page => {
+            await open(page);
+            await c.to(page);
+            await page.tap('Backspace');
+            await until(page, `document.title.startsWith('Level 2 of 9, menu')`, 'the menu of level 2 is not told');
+            await reload(page, () => page.send('Page.reload'));
+            assert.equal(await where(page), 'Level 2 of 9');
+            await openPlay(page);
+            await shows(page, frame(levels[2].level));
+        }));
+
 test('the level choice plays the level chosen; Start again resumes there, From level 1 does not', limit, t =>
     inBrowser(t, async page => {
         await open(page);
