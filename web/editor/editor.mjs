@@ -10,6 +10,8 @@ import { levelSet } from './set.mjs';
 import { bursts } from './bursts.mjs';
 import { keyboard } from './keyboard.mjs';
 import { storage } from './storage.mjs';
+import { picker } from './picker.mjs';
+import { thumbs } from './thumbs.mjs';
 import { drawFrame, drawOverlay, clearOverlay, backgroundReady, width, height, piecesAt } from './view.mjs';
 import { gestures, grid } from './gestures.mjs';
 import { answerer } from './answer.mjs';
@@ -17,7 +19,8 @@ import { showAnswer } from './lines.mjs';
 import { tryout } from './tryout.mjs';
 import * as S from './share.mjs';
 import { generator } from './generate.mjs';
-import { difference, said } from './difference.mjs';
+import { readInPart } from './unread.mjs';
+import { opening } from './opening.mjs';
 
 const $ = id => document.getElementById(id);
 const frame = $('canvas').getContext('2d'), marks = $('marks').getContext('2d'), overlay = $('overlay').getContext('2d');
@@ -61,10 +64,10 @@ function stateOf(t) {
     return { text: t, level: L.fromRead(r), whole: r.taken >= r.needed };
 }
 
-// The word reading stops at, when the game would read the text shown only in part.
-function unread() {
-    return ed.shown.whole === false ? T.unreadable(ed.checker.fields(ed.shown.text)) : null;
-}
+// A text the game reads only in part, said and mended (unread.mjs).
+const unread = readInPart({ shown: () => ed.shown, fields: t => ed.checker.fields(t), text, write: t => commit(stateOf(t)) });
+const refuseUnread = () => unread.show(true);
+const strip = thumbs({ levels: () => states().map(s => s.level), cur: () => set.cur(), open: i => open(i) });
 
 // --- changes -------------------------------------------------------------------------------
 
@@ -192,52 +195,6 @@ function nudge(dx, dy) {
         commit(stateOf(t), { typing: 'nudge' });
 }
 
-// A text read only in part: the picture cannot say which number a piece's move would change,
-// so it changes nothing until the text is mended, or the author asks for it written afresh.
-function refuseUnread() {
-    showUnread(true);
-}
-
-function showUnread(asked = false) {
-    const u = unread();
-    const box = $('unread');
-    box.hidden = !u;
-    if (!u)
-        return;
-    const word = u.stop ? ed.shown.text.slice(...u.stop) : '';
-    const line = u.stop ? ed.shown.text.slice(0, u.stop[0]).split('\n').length : ed.shown.text.split('\n').length;
-    $('unread-why').textContent = (asked ? 'Nothing changed: ' : '') + (word
-        ? `the game reads this text only up to “${word.length > 40 ? word.slice(0, 40) + '…' : word}” on line ${line}; mend it in the text to edit on the picture.`
-        : `the text ends after ${u.taken} of the ${u.needed} numbers the level needs; add them to edit on the picture.`);
-    box.classList.toggle('asked', asked);
-}
-
-function showWord() {
-    const u = unread();
-    if (!u)
-        return;
-    const [a, b] = u.stop || [ed.shown.text.length, ed.shown.text.length];
-    text.focus();
-    text.setSelectionRange(a, b);
-}
-
-// Written afresh from the picture, one rectangle per line: asked first, with every line that
-// changes shown, as the author's layout and words go for the numbers the game would keep.
-function rewrite() {
-    const to = L.textOf(ed.shown.level), from = ed.shown.text;
-    const d = difference(from, to);
-    $('afresh-diff').textContent = said(d);
-    $('afresh-count').textContent = `${d.filter(c => c.sign === '-').length} line${d.filter(c => c.sign === '-').length === 1 ? '' : 's'} of the text go, ` +
-        `${d.filter(c => c.sign === '+').length} come in their place`;
-    const box = $('afresh');
-    box.returnValue = '';
-    box.onclose = () => {
-        if (box.returnValue === 'write' && ed.shown.text === from)
-            commit(stateOf(to));
-    };
-    box.showModal();
-}
-
 // --- drawing --------------------------------------------------------------------------------
 
 // The picture's width on the screen, as the overlay's observer last saw it: asked for while
@@ -263,34 +220,6 @@ function renderFields() {
     });
     $('delete').disabled = ed.selected === null || ed.selected === L.boxPiece || ed.selected === L.exitPiece;
     ed.gen?.changed();
-}
-
-function renderSet() {
-    const box = $('set');
-    box.querySelectorAll('.thumb').forEach(t => t.remove());
-    set.levels().forEach((l, i) => {
-        const b = document.createElement('button');
-        b.type = 'button';
-        b.className = 'thumb';
-        b.setAttribute('aria-current', String(i === set.cur()));
-        b.setAttribute('aria-label', `level ${i + 1}`);
-        const c = document.createElement('canvas');
-        c.width = width;
-        c.height = height;
-        drawFrame(c.getContext('2d'), (i === set.cur() ? ed.shown : l.now).level);
-        const n = document.createElement('span');
-        n.textContent = i + 1;
-        b.append(c, n);
-        b.addEventListener('click', () => open(i));
-        box.insertBefore(b, $('add-level'));
-    });
-    $('remove-level').disabled = set.size() < 2;
-}
-
-function renderThumb() {
-    const c = $('set').querySelectorAll('.thumb canvas')[set.cur()];
-    if (c)
-        drawFrame(c.getContext('2d'), ed.shown.level);
 }
 
 // What the game reads of a level, for its link: of a text read whole, the numbers up to the
@@ -320,7 +249,7 @@ function render({ typed = false, live = false } = {}) {
     renderOverlay();
     renderFields();
     if (!live)
-        renderThumb();
+        strip.drawOpen(ed.shown.level);
     // The text pane shows every line end as a new line, as a browser's text box holds them.
     const pane = ed.shown.text.includes('\r') ? ed.shown.text.replace(/\r\n?/g, '\n') : ed.shown.text;
     if (!typed && text.value !== pane)
@@ -335,7 +264,7 @@ function render({ typed = false, live = false } = {}) {
     $('redo').disabled = h().future.length === 0;
     if (!live) {
         store.later();
-        showUnread();
+        unread.show();
     }
 }
 
@@ -408,7 +337,7 @@ function open(i) {
     typed.end();
     ed.place = null;
     say();
-    renderSet();
+    strip.draw();
     render();
 }
 
@@ -426,37 +355,13 @@ function restore(v) {
     open(v.cur);
 }
 
-// Files opened: after the levels of the set, as many as it has room for; a file larger than a
-// level file could be is not read at all.
-// A set's file (share.mjs) holds its levels with their names, each level's text as it was.
+// Files opened into the set (opening.mjs), the first of them then open.
 async function place(files) {
-    const sorted = [...files].sort((a, b) => a.name.localeCompare(b.name, undefined, { numeric: true }));
-    const opened = await S.opened(sorted, K.fileMost, K.levelsMost * K.keptMost);
-    const big = opened.filter(f => f.big), bad = opened.filter(f => f.bad);
-    const fit = opened.flatMap(f => f.levels || []);
-    const fresh = set.bare();
-    const room = K.levelsMost - (fresh ? 0 : set.size());
-    const taken = fit.slice(0, room), left = fit.slice(room);
-    const why = [];
-    if (big.length)
-        why.push(`${names(big)} ${big.length > 1 ? 'are' : 'is'} larger than ${K.size(K.fileMost)}, more than any level file holds: not opened.`);
-    if (bad.length)
-        why.push(`${names(bad)}: ${bad.map(f => f.bad).join('; ')}: not opened.`);
-    if (left.length)
-        why.push(`A set holds at most ${K.levelsMost} levels: ${names(left)} ${left.length > 1 ? 'were' : 'was'} left out.`);
-    if (taken.length) {
-        const at = set.arrived(fresh ? 0 : set.size(), taken.map(f => stateOf(f.text)), fresh, taken.map(f => f.name));
-        open(at);
-        why.unshift(`Opened as level${taken.length > 1 ? 's' : ''} ${at + 1}${taken.length > 1 ? ` to ${at + taken.length}` : ''}: ${names(taken)}.`);
-        const mixed = taken.filter(f => /\r\n/.test(f.text) && !S.crlf(f.text));
-        if (mixed.length)
-            why.push(`${names(mixed)} ${mixed.length > 1 ? 'mix' : 'mixes'} line ends: the text shows each as a new line, and typing into it ends every line with LF alone.`);
-        why.push('Undo takes them out again.');
-    }
-    say(why.join(' '));
+    const o = await opening(files, set, stateOf);
+    if (o.at !== null)
+        open(o.at);
+    say(o.said);
 }
-
-const names = files => files.map(f => f.name.length > 60 ? f.name.slice(0, 60) + '…' : f.name).join(', ');
 
 // A link's set, and what of it the editor cannot take.
 function fromLink(hash) {
@@ -492,8 +397,6 @@ $('add').addEventListener('click', addObstacle);
 $('delete').addEventListener('click', remove);
 $('undo').addEventListener('click', () => back('undo'));
 $('redo').addEventListener('click', () => back('redo'));
-$('unread-show').addEventListener('click', showWord);
-$('unread-rewrite').addEventListener('click', rewrite);
 $('snap').addEventListener('change', () => store.later());
 $('numbers').addEventListener('change', () => {
     renderOverlay();
@@ -560,7 +463,7 @@ gestures($('overlay'), {
     level: () => ed.shown.level,
     selected: () => ed.selected,
     snap: () => $('snap').checked,
-    editable: () => !unread() || (refuseUnread(), false),
+    editable: () => !unread.stop() || (refuseUnread(), false),
     select: p => {
         ed.selected = p;
         ed.place = null;
@@ -676,55 +579,18 @@ window.addEventListener('beforeunload', e => {
 
 // --- the sets kept in this browser -------------------------------------------------------------
 
-// Another set in a history entry of its own, so that Back gives back the one left.
-function begin(v) {
-    store.begin();
-    if (v) {
-        restore(v);
-    } else {
-        store.name(null);
-        load([L.textOf(L.starter())]);
-    }
-    store.list();
-}
-
-$('open-set').addEventListener('click', async () => {
-    const id = $('kept-sets').value;
-    if (!id || id === store.named().id)
-        return;
-    const g = await store.get(id);
-    if (g.dropped)
-        return say(`That set was not opened: ${g.dropped}.`);
-    begin(g.kept);
-    store.owned();
-    say(`Opened “${store.named().name}”; Back gives back the set before.`);
-});
-$('new-set').addEventListener('click', () => {
-    begin(null);
-    say('A new set; Back gives back the set before.');
-});
-$('set-name').addEventListener('change', () => {
-    const name = $('set-name').value.trim().slice(0, 200);
-    if (!name)
-        return void ($('set-name').value = store.named().name);
-    store.rename(name);
-});
-$('delete-set').addEventListener('click', async () => {
-    const pick = $('kept-sets'), id = pick.value;
-    if (!id)
-        return;
-    const name = pick.selectedOptions[0]?.textContent || id;
-    if (!confirm(`Delete “${name}” from this browser? That cannot be undone.`))
-        return;
-    let mine;
-    try {
-        mine = await store.remove(id);
-    } catch (e) {
-        return say(`“${name}” was not deleted: ${e.message || e}.`);
-    }
-    say(mine ? `“${name}” is deleted from this browser; this tab still holds it until it is left, and a change keeps it again.`
-        : `“${name}” is deleted from this browser.`);
-    store.list();
+// Another set in a history entry of its own, so that Back gives back the one left: a kept one,
+// or, null, a new one.
+picker(store, {
+    say,
+    show: v => {
+        if (v) {
+            restore(v);
+        } else {
+            store.name(null);
+            load([L.textOf(L.starter())]);
+        }
+    },
 });
 
 // --- start ------------------------------------------------------------------------------------
@@ -773,7 +639,7 @@ if (ed.checker) {
 backgroundReady.then(() => {
     if (!ed.shown)
         return;
-    renderSet();
+    strip.draw();
     drawFrame(frame, ed.shown.level);
     document.body.dataset.state = 'ready';
 });

@@ -295,7 +295,7 @@ $('quit').addEventListener('click', () => {
 // Backspace on a generated level's won page goes on to another like it, not to a shipped level;
 // from the game, or from the next choice offered there.
 window.addEventListener('keydown', e => {
-    if (e.key === 'Backspace' && document.body.dataset.screen === 'won' && generated() && own.levels.length === 1 && playing === first
+    if (e.key === 'Backspace' && screens.shown() === 'won' && generated() && own.levels.length === 1 && playing === first
         && (e.target === canvas || e.target === document.body || e.target.closest?.('#new button'))) {
         e.preventDefault();
         e.stopImmediatePropagation();

@@ -67,6 +67,8 @@ export function watchScreens(on) {
         onScreen,
         restarting: () => { view.restarting = true; },
         say,
+        // The screen shown now.
+        shown: () => view.screen,
         // The won and lost pages, where a tap goes on.
         onward: () => view.screen === 'won' || view.screen === 'lost',
     };

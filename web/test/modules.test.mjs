@@ -11,6 +11,8 @@ import { added, moved, removed, unreadable } from '../../build-web/editor/text.m
 import { addSetStep, commit, history, redo, replace, undo } from '../../build-web/editor/history.mjs';
 import { bursts, pause } from '../../build-web/editor/bursts.mjs';
 import { levelSet } from '../../build-web/editor/set.mjs';
+import { opening } from '../../build-web/editor/opening.mjs';
+import { fileMost } from '../../build-web/editor/keep.mjs';
 import { action } from '../../build-web/editor/keyboard.mjs';
 import { clampField, clampRect, exitPiece, fromRead, obstacleLimit, starter, textOf, withObstacle, withRect } from '../../build-web/editor/level.mjs';
 import { genArgs, levelHash, levelTexts } from '../../build-web/page/address.mjs';
@@ -174,6 +176,37 @@ describe('the set\'s levels and its changes, undone and redone', () => {
         again.back('undo');
         assert.deepEqual(seen(again).texts, ['a2', 'b', 'c']);
     });
+});
+
+describe('files opened into the set', () => {
+    const fresh = textOf(starter());
+    const file = (name, text = `${name}\n`) => new File([text], name);
+    const numbered = n => Array.from({ length: n }, (_, i) => file(`f${i + 1}.in`));
+    const cases = [
+        { name: 'nine files on a fresh page take the place of its level, all nine', set: [fresh], files: numbered(9),
+          texts: Array.from({ length: 9 }, (_, i) => `f${i + 1}.in\n`), at: 0, said: /^Opened as levels 1 to 9: f1\.in, f2\.in, .*f9\.in\. Undo takes them out again\.$/ },
+        { name: 'after two levels, seven of eight, in name order, numbers as numbers', set: ['a', 'b'], files: [...numbered(8)].reverse(),
+          at: 2, said: /^Opened as levels 3 to 9: f1\.in, .*f7\.in\. A set holds at most 9 levels: f8\.in was left out\./ },
+        { name: 'a full set takes none', set: Array.from({ length: 9 }, (_, i) => String(i)), files: numbered(1), at: null,
+          said: /^A set holds at most 9 levels: f1\.in was left out\.$/ },
+        { name: 'a file larger than a level file is not read', set: ['a'], files: [file('big.in', 'x'.repeat(fileMost + 1)), file('ok.in')], at: 1,
+          said: /^Opened as level 2: ok\.in\. big\.in is larger than .*: not opened\./ },
+        { name: 'a set\'s file cut short is not opened', set: ['a'], files: [file('s.txt', 'slidebox level set\nx.in\n99\nshort\n')], at: null,
+          said: /^s\.txt: it begins as a set's file but its levels are cut short: not opened\.$/ },
+        { name: 'a set\'s file brings its levels with their names; mixed line ends are said', set: ['a'],
+          files: [file('s.txt', 'slidebox level set\none.in\n5\n1\r\n2\n\ntwo.in\n2\n2\n\n')], at: 1,
+          texts: ['a', '1\r\n2\n', '2\n'], said: /^Opened as levels 2 to 3: one\.in, two\.in\. one\.in mixes line ends/ },
+    ];
+    for (const c of cases)
+        test(c.name, async () => {
+            const set = levelSet(text => ({ text }));
+            set.load(c.set);
+            const o = await opening(c.files, set, text => ({ text }));
+            assert.equal(o.at, c.at);
+            assert.match(o.said, c.said);
+            if (c.texts)
+                assert.deepEqual(set.levels().map(h => h.now.text), c.texts);
+        });
 });
 
 describe('the editor\'s keys', () => {
