@@ -41,6 +41,7 @@ const ed = {
     place: null,      // a place an answer line names, marked on the picture
     onScreen: 0,      // the picture's width on the screen, in CSS pixels; 0 before it is known
     gen: null,        // Generate and Improve, once the checker has loaded
+    ask: () => {},    // a text to the checker's workers, once the checker has loaded
 };
 
 const say = (why = '') => { $('status').textContent = why; };
@@ -243,7 +244,7 @@ function render({ typed = false, live = false } = {}) {
         ed.asked = ed.shown.text;
         ed.askedQuick = live;
         $('answer').dataset.state = 'pending';
-        ask(ed.shown.text, live);
+        ed.ask(ed.shown.text, live);
     }
     drawFrame(frame, ed.shown.level);
     renderOverlay();
@@ -269,8 +270,6 @@ function render({ typed = false, live = false } = {}) {
 }
 
 // --- the checker's answer ---------------------------------------------------------------------
-
-let ask = () => {};
 
 function answered(a, busy) {
     const current = a.text === ed.shown.text;
@@ -598,7 +597,7 @@ picker(store, {
 try {
     const { loadChecker } = await import('../checker.mjs');
     ed.checker = await loadChecker();
-    ask = answerer(answered);
+    ed.ask = answerer(answered);
     ed.gen = generator($('generator'), {
         text: () => ed.shown.text, level: () => ed.shown?.level, selected: () => ed.selected,
         replace: (t, join) => commit(stateOf(t), { join }), add: t => addLevel(stateOf(t)) && set.cur() + 1,
