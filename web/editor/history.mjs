@@ -3,8 +3,11 @@
 // level was in view, each { set: ... } (set.mjs). Nothing here changes a state; it only keeps
 // them, and nothing outside changes a history but through these.
 
-export function history(first) {
-    return { past: [], now: first, future: [] };
+// A history from its first state; or, given back as kept, with its steps on each side of the
+// present. With the level's file when it came from one: its name, and whether its lines end in
+// CRLF, kept so.
+export function history(now, { past = [], future = [], file, crlf } = {}) {
+    return { past, now, future, ...(file ? { file, crlf: !!crlf } : {}) };
 }
 
 // A new state after the present one; the states undone before it are gone.

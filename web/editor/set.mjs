@@ -16,15 +16,6 @@ export function levelSet(stateOf) {
     const set = { levels: [], cur: 0 };  // levels: each level's history
     const starter = () => H.history(stateOf(L.textOf(L.starter())));
 
-    // A level's file: its name, shown and downloaded as, and whether its lines end in CRLF, kept so.
-    function named(h, file) {
-        if (file) {
-            h.file = file;
-            h.crlf = crlf(h.now.text);
-        }
-        return h;
-    }
-
     // Only the fresh page's level, unchanged: what files opened may take the place of.
     const bare = () => set.levels.length === 1 && set.levels[0].past.length === 0 && set.levels[0].now.text === L.textOf(L.starter());
 
@@ -33,7 +24,8 @@ export function levelSet(stateOf) {
     function arrived(at, states, fresh = false, files = []) {
         if (fresh)
             set.levels = [];
-        set.levels.splice(at, 0, ...states.map((s, i) => named(H.history(s), files[i])));
+        // A level's file: its name, shown and downloaded as, and its line ends.
+        set.levels.splice(at, 0, ...states.map((s, i) => H.history(s, { file: files[i], crlf: files[i] && crlf(s.text) })));
         H.addSetStep(set.levels[at], { set: 'take', n: states.length, fresh });
         set.cur = at;
         return at;
@@ -74,7 +66,7 @@ export function levelSet(stateOf) {
     // And back: each text read again as the game reads it.
     function revived(l) {
         const step = s => typeof s === 'string' ? stateOf(s) : s.set === 'put' ? { ...s, levels: s.levels.map(revived) } : { ...s };
-        return { past: l.past.map(step), now: stateOf(l.now), future: l.future.map(step), ...(l.file ? { file: l.file, crlf: !!l.crlf } : {}) };
+        return H.history(stateOf(l.now), { past: l.past.map(step), future: l.future.map(step), file: l.file, crlf: l.crlf });
     }
 
     return {
