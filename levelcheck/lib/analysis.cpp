@@ -258,9 +258,9 @@ uint32_t temper(uint32_t y)
 
 // The random player's work is a few hundred twists and a hundred thousand numbers: each lane of
 // these loops is independent, so the compiler runs them several words at a time, and on an x86-64
-// that has AVX2 eight at a time (the plain clone serves every other machine, and WebAssembly).
+// with AVX2 or AVX-512 eight or sixteen at a time (the plain clone serves every other machine).
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define SLIDEBOX_WIDE __attribute__((target_clones("avx2", "default")))
+#define SLIDEBOX_WIDE __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
 #define SLIDEBOX_WIDE
 #endif
@@ -468,40 +468,56 @@ double random_player_wins(const Exploration& e, int games, int presses, unsigned
             v *= int32_t(width); // where the node's runs start
     const int32_t* next = table.data();
 
-    Draws draws(seed, base, presses);
-    size_t at = 0; // the next number the games draw
+    // Every game in turn, with the runs' length known to the compiler.
+    auto play = [&](auto length) {
+        constexpr int run_length = decltype(length)::value;
+        auto run_of = [base](const uint8_t* r, int left) {
+            unsigned run = 0;
+            for (int i = 0; i < run_length; i++)
+                run = run * base + (i < left ? r[i] : 0u);
+            return int32_t(run);
+        };
+        Draws draws(seed, base, presses);
+        size_t at = 0; // the next number the games draw
+        int won = 0;
+        for (int game = 0; game < games; game++) {
+            const uint8_t* r = draws.cover(at, at + size_t(presses));
+            int32_t here = 0;
+            int made = 0; // presses made in whole runs
+            for (; made + run_length <= presses; made += run_length, r += run_length) {
+                here = next[here + run_of(r, run_length)];
+                if (here < 0)
+                    break;
+            }
+            if (here >= 0 && made < presses) {
+                // The last presses, fewer than a run: what the run would do after them never happens.
+                int left = presses - made;
+                here = next[here + run_of(r, left)];
+                if (here < 0 && (-1 - here) / 4 > left)
+                    here = 0;
+            }
+            size_t used = size_t(presses); // lost, every press drawn
+            if (here < 0) {
+                int code = -1 - here;
+                if (code % 4 == Won)
+                    won++;
+                if (code % 4 != Doomed)
+                    used = size_t(made + code / 4);
+            }
+            at += used;
+        }
+        return won;
+    };
     int won = 0;
-    for (int game = 0; game < games; game++) {
-        const uint8_t* r = draws.cover(at, at + size_t(presses));
-        int32_t here = 0;
-        int made = 0; // presses made in whole runs
-        for (; made + steps <= presses; made += steps, r += steps) {
-            unsigned run = 0;
-            for (int i = 0; i < steps; i++)
-                run = run * base + r[i];
-            here = next[here + int32_t(run)];
-            if (here < 0)
-                break;
-        }
-        if (here >= 0 && made < presses) {
-            // The last presses, fewer than a run: what the run would do after them never happens.
-            int left = presses - made;
-            unsigned run = 0;
-            for (int i = 0; i < steps; i++)
-                run = run * base + (i < left ? r[i] : 0);
-            here = next[here + int32_t(run)];
-            if (here < 0 && (-1 - here) / 4 > left)
-                here = 0;
-        }
-        size_t used = size_t(presses); // lost, every press drawn
-        if (here < 0) {
-            int code = -1 - here, press = made + code / 4;
-            if (code % 4 == Won)
-                won++;
-            if (code % 4 != Doomed)
-                used = size_t(press);
-        }
-        at += used;
+    switch (steps) {
+    case 1: won = play(std::integral_constant<int, 1>{}); break;
+    case 2: won = play(std::integral_constant<int, 2>{}); break;
+    case 3: won = play(std::integral_constant<int, 3>{}); break;
+    case 4: won = play(std::integral_constant<int, 4>{}); break;
+    case 5: won = play(std::integral_constant<int, 5>{}); break;
+    case 6: won = play(std::integral_constant<int, 6>{}); break;
+    case 7: won = play(std::integral_constant<int, 7>{}); break;
+    default: won = play(std::integral_constant<int, 8>{}); break;
     }
     return double(won) / games;
 }
