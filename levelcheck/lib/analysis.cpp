@@ -446,7 +446,7 @@ double random_player_wins(const Exploration& e, int games, int presses, unsigned
         for (unsigned c = 0; c < base; c++)
             table[d * base + c] = nodes[d].k > 0 ? after(nodes[d].to[c % unsigned(nodes[d].k)]) : ended(1, Stopped);
     const std::vector<int32_t> one = table;
-    for (size_t w = base; w < width; w *= base) {
+    for (size_t w = base, length = 1; length < size_t(steps); w *= base, length++) {
         // One press more in front of every run: its end one press later.
         std::vector<int32_t> longer(nodes.size() * w * base);
         for (size_t d = 0; d < nodes.size(); d++)
