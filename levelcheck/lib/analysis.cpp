@@ -343,20 +343,16 @@ struct Draws {
 
     Draws(uint32_t seed, unsigned b, int presses) : g(seed), base(b) { r.reserve(size_t(presses) + 2 * 624); }
 
-    // Numbers `at` to `end` made, and where number `at` is kept; whole twists behind `at` are let
-    // go, and those the games pass over are never tempered.
+    // Numbers `at` to `end` made, and where number `at` is kept; `at` never goes back, nor past
+    // the numbers made before, and whole twists behind it are let go.
     const uint8_t* cover(size_t at, size_t end)
     {
         if (end > from + r.size()) {
-            size_t gone = std::min((at - from) / 624 * 624, r.size());
+            size_t gone = (at - from) / 624 * 624;
             r.erase(r.begin(), r.begin() + std::ptrdiff_t(gone));
             from += gone;
             while (from + r.size() < end) {
                 twist(g.mt);
-                if (r.empty() && from + 624 <= at) {
-                    from += 624;
-                    continue;
-                }
                 size_t made = r.size();
                 r.resize(made + 624);
                 remainders(g.mt, r.data() + made, base);
