@@ -338,24 +338,25 @@ struct Twister {
 struct Draws {
     Twister g;
     unsigned base;
-    std::vector<uint8_t> r; // number `from` onward
-    size_t from = 0;
+    std::vector<uint8_t> r; // number `from` onward, `kept` of them
+    size_t from = 0, kept = 0;
 
-    Draws(uint32_t seed, unsigned b, int presses) : g(seed), base(b) { r.reserve(size_t(presses) + 2 * 624); }
+    // Games that each draw at most `reach` numbers.
+    Draws(uint32_t seed, unsigned b, int reach) : g(seed), base(b), r(size_t(reach) + 2 * 624) {}
 
     // Numbers `at` to `end` made, and where number `at` is kept; `at` never goes back, nor past
     // the numbers made before, and whole twists behind it are let go.
     const uint8_t* cover(size_t at, size_t end)
     {
-        if (end > from + r.size()) {
+        if (end > from + kept) {
             size_t gone = (at - from) / 624 * 624;
-            r.erase(r.begin(), r.begin() + std::ptrdiff_t(gone));
+            std::copy(r.begin() + std::ptrdiff_t(gone), r.begin() + std::ptrdiff_t(kept), r.begin());
             from += gone;
-            while (from + r.size() < end) {
+            kept -= gone;
+            while (from + kept < end) {
                 twist(g.mt);
-                size_t made = r.size();
-                r.resize(made + 624);
-                remainders(g.mt, r.data() + made, base);
+                remainders(g.mt, r.data() + kept, base);
+                kept += 624;
             }
         }
         return r.data() + (at - from);
