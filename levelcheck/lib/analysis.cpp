@@ -430,7 +430,8 @@ double random_player_wins(const Exploration& e, int games, int presses, unsigned
     };
     // The presses are looked up `steps` at a time: for each node and each run of `steps`
     // remainders (a number in base `base`, the first press its first digit), the node they lead
-    // to, or how and on which press the game ended; as many as stay within a few pages.
+    // to, or how and on which press the game ended. Each look-up waits for the one before, so
+    // the runs are as long as keep the table within a first-level cache (32 KiB).
     const size_t most = 8192;
     int steps = 1;
     size_t width = base;
