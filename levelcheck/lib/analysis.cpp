@@ -416,16 +416,16 @@ double random_player_wins(const Exploration& e, int games, int presses, unsigned
     // A game ends when a press wins, or rests where no arrow is left (the next press draws
     // nothing), or where the exit can never be reached and nothing ever stops (every press left
     // draws a number, and loses); an ended game is coded as -1 - (4 * its last press + how).
-    enum How { Won = 0, Stopped = 1, Doomed = 2 };
-    auto ended = [](int press, How how) { return int32_t(-1 - (4 * press + how)); };
+    enum Ending { Win = 0, Stop = 1, Doom = 2 };
+    auto ended = [](int press, Ending how) { return int32_t(-1 - (4 * press + how)); };
     auto after = [&](int to) {
         if (to < 0)
-            return ended(1, Won);
+            return ended(1, Win);
         const Node& d = nodes[size_t(to)];
         if (d.k == 0)
-            return ended(1, Stopped);
+            return ended(1, Stop);
         if (!d.win && !d.stop)
-            return ended(1, Doomed);
+            return ended(1, Doom);
         return int32_t(to);
     };
     // The presses are looked up `steps` at a time: for each node and each run of `steps`
@@ -442,7 +442,7 @@ double random_player_wins(const Exploration& e, int games, int presses, unsigned
     std::vector<int32_t> table(nodes.size() * base);
     for (size_t d = 0; d < nodes.size(); d++)
         for (unsigned c = 0; c < base; c++)
-            table[d * base + c] = nodes[d].k > 0 ? after(nodes[d].to[c % unsigned(nodes[d].k)]) : ended(1, Stopped);
+            table[d * base + c] = nodes[d].k > 0 ? after(nodes[d].to[c % unsigned(nodes[d].k)]) : ended(1, Stop);
     const std::vector<int32_t> one = table;
     for (size_t w = base, length = 1; length < size_t(steps); w *= base, length++) {
         // One press more in front of every run: its end one press later.
@@ -497,9 +497,9 @@ double random_player_wins(const Exploration& e, int games, int presses, unsigned
             size_t used = size_t(presses); // lost, every press drawn
             if (here < 0) {
                 int code = -1 - here;
-                if (code % 4 == Won)
+                if (code % 4 == Win)
                     won++;
-                if (code % 4 != Doomed)
+                if (code % 4 != Doom)
                     used = size_t(made + code / 4);
             }
             at += used;
