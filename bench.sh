@@ -141,7 +141,7 @@ jq -r --arg reps "$reps" --slurpfile x11 "$x11_json" '
     "",
     target("play frame through X11 against show + present"; $fx.frame_per_floor; "1.10") + xspread("frame_per_floor"),
     target("restart-cycle pass against decode + convert + set the mode"; $pa.pass_per_floor; "1.10") + spread("pass"; "pass_per_floor"),
-    limit("levelcheck (check_text) over the nine levels"; cms("check_text:nine"); "4"),
+    limit("levelcheck (check_text) over the nine levels"; cms("check_text:nine"); "1.4"),
     least("explore, the nine levels"; c("explore:nine"; "frames_per_leaps"); "20"),
     least("explore, level 9"; c("explore:level9"; "frames_per_leaps"); "25"),
     least("explore, a level levelgen made"; c("explore:generated"; "frames_per_leaps"); "25"),
@@ -150,11 +150,11 @@ jq -r --arg reps "$reps" --slurpfile x11 "$x11_json" '
     least("check_text, level 9"; c("check_text:level9"; "frames_per_leaps"); "10"),
     least("check_text, a level levelgen made"; c("check_text:generated"; "frames_per_leaps"); "10"),
     least("check_text, window-sized rectangles"; c("check_text:window_sized"; "frames_per_leaps"); "10"),
-    least("check_text, a box that wraps round"; c("check_text:wraps_round"; "frames_per_leaps"); "16"),
-    limit("check_text, level 9"; cms("check_text:level9"); "0.55"),
-    limit("check_text, a level levelgen made"; cms("check_text:generated"); "0.9"),
-    limit("check_text, window-sized rectangles"; cms("check_text:window_sized"); "1.6"),
-    limit("check_text, a box that wraps round"; cms("check_text:wraps_round"); "1.25")
+    least("check_text, a box that wraps round"; c("check_text:wraps_round"; "frames_per_leaps"); "80"),
+    limit("check_text, level 9"; cms("check_text:level9"); "0.15"),
+    limit("check_text, a level levelgen made"; cms("check_text:generated"); "0.18"),
+    limit("check_text, window-sized rectangles"; cms("check_text:window_sized"); "0.6"),
+    limit("check_text, a box that wraps round"; cms("check_text:wraps_round"); "0.25")
   ] + [$e | to_entries[] | "error in \(.key): \(.value)"]
   | .[]' "$json" | tee "$dir/bench.txt"
 

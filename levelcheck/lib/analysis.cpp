@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <numeric>
 #include <set>
+#include <type_traits>
 #include <utility>
 
 #include "level.h"
@@ -245,9 +247,58 @@ Analysis analyse(const Exploration& e, Measures m)
 
 namespace {
 
+// The standard's tempering of one word of std::mt19937's state into the number it gives.
+uint32_t temper(uint32_t y)
+{
+    y ^= y >> 11;
+    y ^= (y << 7) & 0x9d2c5680u;
+    y ^= (y << 15) & 0xefc60000u;
+    return y ^ (y >> 18);
+}
+
+// The random player's work is a few hundred twists and a hundred thousand numbers: each lane of
+// these loops is independent, so the compiler runs them several words at a time, and on an x86-64
+// with AVX2 or AVX-512 eight or sixteen at a time (the plain clone serves every other machine).
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define SLIDEBOX_WIDE __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#else
+#define SLIDEBOX_WIDE
+#endif
+
+// The standard's twist of std::mt19937's 624 words.
+SLIDEBOX_WIDE void twist(uint32_t* mt)
+{
+    auto one = [mt](int k, int k1, int far) {
+        uint32_t y = (mt[k] & 0x80000000u) | (mt[k1] & 0x7fffffffu);
+        mt[k] = mt[far] ^ (y >> 1) ^ (-(y & 1u) & 0x9908b0dfu);
+    };
+    for (int k = 0; k < 227; k++)
+        one(k, k + 1, k + 397);
+    for (int k = 227; k < 623; k++)
+        one(k, k + 1, k - 227);
+    one(623, 0, 396);
+}
+
+// The 624 numbers a twist gives, each as its remainder modulo `base` (1, 2, 3, 4, 6 or 12).
+SLIDEBOX_WIDE void remainders(const uint32_t* mt, uint8_t* out, unsigned base)
+{
+    auto each = [mt, out](auto b) {
+        for (int k = 0; k < 624; k++)
+            out[k] = uint8_t(temper(mt[k]) % decltype(b)::value);
+    };
+    switch (base) {
+    case 1: std::fill(out, out + 624, uint8_t(0)); break;
+    case 2: each(std::integral_constant<unsigned, 2>{}); break;
+    case 3: each(std::integral_constant<unsigned, 3>{}); break;
+    case 4: each(std::integral_constant<unsigned, 4>{}); break;
+    case 6: each(std::integral_constant<unsigned, 6>{}); break;
+    default: each(std::integral_constant<unsigned, 12>{}); break;
+    }
+}
+
 // std::mt19937's very numbers (the standard's seeding, twist and tempering), its state kept in
 // 32-bit words, which twist some four times as fast as the library's 64-bit ones here; and numbers
-// passed over untempered. The random player draws some hundred thousand numbers a level.
+// passed over untempered.
 struct Twister {
     uint32_t mt[624];
     int next = 624;
@@ -259,40 +310,56 @@ struct Twister {
             mt[k] = 1812433253u * (mt[k - 1] ^ (mt[k - 1] >> 30)) + uint32_t(k);
     }
 
-    void twist()
-    {
-        auto one = [this](int k, int k1, int far) {
-            uint32_t y = (mt[k] & 0x80000000u) | (mt[k1] & 0x7fffffffu);
-            mt[k] = mt[far] ^ (y >> 1) ^ ((y & 1u) ? 0x9908b0dfu : 0u);
-        };
-        for (int k = 0; k < 227; k++)
-            one(k, k + 1, k + 397);
-        for (int k = 227; k < 623; k++)
-            one(k, k + 1, k - 227);
-        one(623, 0, 396);
-        next = 0;
-    }
-
     uint32_t operator()()
     {
-        if (next == 624)
-            twist();
-        uint32_t y = mt[next++];
-        y ^= y >> 11;
-        y ^= (y << 7) & 0x9d2c5680u;
-        y ^= (y << 15) & 0xefc60000u;
-        return y ^ (y >> 18);
+        if (next == 624) {
+            twist(mt);
+            next = 0;
+        }
+        return temper(mt[next++]);
     }
 
     void skip(long z)
     {
         while (z > 0) {
-            if (next == 624)
-                twist();
+            if (next == 624) {
+                twist(mt);
+                next = 0;
+            }
             long take = std::min(z, long(624 - next));
             next += int(take);
             z -= take;
         }
+    }
+};
+
+// The numbers of std::mt19937(seed), each kept as its remainder modulo `base`, a byte each, made
+// a twist at a time as the games reach them; those behind the games are let go.
+struct Draws {
+    Twister g;
+    unsigned base;
+    std::vector<uint8_t> r; // number `from` onward, `kept` of them
+    size_t from = 0, kept = 0;
+
+    // Games that each draw at most `reach` numbers.
+    Draws(uint32_t seed, unsigned b, int reach) : g(seed), base(b), r(size_t(reach) + 2 * 624) {}
+
+    // Numbers `at` to `end` made, and where number `at` is kept; `at` never goes back, nor past
+    // the numbers made before, and whole twists behind it are let go.
+    const uint8_t* cover(size_t at, size_t end)
+    {
+        if (end > from + kept) {
+            size_t gone = (at - from) / 624 * 624;
+            std::copy(r.begin() + std::ptrdiff_t(gone), r.begin() + std::ptrdiff_t(kept), r.begin());
+            from += gone;
+            kept -= gone;
+            while (from + kept < end) {
+                twist(g.mt);
+                remainders(g.mt, r.data() + kept, base);
+                kept += 624;
+            }
+        }
+        return r.data() + (at - from);
     }
 };
 
@@ -337,27 +404,120 @@ double random_player_wins(const Exploration& e, int games, int presses, unsigned
                 d.stop = stop;
             }
     }
-    Twister g(seed);
-    int won = 0;
-    for (int game = 0; game < games; game++) {
-        int here = 0;
-        for (int press = 0; press < presses; press++) {
-            const Node& d = nodes[size_t(here)];
-            if (d.k == 0)
-                break; // every arrow loses: the game is lost
-            if (!d.win && !d.stop) {
-                g.skip(presses - press); // lost, and every press left picks an arrow, drawing once
-                break;
-            }
-            int to = d.to[g() % unsigned(d.k)];
-            if (to < 0) {
-                won++;
-                break;
-            }
-            here = to;
-        }
+    if (!nodes[0].win || games <= 0 || presses <= 0)
+        return 0; // no game can be won
+
+    // A press picks arrow number % k; every k divides `base`, so the number's remainder modulo
+    // `base` picks the same arrow.
+    unsigned base = 1;
+    for (const Node& d : nodes)
+        if (d.k > 0)
+            base = std::lcm(base, unsigned(d.k));
+    // A game ends when a press wins, or rests where no arrow is left (the next press draws
+    // nothing), or where the exit can never be reached and nothing ever stops (every press left
+    // draws a number, and loses); an ended game is coded as -1 - (4 * its last press + how).
+    enum Ending { Win = 0, Stop = 1, Doom = 2 };
+    auto ended = [](int press, Ending how) { return int32_t(-1 - (4 * press + how)); };
+    auto after = [&](int to) {
+        if (to < 0)
+            return ended(1, Win);
+        const Node& d = nodes[size_t(to)];
+        if (d.k == 0)
+            return ended(1, Stop);
+        if (!d.win && !d.stop)
+            return ended(1, Doom);
+        return int32_t(to);
+    };
+    // The presses are looked up `steps` at a time: for each node and each run of `steps`
+    // remainders (a number in base `base`, the first press its first digit), the node they lead
+    // to, or how and on which press the game ended. Each look-up waits for the one before, so
+    // the runs are as long as keep the table within a first-level cache (32 KiB).
+    const size_t most = 8192;
+    int steps = 1;
+    size_t width = base;
+    while (steps < 8 && width * base <= 256 && nodes.size() * width * base <= most) {
+        steps++;
+        width *= base;
     }
-    return games > 0 ? double(won) / games : 0;
+    std::vector<int32_t> table(nodes.size() * base);
+    for (size_t d = 0; d < nodes.size(); d++)
+        for (unsigned c = 0; c < base; c++)
+            table[d * base + c] = nodes[d].k > 0 ? after(nodes[d].to[c % unsigned(nodes[d].k)]) : ended(1, Stop);
+    const std::vector<int32_t> one = table;
+    for (size_t w = base, length = 1; length < size_t(steps); w *= base, length++) {
+        // One press more in front of every run: its end one press later.
+        std::vector<int32_t> longer(nodes.size() * w * base);
+        for (size_t d = 0; d < nodes.size(); d++)
+            for (unsigned c = 0; c < base; c++) {
+                int32_t first = one[d * base + c];
+                int32_t* row = longer.data() + (d * base + c) * w;
+                if (first < 0) {
+                    std::fill(row, row + w, first);
+                    continue;
+                }
+                const int32_t* then = table.data() + size_t(first) * w;
+                for (size_t i = 0; i < w; i++)
+                    row[i] = then[i] < 0 ? then[i] - 4 : then[i];
+            }
+        table.swap(longer);
+    }
+    for (int32_t& v : table)
+        if (v >= 0)
+            v *= int32_t(width); // where the node's runs start
+    const int32_t* next = table.data();
+
+    // Every game in turn, with the runs' length known to the compiler.
+    auto play = [&](auto length) {
+        constexpr int run_length = decltype(length)::value;
+        auto run_of = [base](const uint8_t* r, int left) {
+            unsigned run = 0;
+            for (int i = 0; i < run_length; i++)
+                run = run * base + (i < left ? r[i] : 0u);
+            return int32_t(run);
+        };
+        Draws draws(seed, base, presses);
+        size_t at = 0; // the next number the games draw
+        int won = 0;
+        for (int game = 0; game < games; game++) {
+            const uint8_t* r = draws.cover(at, at + size_t(presses));
+            int32_t here = 0;
+            int made = 0; // presses made in whole runs
+            for (; made + run_length <= presses; made += run_length, r += run_length) {
+                here = next[here + run_of(r, run_length)];
+                if (here < 0)
+                    break;
+            }
+            if (here >= 0 && made < presses) {
+                // The last presses, fewer than a run: what the run would do after them never happens.
+                int left = presses - made;
+                here = next[here + run_of(r, left)];
+                if (here < 0 && (-1 - here) / 4 > left)
+                    here = 0;
+            }
+            size_t used = size_t(presses); // lost, every press drawn
+            if (here < 0) {
+                int code = -1 - here;
+                if (code % 4 == Win)
+                    won++;
+                if (code % 4 != Doom)
+                    used = size_t(made + code / 4);
+            }
+            at += used;
+        }
+        return won;
+    };
+    int won = 0;
+    switch (steps) {
+    case 1: won = play(std::integral_constant<int, 1>{}); break;
+    case 2: won = play(std::integral_constant<int, 2>{}); break;
+    case 3: won = play(std::integral_constant<int, 3>{}); break;
+    case 4: won = play(std::integral_constant<int, 4>{}); break;
+    case 5: won = play(std::integral_constant<int, 5>{}); break;
+    case 6: won = play(std::integral_constant<int, 6>{}); break;
+    case 7: won = play(std::integral_constant<int, 7>{}); break;
+    default: won = play(std::integral_constant<int, 8>{}); break;
+    }
+    return double(won) / games;
 }
 
 namespace {

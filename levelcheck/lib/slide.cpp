@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "display.h"
 #include "level.h"
 
 namespace {
@@ -129,7 +130,11 @@ Move leap(int arrow, int primul, Track* track)
             frame += skip;
         }
         SDL_Rect before = patrat;
-        clip_level();
+        // A frame's clip leaves what it clipped as it found it the frame after: only the box moves.
+        if (frame == 1)
+            clip_level();
+        else
+            clip(&patrat);
         if (frame == 1)
             steer(arrow_key(arrow), directie, primul);
         PlayOutcome r = step(directie);

@@ -307,4 +307,33 @@ TEST(RandomPlayer, PlaysTheGamesAsFirstWritten)
     }
 }
 
+// Maps of resting places made up at random, of 1 to 200 places: the checker plays their games a
+// few presses at a time from tables, on numbers kept as remainders a twist at a time, so every
+// mix of arrow counts (1 to 4), every length of those runs, a game ending inside a run or in the
+// presses left after the last whole one, and games spanning twists must give the very games.
+TEST(RandomPlayer, PlaysMadeUpMapsAsFirstWritten)
+{
+    std::mt19937 g(20270103);
+    auto pick = [&g](int a, int b) { return std::uniform_int_distribution<int>(a, b)(g); };
+    for (int map = 0; map < 300; map++) {
+        Exploration e;
+        e.places.resize(size_t(pick(1, map % 10 == 0 ? 200 : 20)));
+        int loses = pick(0, 6), wins = pick(0, 30), most = pick(1, 4); // in tenths, and the arrows a place may keep
+        auto moves = [&](Move* m) {
+            for (int s = 0; s < 4; s++) {
+                int roll = pick(0, 99);
+                m[s].end = s >= most || roll < loses * 10 ? Loses : roll < loses * 10 + wins ? Wins : Rests;
+                m[s].place = pick(0, int(e.places.size()) - 1);
+            }
+        };
+        moves(e.first_moves);
+        for (Place& l : e.places)
+            moves(l.moves);
+        for (unsigned seed : {1u, unsigned(map)})
+            for (int presses : {1, 2, 3, 5, 8, 60, 61})
+                ASSERT_EQ(random_player_wins(e, 150, presses, seed), random_player_as_written(e, 150, presses, seed))
+                    << "map " << map << ", seed " << seed << ", " << presses << " presses";
+    }
+}
+
 } // namespace
