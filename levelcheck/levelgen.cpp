@@ -485,23 +485,50 @@ Judged Search::judge(const Layout& l)
     return j;
 }
 
+// Each quality an option asks for, in the order of the options, and its words.
+const struct {
+    const char* option;
+    const char* what;
+    int Wants::*asked;
+    int Judged::*have;
+} qualities[] = {
+    {"--traps", "trap first moves", &Wants::traps, &Judged::traps},
+    {"--dead", "dead ends", &Wants::dead, &Judged::dead},
+    {"--body", "body passes", &Wants::body, &Judged::body},
+    {"--near", "near misses", &Wants::near, &Judged::near},
+    {"--big", "big obstacles", &Wants::big, &Judged::big},
+    {"--decoys", "backward decoys", &Wants::decoys, &Judged::decoys},
+    {"--blockers", "blockers", &Wants::blockers, &Judged::blockers},
+    {"--tempting", "tempting traps", &Wants::tempting, &Judged::tempting},
+    {"--extra", "extra places", &Wants::extra, &Judged::extra},
+    {"--random", "random arrows win", &Wants::random_percent, &Judged::random_percent},
+};
+
+// What j has of each quality asked: the random arrows' share when asked under 100%, the others
+// when asked at all.
+std::vector<Quality> has(const Judged& j, const Wants& w)
+{
+    std::vector<Quality> out;
+    for (const auto& q : qualities) {
+        bool most = q.asked == &Wants::random_percent;
+        if (most ? w.*q.asked < 100 : w.*q.asked != 0)
+            out.push_back(Quality{q.option, q.what, w.*q.asked, j.*q.have, most});
+    }
+    return out;
+}
+
+std::string summary(int moves, const std::vector<Quality>& has)
+{
+    std::string s = std::to_string(moves) + " moves";
+    for (const Quality& q : has)
+        s += q.most ? std::string(", ") + q.what + " " + std::to_string(q.have) + "%"
+                    : ", " + std::to_string(q.have) + " " + q.what;
+    return s;
+}
+
 std::string summary(const Judged& j, const Wants& w)
 {
-    std::string s = std::to_string(j.moves) + " moves";
-    const struct {
-        int asked, have;
-        const char* what;
-    } parts[] = {{w.traps, j.traps, "trap first moves"},     {w.dead, j.dead, "dead ends"},
-                 {w.body, j.body, "body passes"},            {w.near, j.near, "near misses"},
-                 {w.big, j.big, "big obstacles"},            {w.decoys, j.decoys, "backward decoys"},
-                 {w.blockers, j.blockers, "blockers"},       {w.tempting, j.tempting, "tempting traps"},
-                 {w.extra, j.extra, "extra places"}};
-    for (const auto& p : parts)
-        if (p.asked)
-            s += ", " + std::to_string(p.have) + " " + p.what;
-    if (w.random_percent < 100)
-        s += ", random arrows win " + std::to_string(j.random_percent) + "%";
-    return s;
+    return summary(j.moves, has(j, w));
 }
 
 // A fresh layout when there is none yet or the current one stopped getting better, else the
@@ -570,7 +597,10 @@ void Search::watch(const Layout* c, const Judged* j, long t)
     }
     s.valid = shown_valid;
     s.score = shown_score;
-    s.summary = summary(have_best ? best_j : closest_j, want);
+    const Judged& b = have_best ? best_j : closest_j;
+    s.moves = b.moves;
+    s.has = has(b, want);
+    s.summary = summary(s.moves, s.has);
     search_watch(s);
 }
 

@@ -1,24 +1,34 @@
 // levelgen in the browser: its own main, run with callMain by web/generator.worker.mjs, which
 // reads what it prints as the desktop's terminal would. Each step of the search is handed on as
-// it comes, so that the page shows it and keeps the best when the search is stopped.
+// it comes, as data (web/generator.mjs says its fields), so that the page shows it and keeps the
+// best when the search is stopped.
 #include <emscripten.h>
 
+#include "json.h"
 #include "levelgen.h"
 
-// clang-format off
-EM_JS(void, search_step, (double tried, double tries, int better, int valid, double score, const char* level,
-                          const char* summary), {
+EM_JS(void, search_step, (const char* step), {
     if (Module.onStep)
-        Module.onStep({ tried, tries, better: !!better, valid: !!valid, score, level: UTF8ToString(level),
-                        summary: UTF8ToString(summary) });
+        Module.onStep(JSON.parse(UTF8ToString(step)));
 });
-// clang-format on
 
 namespace {
 
 void step(const SearchStep& s)
 {
-    search_step(double(s.tried), double(s.tries), s.better, s.valid, s.score, s.level.c_str(), s.summary.c_str());
+    Json j;
+    j.object([&] {
+        j.key("tried").num(s.tried).key("tries").num(s.tries).key("better").flag(s.better).key("valid").flag(s.valid);
+        j.key("score").real(s.score).key("level").str(s.level).key("moves").num(s.moves);
+        j.key("has").list(s.has, [&](const Quality& q) {
+            j.object([&] {
+                j.key("option").str(q.option).key("asked").num(q.asked);
+                j.key("have").num(q.have).key("most").flag(q.most);
+            });
+        });
+        j.key("summary").str(s.summary);
+    });
+    search_step(j.text.c_str());
 }
 
 const struct Watching {

@@ -6,10 +6,13 @@
 //       desktop's `levelgen ARGS...` prints for the same arguments, byte for byte (for --help,
 //       its usage)
 //   args        levelgen's own arguments, as strings: ['8', '5', '--tempting', '1']
-//   onProgress  called with { tried, tries, better, valid, score, level, summary, ms } as the
-//               search goes: better when `level` holds a level better than all before it (a
-//               valid one, with all that was asked, beats any that is not), valid when the best
-//               so far is valid, summary the progress line's words for it
+//   onProgress  called with { tried, tries, better, valid, score, level, moves, has, summary,
+//               ms } as the search goes: better when `level` holds a level better than all
+//               before it (a valid one, with all that was asked, beats any that is not), valid
+//               when the best so far is valid; moves its shortest win and has, for each quality
+//               asked in the order of levelgen's options, { option, asked, have, most }: what it
+//               has of `option` ("--decoys"), asked at least, or at most when most (the random
+//               arrows' share, in percent); summary the same in levelgen's progress line's words
 //   signal      an AbortSignal: aborting stops the search at once, and the promise then gives
 //               the best valid level found so far
 //   files       { name: text } written where levelgen reads them (for --from)

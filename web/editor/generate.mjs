@@ -66,35 +66,33 @@ function argsOf() {
     return args.map(a => String(a).trim());
 }
 
-// Each quality asked with a count, and what the level of a search's summary has of it
-// (levelgen names the asked ones in the order of its options, each "N what", then the random
-// arrows' share): [{ at, option, name, want, have }], at the count's place among the options.
-function counted(options, summary) {
-    const parts = summary.split(', ').slice(1), out = [];
+// Each quality asked with a count, and what the level of a search's step has of it (levelgen
+// names in step.has the qualities asked, by their options): [{ at, option, name, want, have,
+// most }], at the count's place among the options.
+function counted(options, has) {
+    const out = [];
     for (let i = 0; i + 1 < options.length; i += 2) {
-        const q = qualities.find(([o]) => o === options[i]), want = Number(options[i + 1]);
-        if (!q || (q[0] !== '--random' && !(want > 0)))
-            continue;
-        const part = q[0] === '--random' ? parts.find(p => p.startsWith('random arrows')) : parts.shift();
-        out.push({ at: i + 1, option: q[0], name: q[1], want, have: Number((/(\d+)/.exec(part || '') || [])[1]) });
+        const q = qualities.find(([o]) => o === options[i]), c = has.find(h => h.option === options[i]);
+        if (q && c)
+            out.push({ at: i + 1, option: q[0], name: q[1], want: c.asked, have: c.have, most: c.most });
     }
     return out;
 }
 // Whether `have` of a quality falls short of `want` (the random arrows' share, past it).
-const short = c => c.option === '--random' ? c.have > c.want : c.have < c.want;
+const short = c => c.most ? c.have > c.want : c.have < c.want;
 
-// The options asked, each quality's count raised to what the level of a summary has (the
-// random arrows' share lowered), so that a search from it keeps them.
-function kept(options, summary) {
+// The options asked, each quality's count raised to what the level of a step has (the random
+// arrows' share lowered), so that a search from it keeps them.
+function kept(options, has) {
     const out = [...options];
-    for (const c of counted(options, summary))
-        if (Number.isInteger(c.have) && short({ ...c, have: c.want, want: c.have }))
+    for (const c of counted(options, has))
+        if (short({ ...c, have: c.want, want: c.have }))
             out[c.at] = String(c.have);
     return out;
 }
 
-// The qualities asked that the level of a summary lacks.
-const lacking = (args, summary) => counted(args.slice(3), summary).filter(short).map(c => `${c.name}: ${c.have} of ${c.want} asked`);
+// The qualities asked that the level of a step lacks.
+const lacking = (args, has) => counted(args.slice(3), has).filter(short).map(c => `${c.name}: ${c.have} of ${c.want} asked`);
 
 export function generator(box, editor) {
     build(box);
@@ -153,7 +151,7 @@ export function generator(box, editor) {
             if (!(e instanceof GenerateError))
                 throw e;
             if (e.stopped && best?.level) {
-                const lacks = lacking(args, best.summary);
+                const lacks = lacking(args, best.has);
                 const said = done(best.level, lacks);
                 $('gen-progress').textContent += ` Stopped: the best found is kept; it lacks ${lacks.join(', ') || 'nothing asked'}.` + (said ? ` ${said}` : '');
             } else {
@@ -185,7 +183,7 @@ export function generator(box, editor) {
             if (!(e instanceof GenerateError))
                 throw e;
         });
-        const options = first ? kept(asked, first.summary) : asked;
+        const options = first ? kept(asked, first.has) : asked;
         const raised = [];
         for (let i = 0; i + 1 < options.length; i += 2)
             if (options[i + 1] !== asked[i + 1])

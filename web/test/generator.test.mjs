@@ -159,3 +159,55 @@ test('the page\'s presets are levelgen\'s, and each finds in the browser the des
         t.diagnostic(`  ${p.name}: desktop ${want.ms.toFixed(0)} ms, browser ${got[i].ms.toFixed(0)} ms`);
     });
 }));
+
+// Each step says what the best level so far has of each quality asked, as numbers: every option
+// asked, in levelgen's order, with the count given; the numbers its summary says, in that order;
+// on a better step, what the browser's checker finds in the level it holds; on a valid one, all
+// that was asked.
+test('each step carries, as numbers, what its level has of every quality asked, as its summary and the checker say', limit, t => inBrowser(t, async page => {
+    await page.goto(address());
+    const asked = [['--traps', 1], ['--dead', 2], ['--body', 1], ['--near', 1], ['--big', 1], ['--decoys', 1],
+        ['--blockers', 1], ['--tempting', 1], ['--extra', 2], ['--random', 40]];
+    const args = ['6', '1', '300', ...asked.flat().map(String)];
+    const steps = await page.eval(`(async () => {
+        const { generate } = await import('./generator.mjs');
+        const { loadChecker } = await import('./checker.mjs');
+        const checker = await loadChecker();
+        const steps = [];
+        await generate(${JSON.stringify(args)}, step => steps.push(step)).catch(e => { if (e.status !== 1) throw e; });
+        for (const s of steps)
+            if (s.better)
+                Object.assign(s, { check: checker.check(s.level), measures: checker.measures(s.level) });
+        return steps;
+    })()`);
+    assert.ok(steps.filter(s => s.better).length >= 2, `${steps.length} steps, too few better`);
+    assert.ok(steps.some(s => s.valid), 'no step found a level with all asked');
+    // What levelcheck finds of each quality that has a count of its own in its answer.
+    const found = {
+        '--traps': s => s.check.first.filter(m => m.trap).length,
+        '--dead': s => s.check.dead,
+        '--decoys': s => s.check.reasoning.decoys,
+        '--blockers': s => s.check.reasoning.blockers.length,
+        '--tempting': s => s.check.reasoning.tempting.length,
+        '--extra': s => s.measures.extra,
+        '--random': s => Math.round(100 * s.check.random),
+    };
+    let compared = 0;
+    for (const s of steps) {
+        const at = `step at ${s.tried} tried (${s.summary})`;
+        assert.deepEqual(s.has.map(q => [q.option, q.asked, q.most]), asked.map(([o, n]) => [o, n, o === '--random']), at);
+        assert.deepEqual(s.summary.match(/\d+/g).map(Number), [s.moves, ...s.has.map(q => q.have)], `${at}: the summary says other numbers than the data`);
+        if (s.valid)
+            for (const q of s.has)
+                assert.ok(q.most ? q.have <= q.asked : q.have >= q.asked, `${at}: valid, with ${q.have} of ${q.option} ${q.asked}`);
+        if (!s.better || !s.check.verdict?.winnable)
+            continue;
+        assert.equal(s.moves, s.measures.moves, `${at}: moves`);
+        for (const q of s.has)
+            if (found[q.option])
+                assert.equal(q.have, found[q.option](s), `${at}: ${q.option}, the checker finds ${found[q.option](s)}\n${s.level}`);
+        compared++;
+    }
+    assert.ok(compared >= 1, 'no winnable level compared with the checker');
+    t.diagnostic(`${steps.length} steps, ${compared} levels compared with the checker`);
+}));
