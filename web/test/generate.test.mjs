@@ -149,8 +149,16 @@ test('Stop ends an Improve with the best level found shown, its pinned pieces in
         const text = await textShown(page);
         assert.notEqual(words(text), words(start));
         assert.ok(rects(text).includes(rects(start)[1]), 'pinned obstacle 1 is gone');
+        // What it lacks is what the checker finds in the level kept.
+        const found = await page.eval(`(async () => {
+            const { loadChecker } = await import('./checker.mjs');
+            const { reasoning } = (await loadChecker()).check(${JSON.stringify(text)});
+            return { decoys: reasoning?.decoys ?? 0, blockers: reasoning?.blockers.length ?? 0 };
+        })()`);
+        const lacks = [found.decoys < 9 && `backward decoys: ${found.decoys} of 9 asked`, found.blockers < 6 && `blockers: ${found.blockers} of 6 asked`];
+        assert.ok(lacks.some(Boolean), `the level kept has all asked: ${JSON.stringify(found)}`);
         assert.match(await page.eval('document.getElementById("gen-progress").textContent'),
-            /Stopped: the best found is kept; it lacks (backward decoys: \d of 9 asked|blockers: \d of 6 asked)/);
+            new RegExp(`Stopped: the best found is kept; it lacks ${lacks.filter(Boolean).join(', ')}\\.`));
         // The search has ended, its worker with it: nothing is left to change the level.
         await seen.gone(/generator\.worker\.mjs$/);
         assert.equal(await textShown(page), text);
