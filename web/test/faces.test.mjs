@@ -1,6 +1,6 @@
 // docs/maintainers.md's table of the browser build's faces against the build itself: the
-// functions the game's and the checker's WebAssembly export, and the fields of Module their
-// JavaScript glue (the EM_JS functions, which the WebAssembly imports by name) reads or calls.
+// functions the game's and the checker's WebAssembly export, and the fields of Module their and
+// levelgen's JavaScript glue (the EM_JS functions, which the WebAssembly imports by name) reads or calls.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -23,12 +23,18 @@ function exported(program) {
     return WebAssembly.Module.exports(wasm).map(e => e.name).filter(n => !runtime.test(n));
 }
 
-// Module.NAME in each function of the glue the WebAssembly imports by its own name.
+// Module.NAME in each function of the glue the WebAssembly imports, by its own name or, in a
+// build whose imports are renamed (levelgen's -O3), by the name the glue's table of imports gives
+// it ({"j": search_step, ...}).
 function hooks(program) {
     const wasm = new WebAssembly.Module(read(`${program}.wasm`));
     const imported = new Set(WebAssembly.Module.imports(wasm).map(i => i.name));
     const glue = acorn.parse(read(`${program}.js`).toString(), { ecmaVersion: 'latest', sourceType: 'module' });
     const names = new Set();
+    walk.simple(glue, { Property(p) {
+        if (imported.has(p.key.name ?? p.key.value) && p.value.type === 'Identifier')
+            imported.add(p.value.name);
+    } });
     walk.simple(glue, { FunctionDeclaration(f) {
         if (!imported.has(f.id.name))
             return;
@@ -54,6 +60,7 @@ const cases = [
     { name: 'the Module fields the game uses', face: 'game hook', built: () => hooks('slidebox') },
     { name: 'the checker\'s exports', face: 'checker export', built: () => exported('levelcheck') },
     { name: 'the Module fields the checker uses', face: 'checker hook', built: () => hooks('levelcheck') },
+    { name: 'the Module fields levelgen uses', face: 'generator hook', built: () => hooks('levelgen') },
 ];
 
 for (const c of cases) {
