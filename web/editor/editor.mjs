@@ -21,6 +21,7 @@ import * as S from './share.mjs';
 import { generator } from './generate.mjs';
 import { readInPart } from './unread.mjs';
 import { opening } from './opening.mjs';
+import { zoomer } from './zoom.mjs';
 
 const $ = id => document.getElementById(id);
 const frame = $('canvas').getContext('2d'), marks = $('marks').getContext('2d'), overlay = $('overlay').getContext('2d');
@@ -458,7 +459,16 @@ keyboard($('overlay'), grid, {
     },
 });
 
+const zoom = zoomer({ view: $('view'), picture: $('picture'), overlay: $('overlay'), tools: $('zoom-tools'), said: $('zoom-said') }, {
+    selected: () => ed.selected === null ? null : L.rectOf(ed.shown.level, ed.selected),
+    changed: () => {
+        ed.onScreen = 0;
+        clearOverlay(overlay);
+        renderOverlay();
+    },
+});
 gestures($('overlay'), {
+    zoom,
     level: () => ed.shown.level,
     selected: () => ed.selected,
     snap: () => $('snap').checked,

@@ -13,9 +13,32 @@ const guideFrom = 25; // level pixels within which another corner's row or colum
 
 // el: the top layer over the picture. ed: { level(), selected(), snap(), editable(), select(p),
 // live(level, p, guide), done(level, p), refused(why), small(box): a drag let go before it drew
-// an obstacle as large as the box }.
+// an obstacle as large as the box, zoom: zoom.mjs's, which two fingers pinch }.
 export function gestures(el, ed) {
     let g = null;
+    // The fingers down, and the pinch they make once there are two: two fingers zoom and pan,
+    // never edit, until every one is lifted; a drag the first had begun is let go, the level
+    // as it was.
+    const fingers = new Map();
+    let pinch = null;
+    const pinched = e => {
+        if (e.pointerType !== 'touch' || !ed.zoom)
+            return false;
+        if (e.isPrimary) {
+            fingers.clear();
+            pinch = null;
+        }
+        fingers.set(e.pointerId, [e.clientX, e.clientY]);
+        if (fingers.size === 2) {
+            if (g) {
+                const { before } = g;
+                g = null;
+                ed.live(before, null);
+            }
+            pinch = ed.zoom.pinch(...fingers.values());
+        }
+        return pinch !== null;
+    };
 
     const scale = () => width / el.getBoundingClientRect().width;  // level pixels per screen pixel
     const at = e => {
@@ -25,6 +48,8 @@ export function gestures(el, ed) {
     const snapped = v => ed.snap() ? Math.round(v / grid) * grid : Math.round(v);
 
     el.addEventListener('pointerdown', e => {
+        if (pinched(e))
+            return e.preventDefault();
         if (g || (e.pointerType === 'mouse' && e.button !== 0))
             return;
         e.preventDefault();
@@ -64,6 +89,20 @@ export function gestures(el, ed) {
         g.at = p;
         drag(p);
     };
+    el.addEventListener('pointermove', e => {
+        if (!fingers.has(e.pointerId))
+            return;
+        fingers.set(e.pointerId, [e.clientX, e.clientY]);
+        if (pinch && fingers.size === 2)
+            pinch.move(...fingers.values());
+    });
+    const lifted = e => {
+        fingers.delete(e.pointerId);
+        if (!fingers.size)
+            pinch = null;
+    };
+    el.addEventListener('pointerup', lifted);
+    el.addEventListener('pointercancel', lifted);
     if ('onpointerrawupdate' in el)
         el.addEventListener('pointerrawupdate', e => follow(e, true));
     el.addEventListener('pointermove', e => follow(e, false));
