@@ -128,16 +128,20 @@ test('on a phone, two fingers pinch the picture to a zoom and pan it to every co
         await phone(page, { width: 390, height: 844, ratio: 2 });
         await openEditor(page);
         await setText(page, '2\n100 450 25 25\n375 275 25 25\n775 575 25 25\n700 200 25 25\n');
+        // The text let go of, as by a tap beside it: a touch that takes the focus from it is
+        // cancelled in Chromium, which would hide a pinch that edits.
+        await page.eval('(document.activeElement.blur(), true)');
         await onStage(page);
         const before = await textShown(page);
-        // The first finger on obstacle 1, the second 60 CSS px right of it; spread to 180.
+        // The first finger on obstacle 1, the second put down 60 CSS px right of it; the two
+        // turned and spread to 180 CSS px apart: the level's point between them stays between
+        // them, and the first finger ends over another point of the level.
         const [x, y] = await onPage(page, [387, 287]);
-        const mid = [x + 30, y];
-        const under = await levelAt(page, mid);
-        await pinch(page, [[x, y], [x + 60, y]], [[mid[0] - 90, y], [mid[0] + 90, y]]);
+        const under = await levelAt(page, [x + 30, y]);
+        await pinch(page, [[x, y], [x + 60, y]], [[x + 20, y + 40], [x + 20, y - 140]]);
         assert.equal(await page.eval(`document.getElementById('zoom-said').textContent`), '× 3');
         assert.equal(await textShown(page), before, 'the pinch moved a piece');
-        const kept = await levelAt(page, mid);
+        const kept = await levelAt(page, [x + 20, y - 50]);
         assert.ok(Math.hypot(kept[0] - under[0], kept[1] - under[1]) < 1, `the level's (${under}) under the fingers went to (${kept})`);
         // Both fingers moved up and left, far: the picture pans until its bottom-right corner meets the window's.
         const v = (await places(page)).view;
