@@ -204,6 +204,9 @@ function nudge(dx, dy) {
 const px = () => width / (ed.onScreen || $('overlay').getBoundingClientRect().width) || 1;
 
 function renderOverlay() {
+    // A try has the picture to itself, whatever zooms or resizes it.
+    if (document.body.dataset.trying)
+        return;
     const a = ed.answer && ed.answer.text === ed.shown.text ? ed.answer : null;
     drawOverlay(overlay, {
         level: ed.shown.level, selected: ed.selected, px: px(), numbers: $('numbers').checked,

@@ -19,25 +19,24 @@ export function gestures(el, ed) {
     // The fingers down, and the pinch they make once there are two: two fingers zoom and pan,
     // never edit, until every one is lifted; a drag the first had begun is let go, the level
     // as it was.
-    const fingers = new Map();
-    let pinch = null;
+    const two = { fingers: new Map(), pinch: null };
     const pinched = e => {
         if (e.pointerType !== 'touch' || !ed.zoom)
             return false;
         if (e.isPrimary) {
-            fingers.clear();
-            pinch = null;
+            two.fingers.clear();
+            two.pinch = null;
         }
-        fingers.set(e.pointerId, [e.clientX, e.clientY]);
-        if (fingers.size === 2) {
+        two.fingers.set(e.pointerId, [e.clientX, e.clientY]);
+        if (two.fingers.size === 2) {
             if (g) {
                 const { before } = g;
                 g = null;
                 ed.live(before, null);
             }
-            pinch = ed.zoom.pinch(...fingers.values());
+            two.pinch = ed.zoom.pinch(...two.fingers.values());
         }
-        return pinch !== null;
+        return two.pinch !== null;
     };
 
     const scale = () => width / el.getBoundingClientRect().width;  // level pixels per screen pixel
@@ -90,16 +89,16 @@ export function gestures(el, ed) {
         drag(p);
     };
     el.addEventListener('pointermove', e => {
-        if (!fingers.has(e.pointerId))
+        if (!two.fingers.has(e.pointerId))
             return;
-        fingers.set(e.pointerId, [e.clientX, e.clientY]);
-        if (pinch && fingers.size === 2)
-            pinch.move(...fingers.values());
+        two.fingers.set(e.pointerId, [e.clientX, e.clientY]);
+        if (two.pinch && two.fingers.size === 2)
+            two.pinch.move(...two.fingers.values());
     });
     const lifted = e => {
-        fingers.delete(e.pointerId);
-        if (!fingers.size)
-            pinch = null;
+        two.fingers.delete(e.pointerId);
+        if (!two.fingers.size)
+            two.pinch = null;
     };
     el.addEventListener('pointerup', lifted);
     el.addEventListener('pointercancel', lifted);

@@ -65,7 +65,6 @@ export function zoomer({ view, picture, overlay, tools, said }, io) {
     tell();
 
     return {
-        get z() { return zoomed.z; },
         // Two fingers down at a and b: as they move, the picture is zoomed by how far apart
         // they are and the level's point between them stays between them.
         pinch(a, b) {

@@ -281,3 +281,27 @@ test('on a desktop the picture is as it was: no zoom buttons, the picture the st
         assert.deepEqual(p.picture, p.stage);
         assert.deepEqual(p.stage.map(Math.round).slice(2).map((v, i) => v - p.stage.map(Math.round)[i]), [800, 600]);
     }));
+
+test('on a phone, zooming while trying the level draws none of the editing marks over the try', limit, t =>
+    inBrowser(t, async page => {
+        await phone(page, { width: 390, height: 844, ratio: 2 });
+        await openEditor(page);
+        await onStage(page);
+        await pointerTap(page, 'touch', await onPage(page, [512, 462]));
+        await page.eval(`(document.getElementById('try').click(), true)`);
+        await until(page, `document.getElementById('overlay').dataset.tried === 'resting'`, 'the try did not start');
+        const marked = () => page.eval(`(() => {
+            const c = document.getElementById('overlay'), d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            let n = 0;
+            for (let i = 3; i < d.length; i += 4)
+                n += d[i] ? 1 : 0;
+            return n;
+        })()`);
+        assert.equal(await marked(), 0, 'marks over the try before zooming');
+        assert.equal(await zoomTap(page, 'in'), '× 2');
+        assert.equal(await marked(), 0, 'marks over the try after zooming in');
+        // Back to editing, the marks come back at the zoom.
+        await page.eval(`(document.getElementById('try').click(), true)`);
+        await until(page, `!document.body.dataset.trying`, 'the try did not end');
+        assert.ok(await marked() > 0, 'no marks once back to editing');
+    }));
