@@ -205,7 +205,7 @@ const px = () => width / (ed.onScreen || $('overlay').getBoundingClientRect().wi
 
 function renderOverlay() {
     // A try has the picture to itself, whatever zooms or resizes it.
-    if (document.body.dataset.trying)
+    if (tried.on())
         return;
     const a = ed.answer && ed.answer.text === ed.shown.text ? ed.answer : null;
     drawOverlay(overlay, {
