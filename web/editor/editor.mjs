@@ -21,6 +21,7 @@ import * as S from './share.mjs';
 import { generator } from './generate.mjs';
 import { readInPart } from './unread.mjs';
 import { opening } from './opening.mjs';
+import { zoomer } from './zoom.mjs';
 
 const $ = id => document.getElementById(id);
 const frame = $('canvas').getContext('2d'), marks = $('marks').getContext('2d'), overlay = $('overlay').getContext('2d');
@@ -203,6 +204,9 @@ function nudge(dx, dy) {
 const px = () => width / (ed.onScreen || $('overlay').getBoundingClientRect().width) || 1;
 
 function renderOverlay() {
+    // A try has the picture to itself, whatever zooms or resizes it.
+    if (tried.on())
+        return;
     const a = ed.answer && ed.answer.text === ed.shown.text ? ed.answer : null;
     drawOverlay(overlay, {
         level: ed.shown.level, selected: ed.selected, px: px(), numbers: $('numbers').checked,
@@ -458,7 +462,16 @@ keyboard($('overlay'), grid, {
     },
 });
 
+const zoom = zoomer({ view: $('view'), picture: $('picture'), overlay: $('overlay'), tools: $('zoom-tools'), said: $('zoom-said') }, {
+    selected: () => ed.selected === null ? null : L.rectOf(ed.shown.level, ed.selected),
+    changed: () => {
+        ed.onScreen = 0;
+        clearOverlay(overlay);
+        renderOverlay();
+    },
+});
 gestures($('overlay'), {
+    zoom,
     level: () => ed.shown.level,
     selected: () => ed.selected,
     snap: () => $('snap').checked,

@@ -13,9 +13,31 @@ const guideFrom = 25; // level pixels within which another corner's row or colum
 
 // el: the top layer over the picture. ed: { level(), selected(), snap(), editable(), select(p),
 // live(level, p, guide), done(level, p), refused(why), small(box): a drag let go before it drew
-// an obstacle as large as the box }.
+// an obstacle as large as the box, zoom: zoom.mjs's, which two fingers pinch }.
 export function gestures(el, ed) {
     let g = null;
+    // The fingers down, and the pinch they make once there are two: two fingers zoom and pan,
+    // never edit, until every one is lifted; a drag the first had begun is let go, the level
+    // as it was.
+    const two = { fingers: new Map(), pinch: null };
+    const pinched = e => {
+        if (e.pointerType !== 'touch' || !ed.zoom)
+            return false;
+        if (e.isPrimary) {
+            two.fingers.clear();
+            two.pinch = null;
+        }
+        two.fingers.set(e.pointerId, [e.clientX, e.clientY]);
+        if (two.fingers.size === 2) {
+            if (g) {
+                const { before } = g;
+                g = null;
+                ed.live(before, null);
+            }
+            two.pinch = ed.zoom.pinch(...two.fingers.values());
+        }
+        return two.pinch !== null;
+    };
 
     const scale = () => width / el.getBoundingClientRect().width;  // level pixels per screen pixel
     const at = e => {
@@ -25,6 +47,8 @@ export function gestures(el, ed) {
     const snapped = v => ed.snap() ? Math.round(v / grid) * grid : Math.round(v);
 
     el.addEventListener('pointerdown', e => {
+        if (pinched(e))
+            return e.preventDefault();
         if (g || (e.pointerType === 'mouse' && e.button !== 0))
             return;
         e.preventDefault();
@@ -64,6 +88,20 @@ export function gestures(el, ed) {
         g.at = p;
         drag(p);
     };
+    el.addEventListener('pointermove', e => {
+        if (!two.fingers.has(e.pointerId))
+            return;
+        two.fingers.set(e.pointerId, [e.clientX, e.clientY]);
+        if (two.pinch && two.fingers.size === 2)
+            two.pinch.move(...two.fingers.values());
+    });
+    const lifted = e => {
+        two.fingers.delete(e.pointerId);
+        if (!two.fingers.size)
+            two.pinch = null;
+    };
+    el.addEventListener('pointerup', lifted);
+    el.addEventListener('pointercancel', lifted);
     if ('onpointerrawupdate' in el)
         el.addEventListener('pointerrawupdate', e => follow(e, true));
     el.addEventListener('pointermove', e => follow(e, false));

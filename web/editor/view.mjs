@@ -88,19 +88,42 @@ function outline(ctx, r, colour, px, dash = []) {
     ctx.restore();
 }
 
-function label(ctx, text, x, y, colour, px, align = 'left') {
+// A label's text in a dark box: at(w, h) is where its box would go, which is held inside the
+// window and moved the least way off every box in `clear` (the selected piece's handles), so
+// that a handle never covers a number or an offset, however small the piece is on the screen.
+function label(ctx, text, colour, px, at, clear = []) {
     ctx.save();
     ctx.font = `${12 * px}px sans-serif`;
     ctx.textBaseline = 'top';
     const w = ctx.measureText(text).width + 4 * px, h = 14 * px;
-    let left = align === 'left' ? x : x - w;
-    left = Math.max(0, Math.min(width - w, left));
-    const top = Math.max(0, Math.min(height - h, y));
+    const [left, top] = clearOf(at(w, h), w, h, clear);
     ctx.fillStyle = 'rgba(0, 0, 0, 0.75)';
     ctx.fillRect(left, top, w, h);
     ctx.fillStyle = colour;
     ctx.fillText(text, left + 2 * px, top + px);
     ctx.restore();
+}
+
+// The place for a w x h box nearest [x, y], within the window, that meets none of the boxes
+// [left, top, right, bottom] in clear: its edges tried against theirs, and the window's.
+function clearOf([x, y], w, h, clear) {
+    const inside = ([l, t]) => [Math.max(0, Math.min(width - w, l)), Math.max(0, Math.min(height - h, t))];
+    const meets = ([l, t]) => clear.some(b => l < b[2] && l + w > b[0] && t < b[3] && t + h > b[1]);
+    const first = inside([x, y]);
+    if (!meets(first))
+        return first;
+    const lefts = [x, 0, width - w, ...clear.flatMap(b => [b[2], b[0] - w])];
+    const tops = [y, 0, height - h, ...clear.flatMap(b => [b[3], b[1] - h])];
+    let best = first, bestD = Infinity;
+    for (const l of lefts)
+        for (const t of tops) {
+            const p = inside([l, t]), d = (p[0] - x) ** 2 + (p[1] - y) ** 2;
+            if (d < bestD && !meets(p)) {
+                best = p;
+                bestD = d;
+            }
+        }
+    return best;
 }
 
 function segment(ctx, a, b, colour, px, dash = []) {
@@ -117,7 +140,7 @@ function segment(ctx, a, b, colour, px, dash = []) {
 
 // What the checker measures and the lines only say: each near miss on the way, from the corner
 // slid past to the box's line; each tempting trap, from its place to the exit's row or column.
-function measured(ctx, level, m, px) {
+function measured(ctx, level, m, px, clear) {
     for (const p of m.passes.filter(p => p.kind === 1)) {
         const o = level.obstacles[p.obstacle - 1];
         if (!o)
@@ -126,7 +149,7 @@ function measured(ctx, level, m, px) {
         const to = across ? [o[0], o[1] - p.offset] : [o[0] - p.offset, o[1]];
         segment(ctx, [o[0], o[1]], to, colours.near, px);
         // Beside the box's line, away from the obstacle's own number.
-        label(ctx, `${Math.abs(p.offset)} px`, Math.min(o[0], to[0]) - 3 * px, Math.min(o[1], to[1]) - 16 * px, colours.near, px, 'right');
+        label(ctx, `${Math.abs(p.offset)} px`, colours.near, px, w => [Math.min(o[0], to[0]) - 3 * px - w, Math.min(o[1], to[1]) - 16 * px], clear);
     }
     for (const t of m.tempting) {
         const [x, y] = t.at;
@@ -135,7 +158,7 @@ function measured(ctx, level, m, px) {
         ctx.strokeStyle = colours.tempting;
         ctx.lineWidth = 2 * px;
         ctx.strokeRect(x - 4 * px, y - 4 * px, 8 * px, 8 * px);
-        label(ctx, `trap ${t.offset} px off`, x + 6 * px, y - 16 * px, colours.tempting, px);
+        label(ctx, `trap ${t.offset} px off`, colours.tempting, px, () => [x + 6 * px, y - 16 * px], clear);
     }
 }
 
@@ -149,11 +172,11 @@ function guides(ctx, guide, px) {
 
 // What each layer of marks shows now, so that the same marks are not drawn again: a drag
 // draws them on its move and again, mostly alike, with the move's answer.
-const st = { drawn: new WeakMap() };
+const layers = { drawn: new WeakMap() };
 
 export function clearOverlay(ctx) {
     ctx.clearRect(0, 0, width, height);
-    st.drawn.delete(ctx);
+    layers.drawn.delete(ctx);
 }
 
 // The editor's marks; px is one screen pixel in level pixels, so that they keep their size
@@ -162,19 +185,23 @@ export function drawOverlay(ctx, { level, selected, warned = [], px = 1, numbers
     const m = measures && measures.read ? { passes: measures.passes.filter(p => p.kind === 1), tempting: measures.tempting } : null;
     const key = JSON.stringify([level, selected, [...new Set(warned)], px, numbers, m && (m.passes.length || m.tempting.length) ? m : null,
         guide && guide.lines, place]);
-    if (st.drawn.get(ctx) === key)
+    if (layers.drawn.get(ctx) === key)
         return;
-    st.drawn.set(ctx, key);
+    layers.drawn.set(ctx, key);
     ctx.clearRect(0, 0, width, height);
+    const r = selected === null ? null : rectOf(level, selected);
+    const handled = r ? handleBoxes(r, px) : [];
+    // What a handle's box must leave clear around it: its stroke's half and a pixel.
+    const clear = handled.map(([hx, hy, s]) => [hx - s - 1.5 * px, hy - s - 1.5 * px, hx + s + 1.5 * px, hy + s + 1.5 * px]);
     if (m)
-        measured(ctx, level, m, px);
+        measured(ctx, level, m, px, clear);
     for (const k of new Set(warned))
         if (rectOf(level, k))
             outline(ctx, rectOf(level, k), warnColour, px, [4, 3]);
     if (numbers)
         level.obstacles.forEach((o, i) => {
-            const right = o[0] + Math.max(o[2], 0) + 2 * px;
-            label(ctx, String(i + 1), right + 20 * px > width ? o[0] - 2 * px : right, o[1], '#fff', px, right + 20 * px > width ? 'right' : 'left');
+            const right = o[0] + Math.max(o[2], 0) + 2 * px, wide = right + 20 * px > width;
+            label(ctx, String(i + 1), '#fff', px, w => [wide ? o[0] - 2 * px - w : right, o[1]], clear);
         });
     if (guide)
         guides(ctx, guide, px);
@@ -189,17 +216,19 @@ export function drawOverlay(ctx, { level, selected, warned = [], px = 1, numbers
         }
         ctx.restore();
     }
-    if (selected === null || !rectOf(level, selected))
+    if (!r)
         return;
-    const r = rectOf(level, selected);
     outline(ctx, r, selectColour, px);
-    const s = 4 * px, gap = gapOf(px);
-    for (const hd of handles) {
-        const [hx, hy] = handlePoint(r, hd, gap);
+    for (const [hx, hy, s] of handled) {
         ctx.fillStyle = '#fff';
         ctx.fillRect(hx - s, hy - s, 2 * s, 2 * s);
         ctx.strokeStyle = selectColour;
         ctx.lineWidth = px;
         ctx.strokeRect(hx - s, hy - s, 2 * s, 2 * s);
     }
+}
+
+// Each handle of r as drawn: its middle and half its side, in level pixels.
+function handleBoxes(r, px) {
+    return handles.map(hd => [...handlePoint(r, hd, gapOf(px)), 4 * px]);
 }
