@@ -21,9 +21,10 @@ const sizes = [
     { name: 'a 320 x 568 phone', width: 320, height: 568, phone: true },
     { name: 'a 360 x 640 phone', width: 360, height: 640, phone: true },
     { name: 'a 390 x 844 phone', width: 390, height: 844, phone: true },
-    // Not yet: the bar's help buttons and Esc among the game keys leave too little height for the keys' three rows.
-    { name: 'a 568 x 320 phone on its side', width: 568, height: 320, phone: true, todo: 'the keys overflow the game\'s band' },
-    { name: 'a 844 x 390 phone on its side', width: 844, height: 390, phone: true },
+    // On its side the keys stand beside the game: the game no smaller than before they were
+    // made to fit a low phone's band.
+    { name: 'a 568 x 320 phone on its side', width: 568, height: 320, phone: true, least: { w: 209, h: 157 } },
+    { name: 'a 844 x 390 phone on its side', width: 844, height: 390, phone: true, least: { w: 303, h: 227 } },
 ];
 async function sized(page, s) {
     if (s.phone)
@@ -94,12 +95,14 @@ const controlsBelow = page => page.eval(`(() => {
 const own = '#level=' + words(levels[3].level);
 const generated = '#gen=5,7,3000,10,--traps,1,--decoys,1&level=' + words(levels[4].level);
 for (const s of sizes)
-    test(`on ${s.name}: nothing scrolls or is covered, and the game keeps its size after a generation, a link or a file`, { ...limit, todo: s.todo }, t =>
+    test(`on ${s.name}: nothing scrolls or is covered, and the game keeps its size after a generation, a link or a file`, limit, t =>
         inBrowser(t, async page => {
             await sized(page, s);
             await open(page);
             assert.deepEqual(await faults(page), [], 'on the shipped levels');
             const size = await stage(page);
+            if (s.least)
+                assert.ok(size.w >= s.least.w && size.h >= s.least.h, `the game is ${size.w} x ${size.h}, under ${s.least.w} x ${s.least.h}`);
             const ways = [
                 { name: 'a generation', to: () => open(page, generated), links: 2 },
                 { name: 'a link', to: () => open(page, own), links: 1 },
