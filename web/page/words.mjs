@@ -158,7 +158,7 @@ function field(f) {
 // numbers: where reading stops is the number after those taken.
 function partRead(r, link) {
     const what = r.word === null
-        ? line`${field(r.field)} is missing: the file ends after ${r.taken} of ${r.needed} numbers`
+        ? line`${field(r.field)} is missing: the ${link ? 'link' : 'file'} ends after ${r.taken} of ${r.needed} numbers`
         : line`${field(r.field)} is ${r.word} ${link ? `as number ${r.taken + 1}` : `on line ${r.line}`}, not a number or out of range for its field; reading stops after ${r.taken} of ${r.needed} numbers`;
     const it = link ? 'this link' : 'this file';
     if (r.taken === 0)

@@ -60,9 +60,10 @@ const cases = [
     { name: '25 obstacles', file: levelText(crowded), link: true },
     { name: 'a level followed by 100,000 numbers', file: levelText(mine) + '7 '.repeat(100000) + '\n', link: true },
 ];
-// The desktop's line of a file made a link's: where reading stops, the number after the last it
-// took ("reading stops after N of"); what follows the exit, after the `reads` numbers it takes.
-const ofLink = (line, reads) => line.replaceAll('this file', 'this link')
+// The desktop's line of a file made a link's: the link for the file; where reading stops, the
+// number after the last it took ("reading stops after N of"); what follows the exit, after the
+// `reads` numbers it takes.
+const ofLink = (line, reads) => line.replaceAll('this file', 'this link').replace('the file ends', 'the link ends')
     .replace(/ on line \d+,(.*reading stops after (\d+) of)/, (_, rest, taken) => ` as number ${Number(taken) + 1},${rest}`)
     .replace(/\(from line \d+ on\)/, () => `(from number ${reads + 1} on)`);
 
@@ -126,6 +127,27 @@ for (const c of cases) {
     else
         test(name, limit, t => inBrowser(t, reports(c)));
 }
+
+// A link whose count is above 20: the game keeps the first 20 obstacles and reads past the
+// others, so the report counts every number of the link, those read past too: the 25 obstacles
+// of `crowded` make 1 + 4 + 100 + 4 = 109 numbers.
+const past = levelText(crowded).trim().split(/\s+/);
+const beyond = [
+    { name: "a word in obstacle 23's x", words: [...past.slice(0, 93), 'x', ...past.slice(94)],
+      says: `level 1 of the link: the game would read only part of this link: obstacle 23's x is "x" as number 94, not a number or out of range for its field; reading stops after 93 of 109 numbers; the game keeps the previous level's values from there on` },
+    { name: "its end in obstacle 24's h", words: past.slice(0, 100),
+      says: `level 1 of the link: the game would read only part of this link: obstacle 24's h is missing: the link ends after 100 of 109 numbers; the game keeps the previous level's values from there on` },
+    { name: 'numbers after the exit', words: [...past, 7, 7],
+      says: 'level 1 of the link: warning: the game never reads what follows the exit (from number 110 on); is the obstacle count right?' },
+];
+for (const c of beyond)
+    test(`a link of 25 obstacles with ${c.name} is reported by the numbers of the link, those past the 20th counted`, limit, t =>
+        inBrowser(t, async page => {
+            await page.goto(address('#level=' + c.words.join(',')));
+            await until(page, `document.querySelector('#report .level')`, 'no report on the link');
+            const s = await shown(page);
+            assert.ok(s.levels[0].said.includes(c.says), `the report says: ${s.levels[0].said.join(' / ')}`);
+        }));
 
 test('of twelve levels in the address the game plays nine; the page names the three left out and links all nine', limit, t =>
     inBrowser(t, async page => {
