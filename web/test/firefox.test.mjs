@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { inBrowser, limit, move, open, openPlay } from './game.mjs';
-import { frame, levelText, picture, rect, shows, sleep } from './screens.mjs';
+import { frame, levelText, picture, rect, shows, until } from './screens.mjs';
 
 const firefox = { firefox: true };
 // One obstacle to the right, the exit below it: Right, then Down.
@@ -24,9 +24,7 @@ const backs = [
       back: page => page.eval(`document.getElementById('back').click()`),
       then: async page => {
           const words = 'Won in 2 moves \u2014 the shortest is 2, 1 move taken back. No way is shorter.';
-          for (const until = Date.now() + 10000; await page.eval(`document.getElementById('told').textContent`) !== words && Date.now() < until;)
-              await sleep(20);
-          assert.equal(await page.eval(`document.getElementById('told').textContent`), words);
+          await until(page, `document.getElementById('told').textContent === ${JSON.stringify(words)}`, `the win not said as "${words}"`, 10);
       } },
 ];
 for (const b of backs)

@@ -183,14 +183,10 @@ for (const [args, what] of [['--help', 'help'], ['--version', 'version'], ['5,--
 test('a search that lays out nothing shows its count going up, and Stop ends it', limit, t =>
     inBrowser(t, async page => {
         await page.goto(address('#gen=60,1,10000000,20,--traps,4,--dead,50'));
-        const counts = [];
-        for (const until = Date.now() + 30000; counts.length < 2 || counts[counts.length - 1] <= counts[0];) {
-            assert.ok(Date.now() < until, `the count did not go up within 30 s: ${JSON.stringify(await page.eval('document.getElementById("new-status")?.textContent'))}`);
-            const m = /^Searching: (\d+) of 10000000 tried, [\d.]+ s$/.exec(await page.eval('document.getElementById("new-status")?.textContent ?? ""'));
-            if (m && Number(m[1]) !== counts.at(-1))
-                counts.push(Number(m[1]));
-            await new Promise(r => setTimeout(r, 50));
-        }
+        const count = `Number(/^Searching: (\\d+) of 10000000 tried, [\\d.]+ s$/.exec(document.getElementById("new-status")?.textContent)?.[1] ?? -1)`;
+        await until(page, `${count} >= 0`, 'no count of the search shown', 30);
+        const first = await page.eval(count);
+        await until(page, `${count} > ${first}`, `the count did not go up from ${first}`, 30);
         await page.eval('document.getElementById("new-stop").click()');
         await state(page, 'running');
         assert.equal(await page.eval('document.getElementById("new-status").textContent'), 'Stopped: the shipped levels are played.');

@@ -256,13 +256,23 @@ export async function screenshots(page, want, label) {
     return `${label ? label + '; ' : ''}screenshots ${saved.join(', ')}`;
 }
 
-// Waits until a JavaScript expression in the page is true.
-export async function until(page, expression, what, seconds = 20) {
+// Waits until a JavaScript expression in the page is true. With navigating, across a change of
+// document: an evaluation that fails there, between two documents, is a "not yet" (the last
+// such failure told at the deadline).
+export async function until(page, expression, what, seconds = 20, { navigating = false } = {}) {
     const deadline = Date.now() + seconds * 1000;
-    while (!(await page.eval(expression))) {
+    for (let failed = null; ; await sleep(20)) {
+        try {
+            if (await page.eval(expression))
+                return;
+            failed = null;
+        } catch (e) {
+            if (!navigating)
+                throw e;
+            failed = e;
+        }
         if (Date.now() > deadline)
-            throw new Error(`${what} after ${seconds} s`);
-        await sleep(20);
+            throw new Error(`${what} after ${seconds} s${failed ? ` (the page: ${failed.message})` : ''}`);
     }
 }
 
