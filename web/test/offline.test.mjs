@@ -14,7 +14,7 @@ import { serve } from '../serve.mjs';
 import { stamp } from '../stamp.mjs';
 import { phone } from './browser.mjs';
 import { darkenedMenu, inBrowser, limit, openPlay, shippedLevels, state, win } from './game.mjs';
-import { boxSeen, keeps, picture, root, shows, site, sleep } from './screens.mjs';
+import { boxSeen, keeps, picture, root, shows, site, sleep, until } from './screens.mjs';
 
 // A copy of the built folder served for one test, so that it may be changed or stopped.
 async function withCopy(body) {
@@ -35,11 +35,7 @@ async function firstVisit(page, url) {
     await state(page, 'running');
     await shows(page, picture('meniu.jpg'));
     await page.eval(`navigator.serviceWorker.ready.then(() => true)`);
-    for (const until = Date.now() + 20000; !await page.eval('!!navigator.serviceWorker.controller');) {
-        if (Date.now() > until)
-            throw new Error('the page is not under the service worker 20 s after its first visit');
-        await sleep(50);
-    }
+    await until(page, '!!navigator.serviceWorker.controller', 'the page is not under the service worker after its first visit');
 }
 
 // The caches the page's origin holds: for each, every file's SHA-256 as kept.
@@ -80,18 +76,12 @@ test('after one visit the game, a level of its own and the editor work with the 
         // A level of one's own, read by the checker before play, and its link made.
         await again.goto(server.url + '#level=2,100,450,25,25,500,450,25,25,500,200,25,25,700,200,25,25');
         await state(again, 'running');
-        for (const until = Date.now() + 20000; !/could not be checked|link to/.test(await again.eval(`document.getElementById('report').textContent`));) {
-            assert.ok(Date.now() < until, 'no report on the level 20 s after the page opened offline');
-            await sleep(50);
-        }
+        await until(again, `/could not be checked|link to/.test(document.getElementById('report').textContent)`, 'no report on the level opened offline');
         assert.doesNotMatch(await again.eval(`document.getElementById('report').textContent`), /could not be checked/);
 
         // The editor and its checker, in a worker.
         await again.goto(server.url + 'editor.html');
-        for (const until = Date.now() + 20000; /Loading the checker/.test(await again.eval(`document.getElementById('verdict').textContent`));) {
-            assert.ok(Date.now() < until, 'the editor has no answer 20 s after it opened offline');
-            await sleep(50);
-        }
+        await until(again, `!/Loading the checker/.test(document.getElementById('verdict').textContent)`, 'the editor has no answer opened offline');
         assert.equal(await again.eval(`document.getElementById('verdict').textContent`), 'Winnable');
     })));
 
@@ -113,10 +103,7 @@ test('a new build takes the old one\'s place whole, when the page is told to; ha
         // A visit meanwhile is the old build's, every file of it, until the page takes the new one.
         await page.goto(server.url);
         await state(page, 'running');
-        for (const until = Date.now() + 20000; !await page.eval(`!!document.getElementById('update')`);) {
-            assert.ok(Date.now() < until, 'no notice of the new build 20 s after the visit');
-            await sleep(50);
-        }
+        await until(page, `!!document.getElementById('update')`, 'no notice of the new build after the visit');
         assert.equal(await page.eval(buildMark), 'this build');
         assert.doesNotMatch(await page.eval(`fetch('page/style.css').then(r => r.text())`), /the next build/);
         const loaded = page.nextLoad();
@@ -128,9 +115,8 @@ test('a new build takes the old one\'s place whole, when the page is told to; ha
         assert.match(await page.eval(`fetch('page/style.css').then(r => r.text())`), /the next build/);
 
         // Only the new build is kept, every file of it as the folder holds it.
-        let caches = await kept(page);
-        for (const until = Date.now() + 10000; Object.keys(caches).length !== 1 && Date.now() < until; await sleep(100))
-            caches = await kept(page);
+        await until(page, 'caches.keys().then(k => k.length === 1)', 'the old build still kept beside the new', 10);
+        const caches = await kept(page);
         const [name] = Object.keys(caches);
         assert.equal(Object.keys(caches).length, 1, `caches: ${Object.keys(caches)}`);
         assert.notEqual(name, oldBuild[0]);
@@ -147,10 +133,7 @@ test('a new build takes the old one\'s place whole, when the page is told to; ha
         stamp(dir);
         fs.writeFileSync(style, before);
         await page.eval(`navigator.serviceWorker.getRegistration().then(r => r.update()).catch(() => null)`);
-        for (const until = Date.now() + 20000; await page.eval(`navigator.serviceWorker.getRegistration().then(r => !!r.installing)`);) {
-            assert.ok(Date.now() < until, 'the third build still installing after 20 s');
-            await sleep(50);
-        }
+        await until(page, `navigator.serviceWorker.getRegistration().then(r => !r.installing)`, 'the third build still installing');
         assert.equal(await page.eval(`navigator.serviceWorker.getRegistration().then(r => !!r.waiting)`), false, 'half a build waits to be taken');
         assert.deepEqual(Object.keys(await kept(page)), [name]);
         assert.equal(await page.eval(`!!document.getElementById('update')`), false);
@@ -164,7 +147,7 @@ test('an open tab is told of a new build served after it opened, with no reload'
         await page.eval('window.sameDocument = true');
         fs.appendFileSync(path.join(dir, 'page', 'style.css'), '/* the next build */\n');
         stamp(dir);
-        await until(page, `!!document.getElementById('update')`, 'the notice of the new build in the open tab');
+        await until(page, `!!document.getElementById('update')`, 'no notice of the new build in the open tab', 20, { navigating: true });
         assert.equal(await page.eval('window.sameDocument'), true, 'the tab loaded again');
         assert.match(await page.eval(`document.getElementById('update').textContent`), /^A new version of the game is ready/);
     })));
@@ -241,7 +224,7 @@ for (const w of windows)
             await shows(page, picture('meniu.jpg'));
             // The menu is drawn while the other pictures still come: the shifts are read once all is in.
             await until(page, `getComputedStyle(document.getElementById('loading')).display === 'none'`,
-                'the loading bar hidden after the menu', 60000);
+                'the loading bar still shown after the menu', 60);
             const shifts = await page.eval('window.__shiftsSoFar()');
             assert.deepEqual(shifts, [], `the page moved: ${JSON.stringify(shifts)}`);
             assert.deepEqual(await page.eval('window.__said'), ['Loading the game…']);
@@ -321,14 +304,6 @@ function otherWorker() {
 // Which build the page in the tab came from: the mark a test writes into a build's page.
 const buildMark = `document.querySelector('meta[name=build]')?.content ?? 'this build'`;
 
-// Polls the page until `pred` (an expression) is true; a page between two documents is not yet.
-async function until(page, pred, what, ms = 20000) {
-    for (const deadline = Date.now() + ms; !await page.eval(pred).catch(() => false);) {
-        assert.ok(Date.now() < deadline, `not within ${ms / 1000} s: ${what}`);
-        await sleep(50);
-    }
-}
-
 test('the build is named by every byte it serves, the worker\'s own code too; an old build\'s files are not listed', () => {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'slidebox-stamp-'));
     try {
@@ -366,7 +341,7 @@ test('a new worker whose build cannot be fetched whole leaves the kept copy as i
         fs.rmSync(path.dirname(worker), { recursive: true, force: true });
         fs.appendFileSync(path.join(dir, 'page', 'style.css'), '/* not the build\'s */\n');
         await page.eval(`navigator.serviceWorker.getRegistration().then(r => r.update()).catch(() => null)`);
-        await until(page, `navigator.serviceWorker.getRegistration().then(r => !r.installing)`, 'the new worker done installing');
+        await until(page, `navigator.serviceWorker.getRegistration().then(r => !r.installing)`, 'the new worker still installing');
         assert.equal(await page.eval(`navigator.serviceWorker.getRegistration().then(r => !!r.waiting)`), false, 'half a build waits to be taken');
         assert.deepEqual(await kept(page), before, 'the kept copy changed');
 
@@ -392,9 +367,9 @@ for (const e of elsewhere)
             if (e.worker)
                 fs.writeFileSync(path.join(dir, 'sw.js'), e.worker);
             await page.goto(server.url);
-            await until(page, `document.title === 'Another site'`, 'the other site shown');
+            await until(page, `document.title === 'Another site'`, 'the other site not shown', 20, { navigating: true });
             assert.equal(await page.eval(`navigator.serviceWorker.getRegistration().then(r => r === undefined)`), true, 'the worker is still registered');
-            await until(page, `caches.keys().then(k => k.length === 0)`, 'the kept copy gone');
+            await until(page, `caches.keys().then(k => k.length === 0)`, 'the kept copy not gone', 20, { navigating: true });
             await page.goto(server.url);
             assert.equal(await page.eval('document.title'), 'Another site');
         })));
@@ -405,7 +380,7 @@ test('a first visit whose copy cannot be kept is told so in one line, and the ga
         await page.goto(server.url);
         await state(page, 'running');
         await shows(page, picture('meniu.jpg'));
-        await until(page, `!!document.getElementById('unkept')`, 'a line that the game is not kept');
+        await until(page, `!!document.getElementById('unkept')`, 'no line that the game is not kept');
         assert.equal(await page.eval(`document.getElementById('unkept').textContent`),
             'The game could not be kept for play offline: it needs the network, and the next visit tries again.');
         assert.equal(await page.eval(`document.querySelectorAll('#unkept, #update').length`), 1);
