@@ -205,16 +205,34 @@ const watch = `(() => {
     }).observe(document, { childList: true, characterData: true, subtree: true });
 })()`;
 
+// The page held up for a second where `before` starts in it: what came before parsed, the rest
+// still to come, as a slow line or a busy machine may leave it.
+async function stallAt(page, dir, before) {
+    const index = path.join(dir, 'index.html');
+    fs.writeFileSync(path.join(dir, 'stall.js'), '\n');
+    fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace(before, `<script src="stall.js"></script>${before}`));
+    stamp(dir);
+    page.browser.listeners.add(msg => {
+        if (msg.sessionId === page.sessionId && msg.method === 'Fetch.requestPaused')
+            setTimeout(() => page.send('Fetch.continueRequest', { requestId: msg.params.requestId }).catch(() => {}), 1000);
+    });
+    await page.send('Fetch.enable', { patterns: [{ urlPattern: '*/stall.js' }] });
+}
+
 const windows = [
     { name: 'a desktop window', size: null },
     { name: 'a phone', size: { width: 390, height: 844 } },
     { name: 'a phone on its side', size: { width: 844, height: 390 } },
+    { name: 'a desktop window, the page held up in the middle of its bar,', size: null, stall: '<button id="restart"' },
+    { name: 'a phone, the page held up in the middle of the game\'s band,', size: { width: 390, height: 844 }, stall: '<div id="arrows"' },
 ];
 for (const w of windows)
     test(`in ${w.name} nothing moves while the game loads over a slow line; its bytes are counted and its status said once`, limit, t =>
-        withCopy(({ server }) => inBrowser(t, async page => {
+        withCopy(({ dir, server }) => inBrowser(t, async page => {
             if (w.size)
                 await phone(page, w.size);
+            if (w.stall)
+                await stallAt(page, dir, w.stall);
             await page.send('Network.enable');
             await page.send('Network.emulateNetworkConditions', { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 });
             await page.send('Emulation.setCPUThrottlingRate', { rate: 4 });
