@@ -67,7 +67,9 @@ function newGame({ level, address = true } = {}) {
 // --- which level, the choice, the restart ------------------------------------------------
 
 const named = k => k <= own.levels.length ? `Level ${k} of ${last}: ${own.levels[k - 1].name}` : `Level ${k} of ${last}`;
-let playing = start;
+// The page's own state: the level shown and played, whether a key steps through the closed
+// choice, and whether the game has shown its first screen.
+const page = { playing: start, stepping: false, shown: false };
 // The level choice marks the levels won, with the best win (a star for one in the fewest moves;
 // kept after a start again, shown once the level is won again), and the furthest reached.
 function marks() {
@@ -78,7 +80,7 @@ function marks() {
     });
 }
 function show(k) {
-    playing = k;
+    page.playing = k;
     $('where').textContent = $('where').title = named(k);
     $('pick').value = String(k);
     marks();
@@ -102,7 +104,6 @@ function playLevel(k) {
 // A key that steps through the closed choice only shows a level there; Enter, or a click in its
 // open list, plays it. Heard on the window before the keyboard's filter (keys.mjs), which keeps
 // the page's keys from everything after it.
-const choice = { stepping: false };
 window.addEventListener('keydown', e => {
     if (e.target !== $('pick'))
         return;
@@ -111,15 +112,15 @@ window.addEventListener('keydown', e => {
         playLevel(Number(e.target.value));
     } else if (/^(Arrow|Page|Home$|End$)/.test(e.key) || (e.key.length === 1 && e.key !== ' ')) {
         // The choice's own change comes within this key's default action.
-        choice.stepping = true;
-        setTimeout(() => { choice.stepping = false; });
+        page.stepping = true;
+        setTimeout(() => { page.stepping = false; });
     }
 }, true);
 $('pick').addEventListener('change', e => {
-    if (!choice.stepping)
+    if (!page.stepping)
         playLevel(Number(e.target.value));
 });
-const restart = () => playLevel(playing);
+const restart = () => playLevel(page.playing);
 $('restart').addEventListener('click', restart);
 
 // --- the screen the game shows -----------------------------------------------------------
@@ -137,7 +138,7 @@ const screens = watchScreens({
     // The level counter as the game moves it, told with the screen it moves to (each move of it
     // shows the menu): shown, and kept at once as the place reached, so that a reload keeps it.
     level(k) {
-        if (k >= first && k <= last && k !== playing) {
+        if (k >= first && k <= last && k !== page.playing) {
             show(k);
             keep(own.set, k);
         }
@@ -166,7 +167,7 @@ const screens = watchScreens({
     },
 });
 const aid = aids({
-    level: () => playing,
+    level: () => page.playing,
     running,
     say: screens.say,
     restartAt: k => playLevel(k),
@@ -274,7 +275,7 @@ function end(why) {
     document.title = 'The game has ended \u00b7 Slidebox';
     aid.buttons();
     $('quit').disabled = $('restart').disabled = true;
-    $('again').textContent = `Start again at level ${playing}`;
+    $('again').textContent = `Start again at level ${page.playing}`;
     $('ended').hidden = false;
     if (why)
         statusLine.textContent = why;
@@ -295,7 +296,7 @@ $('quit').addEventListener('click', () => {
 // Backspace on a generated level's won page goes on to another like it, not to a shipped level;
 // from the game, or from the next choice offered there.
 window.addEventListener('keydown', e => {
-    if (e.key === 'Backspace' && screens.shown() === 'won' && generated() && own.levels.length === 1 && playing === first
+    if (e.key === 'Backspace' && screens.shown() === 'won' && generated() && own.levels.length === 1 && page.playing === first
         && (e.target === canvas || e.target === document.body || e.target.closest?.('#new button'))) {
         e.preventDefault();
         e.stopImmediatePropagation();
@@ -308,17 +309,21 @@ touch($('well'), document.querySelectorAll('.pad button:not(#escape)'), screens.
 fit($('stage'), $('well'));
 
 // Once the game has shown its first screen, when it next waits.
-let afterFirst = () => setTimeout(() => {
-    newLevel();
-    import('./offline.mjs').then(m => m.keepOffline());
-});
+function afterFirst() {
+    if (page.shown)
+        return;
+    page.shown = true;
+    setTimeout(() => {
+        newLevel();
+        import('./offline.mjs').then(m => m.keepOffline());
+    });
+}
 
 window.Module = {
     canvas,
     onScreen(screen, k) {
         screens.onScreen(screen, k);
-        afterFirst?.();
-        afterFirst = null;
+        afterFirst();
     },
     onBox: (arrow, x, y, w, h) => aid.onBox(arrow, x, y, w, h),
     print: text => console.log(text),
