@@ -1,7 +1,7 @@
 // The page's and the editor's modules that touch no page, under node alone: the level text
-// rewritten in place, the undo's states and bursts, the set's levels and its changes, the
-// editor's keys, the level as data, the levels of an address and a set's link, and work done in
-// slices. The fields a rewrite takes are written out here for small texts, as the
+// rewritten in place, the undo's states and bursts, the set's levels and its changes, the level
+// shown and its changes, the warnings an answer keeps of a text read in part, the editor's keys,
+// the level as data, the levels of an address and a set's link, and work done in slices. The fields a rewrite takes are written out here for small texts, as the
 // checker's fields() gives them: where each number lies, [start, end).
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
@@ -18,6 +18,8 @@ import { clampField, clampRect, exitPiece, fromRead, obstacleLimit, starter, tex
 import { genArgs, levelHash, levelTexts } from '../../build-web/page/address.mjs';
 import { finish, slices } from '../../build-web/editor/slices.mjs';
 import { hashOf, playLink } from '../../build-web/editor/share.mjs';
+import { edits } from '../../build-web/editor/edits.mjs';
+import { onlyRead } from '../../build-web/editor/checked.mjs';
 
 // "1\n+100 0450 25 25\n  500 450 25 25\n700 200 25 25\nnotes\n": a count, the box written with a
 // sign and a leading zero, one obstacle indented, the exit, a note.
@@ -176,6 +178,95 @@ describe('the set\'s levels and its changes, undone and redone', () => {
         again.back('undo');
         assert.deepEqual(seen(again).texts, ['a2', 'b', 'c']);
     });
+});
+
+describe('the level\'s changes', () => {
+    const { text, level, fields } = signed;
+    // An editor of the set of texts given: each text's level signed's, or one of those given;
+    // each text's fields signed's, or, read only in part, a text's that stops short.
+    const editor = (texts = [text], { levels = {}, partly = false } = {}) => {
+        const clock = { now: 5000 }, said = [], refused = [];
+        const stateOf = t => ({ text: t, level: levels[t] ?? level, whole: !partly });
+        const set = levelSet(stateOf);
+        set.load(texts);
+        const e = edits({
+            set, stateOf, fields: () => (partly ? { ...fields, taken: 5, stop: [15, 17] } : fields),
+            refuseUnread: () => refused.push('refused'), say: (why = '') => said.push(why), render: () => {}, open: () => {},
+        }, () => clock.now);
+        e.opened();
+        return { e, set, said, refused, wait: ms => { clock.now += ms; }, steps: () => set.history().past.length };
+    };
+    const boxRight = '1\n125 0450 25 25\n  500 450 25 25\n700 200 25 25\nnotes\n';
+    test('texts typed less than a pause apart are one step, which one undo takes back; a pause makes another', () => {
+        const t = editor();
+        t.e.typed({ text: 'a', level });
+        t.wait(pause - 1);
+        t.e.typed({ text: 'ab', level });
+        assert.equal(t.steps(), 1);
+        t.wait(pause);
+        t.e.typed({ text: 'abc', level });
+        assert.equal(t.steps(), 2);
+        t.e.back('undo');
+        t.e.back('undo');
+        assert.equal(t.e.shown().text, text);
+    });
+    test('a text typed without the piece selected leaves nothing selected; one with it keeps it', () => {
+        const t = editor(), none = { box: level.box, obstacles: [], exit: level.exit };
+        t.e.select(0);
+        t.e.typed({ text: 'b', level });
+        assert.equal(t.e.selected(), 0);
+        t.e.select(1, [5, 5]);
+        assert.deepEqual([t.e.selected(), t.e.place()], [1, [5, 5]]);
+        t.e.typed({ text: 'c', level: none });
+        assert.equal(t.e.selected(), null);
+    });
+    test('a number typed is written where it stands, in the file\'s range', () => {
+        const cases = [[0, 'x', '125', boxRight], [1, 'y', '99999', '1\n+100 32767 25 25\n  500 450 25 25\n700 200 25 25\nnotes\n']];
+        for (const [i, name, value, want] of cases) {
+            const t = editor();
+            t.e.select(0);
+            t.e.field(i, name, value);
+            assert.equal(t.e.shown().text, want, `${name} = ${value}`);
+        }
+    });
+    test('a drag\'s level is shown and no step until it is let go, where it is one', () => {
+        const t = editor(), moved = { ...level, box: [125, 450, 25, 25] };
+        t.e.live(moved, 0);
+        assert.deepEqual([t.e.shown().text, t.e.selected(), t.steps()], [boxRight, 0, 0]);
+        t.e.edit(moved, 0);
+        assert.deepEqual([t.e.shown().text, t.steps()], [boxRight, 1]);
+        assert.equal(t.set.history().past[0].text, text);
+    });
+    test('a text read only in part is changed from no control but the text: each says so and makes no step', () => {
+        const t = editor([text], { partly: true });
+        t.e.select(0);
+        t.e.nudge(1, 0);
+        t.e.field(0, 'x', '125');
+        t.e.add([0, 0, 25, 25]);
+        t.e.select(1);
+        t.e.remove();
+        assert.deepEqual([t.refused.length, t.steps(), t.e.shown().text], [4, 0, text]);
+    });
+});
+
+describe('the warnings an answer keeps of a text read only in part', () => {
+    // Read 9 numbers: the count, the box and obstacle 1; obstacle 2 and the exit keep the
+    // values they had before.
+    const warnings = [{ piece: 0 }, { piece: 1, other: 0 }, { piece: 1, other: -1 }, { piece: 2 }, { piece: 1, other: 2 },
+        { piece: exitPiece }, { piece: null }];
+    const cases = [
+        { name: 'a text read whole keeps them all', read: { taken: 13, needed: 13 }, kept: warnings, left: 0 },
+        { name: 'no reading, all kept', read: undefined, kept: warnings, left: 0 },
+        { name: 'nine numbers read: those about the box and obstacle 1 alone', read: { taken: 9, needed: 13 }, kept: warnings.slice(0, 3), left: 4 },
+        { name: 'eight: obstacle 1 not whole, the box alone', read: { taken: 8, needed: 13 }, kept: warnings.slice(0, 1), left: 6 },
+        { name: 'past the game\'s 20 obstacles, the exit\'s number is the text\'s obstacle 21: not the exit', read: { taken: 90, needed: 93 },
+          kept: warnings.slice(0, 5), left: 2 },
+    ];
+    for (const c of cases)
+        test(c.name, () => {
+            const { answer, left } = onlyRead({ text: 't', read: c.read, fairness: warnings });
+            assert.deepEqual([answer.fairness, left], [c.kept, c.left]);
+        });
 });
 
 describe('files opened into the set', () => {
