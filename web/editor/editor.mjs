@@ -20,6 +20,7 @@ import { generator } from './generate.mjs';
 import { readInPart } from './unread.mjs';
 import { opening } from './opening.mjs';
 import { zoomer } from './zoom.mjs';
+import { visits } from './visit.mjs';
 
 const $ = id => document.getElementById(id);
 const frame = $('canvas').getContext('2d'), marks = $('marks').getContext('2d'), overlay = $('overlay').getContext('2d');
@@ -171,6 +172,8 @@ function load(all, i = 0) {
     set.load(all, i);
     open(i);
 }
+// Level 1's layout, the one level of a new set.
+const fresh = () => load([L.textOf(L.starter())]);
 
 // A set kept for this history entry, given back as it was.
 function restore(v) {
@@ -346,29 +349,12 @@ $('open').addEventListener('change', async e => {
     if (files.length && ed.checker)
         await place(files);
 });
-// Back, Forward, or a link opened in this tab: each history entry keeps its own set, so the set
-// of the entry left is kept first, under that entry's name, and the entry come to gives back its
-// own, or, new, opens its link as a set of its own.
-function entered() {
-    if (!ed.checker)
-        return;
-    const id = K.entryOf();
-    if (id === store.entry()) {
-        // The same entry with another address: a link typed over it.
-        if (location.hash && location.hash !== store.wrote())
-            fromLink(location.hash) || say(`The address holds no level (${location.hash.slice(0, 40)}): the set is as it was.`);
-        return;
-    }
-    const k = store.entered(id);
-    if (k.kept)
-        return restore(k.kept);
-    if (k.dropped)
-        say(`What this tab kept of the editor was left out: ${k.dropped}.`);
-    if (fromLink(location.hash))
-        store.name(null);
-    else
-        say(`The address holds no level (${location.hash.slice(0, 40)}): the set is as it was.`);
-}
+// Back, Forward, or a link opened in this tab: the set of the entry come to (visit.mjs).
+const visit = visits({
+    store, hash: () => location.hash, entry: () => K.entryOf(), restore, fromLink, fresh,
+    say, said: () => $('status').textContent,
+});
+const entered = () => ed.checker && visit.entered();
 window.addEventListener('popstate', entered);
 window.addEventListener('hashchange', entered);
 // A change not yet kept when the page goes; and where the browser would not keep the set, a
@@ -393,7 +379,7 @@ picker(store, {
             restore(v);
         } else {
             store.name(null);
-            load([L.textOf(L.starter())]);
+            fresh();
         }
     },
 });
@@ -412,34 +398,8 @@ try {
     $('verdict').textContent = `The checker did not load (${e.message}); the pieces can still be edited.`;
     $('text').readOnly = true;
 }
-if (ed.checker) {
-    const k = store.read();
-    if (k.kept && (k.kept.hash === location.hash || (!k.kept.hash && !location.hash))) {
-        restore(k.kept);
-        store.owned();
-    } else {
-        // The entry's own set, from the browser's copy; else a visit with no link of its own
-        // opens the set worked on last in this browser.
-        const mine = await store.ofEntry();
-        const last = mine?.kept ? null : location.hash && location.hash !== '#' ? null : await store.last();
-        if (mine?.kept) {
-            restore(mine.kept);
-            store.owned();
-            say(`The browser's copy of “${mine.kept.name}” is opened.`);
-        } else if (last) {
-            restore(last);
-            store.owned();
-            say(`The set worked on last in this browser, “${last.name}”, is opened.`);
-        } else if (!fromLink(location.hash)) {
-            load([L.textOf(L.starter())]);
-            if (location.hash && location.hash !== '#')
-                say(`The address holds no level (${location.hash.slice(0, 40)}): the editor starts from level 1's layout.`);
-        }
-        if (k.dropped)
-            say(`What this tab kept of the editor was left out: ${k.dropped}. ${$('status').textContent}`.trim());
-    }
-    store.list();
-}
+if (ed.checker)
+    await visit.start();
 
 backgroundReady.then(() => {
     if (!E.shown())

@@ -1,8 +1,9 @@
 // The page's and the editor's modules that touch no page, under node alone: the level text
 // rewritten in place, the undo's states and bursts, the set's levels and its changes, the level
-// shown and its changes, the warnings an answer keeps of a text read in part, the editor's keys,
-// the level as data, the levels of an address and a set's link, and work done in slices. The fields a rewrite takes are written out here for small texts, as the
-// checker's fields() gives them: where each number lies, [start, end).
+// shown and its changes, the warnings an answer keeps of a text read in part, the set a visit
+// or a history entry opens, the editor's keys, the level as data, the levels of an address and
+// a set's link, and work done in slices. The fields a rewrite takes are written out here for
+// small texts, as the checker's fields() gives them: where each number lies, [start, end).
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
@@ -20,6 +21,7 @@ import { finish, slices } from '../../build-web/editor/slices.mjs';
 import { hashOf, playLink } from '../../build-web/editor/share.mjs';
 import { edits } from '../../build-web/editor/edits.mjs';
 import { onlyRead } from '../../build-web/editor/checked.mjs';
+import { visits } from '../../build-web/editor/visit.mjs';
 
 // "1\n+100 0450 25 25\n  500 450 25 25\n700 200 25 25\nnotes\n": a count, the box written with a
 // sign and a leading zero, one obstacle indented, the exit, a note.
@@ -266,6 +268,65 @@ describe('the warnings an answer keeps of a text read only in part', () => {
         test(c.name, () => {
             const { answer, left } = onlyRead({ text: 't', read: c.read, fairness: warnings });
             assert.deepEqual([answer.fairness, left], [c.kept, c.left]);
+        });
+});
+
+describe('the set a visit or a history entry opens', () => {
+    // A visit with the address `hash`: what the tab kept (read), the browser's copy of this
+    // entry's set (ofEntry), the set worked on last (last), the address's levels (a link holds
+    // some when it has "level="); each call the editor would make written down in turn.
+    const visit = ({ hash = '', read = {}, ofEntry, last = null, entry = 'e1', entered = {}, wrote = '' }) => {
+        const log = [];
+        let said = '';
+        const store = {
+            read: () => read, ofEntry: async () => ofEntry, last: async () => (log.push(['last']), last), list: () => log.push(['list']),
+            owned: () => log.push(['owned']), entry: () => 'e1', wrote: () => wrote, entered: () => entered, name: v => log.push(['name', v]),
+        };
+        const v = visits({
+            store, hash: () => hash, entry: () => entry, restore: k => log.push(['restore', k.name]),
+            fromLink: h => (log.push(['link', h]), h.includes('level=')), fresh: () => log.push(['fresh']),
+            say: (why = '') => { said = why; }, said: () => said,
+        });
+        return { v, log, said: () => said };
+    };
+    const starts = [
+        { name: 'the tab\'s copy, for the same address, opened as the set the browser keeps', at: { hash: '#level=1', read: { kept: { name: 'T', hash: '#level=1' } } },
+          log: [['restore', 'T'], ['owned'], ['list']], said: '' },
+        { name: 'the tab\'s copy for another address passed over: the address\'s levels, and no last set asked for', at: { hash: '#level=2', read: { kept: { name: 'T', hash: '#level=1' } } },
+          log: [['link', '#level=2'], ['list']], said: '' },
+        { name: 'the browser\'s copy of this entry\'s set', at: { hash: '#level=2', ofEntry: { kept: { name: 'Mine' } } },
+          log: [['restore', 'Mine'], ['owned'], ['list']], said: 'The browser\'s copy of “Mine” is opened.' },
+        { name: 'no address of its own: the set worked on last', at: { hash: '#', last: { name: 'Last' } },
+          log: [['last'], ['restore', 'Last'], ['owned'], ['list']], said: 'The set worked on last in this browser, “Last”, is opened.' },
+        { name: 'no address and no set kept: level 1\'s layout, nothing said', at: {},
+          log: [['last'], ['link', ''], ['fresh'], ['list']], said: '' },
+        { name: 'an address with no level: level 1\'s layout, and why', at: { hash: '#nothing' },
+          log: [['link', '#nothing'], ['fresh'], ['list']], said: 'The address holds no level (#nothing): the editor starts from level 1\'s layout.' },
+        { name: 'what the tab kept but could not give back said before what is opened', at: { read: { dropped: 'it was cut short' }, last: { name: 'Last' } },
+          log: [['last'], ['restore', 'Last'], ['owned'], ['list']],
+          said: 'What this tab kept of the editor was left out: it was cut short. The set worked on last in this browser, “Last”, is opened.' },
+    ];
+    for (const c of starts)
+        test(`a visit: ${c.name}`, async () => {
+            const t = visit(c.at);
+            await t.v.start();
+            assert.deepEqual([t.log, t.said()], [c.log, c.said]);
+        });
+    const entries = [
+        { name: 'a link typed over this entry\'s address opens its set', at: { hash: '#level=3', wrote: '#level=1' }, log: [['link', '#level=3']], said: '' },
+        { name: 'the address as this page wrote it: nothing opened', at: { hash: '#level=1', wrote: '#level=1' }, log: [], said: '' },
+        { name: 'an address with no level typed over it: the set as it was, and why', at: { hash: '#x' }, log: [['link', '#x']],
+          said: 'The address holds no level (#x): the set is as it was.' },
+        { name: 'another entry gives back its own set', at: { entry: 'e2', entered: { kept: { name: 'E2' } } }, log: [['restore', 'E2']], said: '' },
+        { name: 'a new entry opens its link as a set of its own', at: { entry: null, hash: '#level=4' }, log: [['link', '#level=4'], ['name', null]], said: '' },
+        { name: 'a new entry whose set could not be read says so', at: { entry: 'e2', hash: '#level=4', entered: { dropped: 'bad' } },
+          log: [['link', '#level=4'], ['name', null]], said: 'What this tab kept of the editor was left out: bad.' },
+    ];
+    for (const c of entries)
+        test(`Back, Forward or a link: ${c.name}`, () => {
+            const t = visit(c.at);
+            t.v.entered();
+            assert.deepEqual([t.log, t.said()], [c.log, c.said]);
         });
 });
 
