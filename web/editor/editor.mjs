@@ -246,13 +246,10 @@ keyboard($('overlay'), grid, {
     },
     // Through the pieces, the box first; past the last, on out of the picture.
     tab: backward => {
-        const all = L.pieces(E.shown().level), s = E.selected();
-        const i = s === null ? (backward ? all.length : -1) : all.indexOf(s);
-        const next = i + (backward ? -1 : 1);
-        if (next < 0 || next >= all.length)
+        const p = E.next(backward);
+        if (p === null)
             return false;
-        E.select(all[next], E.place());
-        say(`${capital(L.pieceName(all[next]))} selected.`);
+        say(`${capital(L.pieceName(p))} selected.`);
         render();
         return true;
     },

@@ -74,10 +74,21 @@ export function edits(io, clock) {
         selected: () => e.selected,
         guide: () => e.guide,
         place: () => e.place,
-        // A piece selected (or, null, none), with the place marked beside it, none by default.
-        select(p, place = null) {
+        // A piece selected (or, null, none), and no place marked.
+        select(p) {
             e.selected = p;
-            e.place = place;
+            e.place = null;
+        },
+        // Tab's next piece (backward, Shift+Tab's), the box first, selected; past the last,
+        // none, and the selection as it was.
+        next(backward) {
+            const all = L.pieces(e.shown.level);
+            const i = e.selected === null ? (backward ? all.length : -1) : all.indexOf(e.selected);
+            const k = i + (backward ? -1 : 1);
+            if (k < 0 || k >= all.length)
+                return null;
+            e.selected = all[k];
+            return e.selected;
         },
         // A place an answer line names, marked on the picture.
         mark(at) {

@@ -13,21 +13,21 @@ export const gameKeys = {
     Left: ['ArrowLeft', 'ArrowLeft', 37], Right: ['ArrowRight', 'ArrowRight', 39],
 };
 
-let canvas;
+const filter = { canvas: null };  // the game's, once keyboard() has set the filter up
 
 // A control of the page has the key: a button, a field, a link; or a modal dialog, wherever the
 // focus is, its Escape closing it.
 function forPage(target) {
     if (document.querySelector('dialog:modal'))
         return true;
-    return target instanceof Element && target !== canvas && target.closest('input, button, a, select, textarea, label');
+    return target instanceof Element && target !== filter.canvas && target.closest('input, button, a, select, textarea, label');
 }
 
 const plain = e => !e.ctrlKey && !e.metaKey && !e.altKey;
 
 // Sets the filter up; `restart` is called for R.
 export function keyboard(game, { restart }) {
-    canvas = game;
+    filter.canvas = game;
     const held = new Set();
     window.addEventListener('keydown', e => {
         if (forPage(e.target) || e.key === 'Tab') {
@@ -44,8 +44,8 @@ export function keyboard(game, { restart }) {
         // No key scrolls the page or goes back; the browser keeps its shortcuts and F keys.
         if (plain(e) && !/^F\d+$/.test(e.key))
             e.preventDefault();
-        if (document.activeElement !== canvas)
-            canvas.focus({ preventScroll: true });
+        if (document.activeElement !== filter.canvas)
+            filter.canvas.focus({ preventScroll: true });
         if (e.repeat || held.has(e.code)) {
             e.stopImmediatePropagation();
             return;
@@ -67,7 +67,7 @@ export function keyboard(game, { restart }) {
     document.addEventListener('mousedown', e => {
         if (!forPage(e.target)) {
             e.preventDefault();
-            canvas.focus({ preventScroll: true });
+            filter.canvas.focus({ preventScroll: true });
         }
     });
 }
@@ -80,5 +80,5 @@ export function send(name, down) {
     // The runtime reads keyCode, which a made event does not carry by itself.
     Object.defineProperty(e, 'keyCode', { value: keyCode });
     Object.defineProperty(e, 'which', { value: keyCode });
-    canvas.dispatchEvent(e);
+    filter.canvas.dispatchEvent(e);
 }

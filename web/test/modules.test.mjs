@@ -212,15 +212,25 @@ describe('the level\'s changes', () => {
         t.e.back('undo');
         assert.equal(t.e.shown().text, text);
     });
-    test('a text typed without the piece selected leaves nothing selected; one with it keeps it', () => {
+    test('a text typed without the piece selected leaves nothing selected, one with it keeps it; a piece selected lets a marked place go', () => {
         const t = editor(), none = { box: level.box, obstacles: [], exit: level.exit };
         t.e.select(0);
         t.e.typed({ text: 'b', level });
         assert.equal(t.e.selected(), 0);
-        t.e.select(1, [5, 5]);
-        assert.deepEqual([t.e.selected(), t.e.place()], [1, [5, 5]]);
+        t.e.mark([5, 5]);
+        t.e.select(1);
+        assert.deepEqual([t.e.selected(), t.e.place()], [1, null], 'a piece selected lets the place marked go');
         t.e.typed({ text: 'c', level: none });
         assert.equal(t.e.selected(), null);
+    });
+    test('Tab goes through the pieces, the box first, and past the last leaves the selection as it was', () => {
+        const cases = [[null, false, 0], [null, true, exitPiece], [0, false, 1], [1, true, 0], [exitPiece, false, null], [0, true, null]];
+        for (const [from, backward, want] of cases) {
+            const t = editor();
+            t.e.select(from);
+            assert.equal(t.e.next(backward), want, `from ${from}${backward ? ', backward' : ''}`);
+            assert.equal(t.e.selected(), want ?? from);
+        }
     });
     test('a number typed is written where it stands, in the file\'s range', () => {
         const cases = [[0, 'x', '125', boxRight], [1, 'y', '99999', '1\n+100 32767 25 25\n  500 450 25 25\n700 200 25 25\nnotes\n']];
