@@ -33,7 +33,6 @@ const ed = {
 };
 
 const say = (why = '') => { $('status').textContent = why; };
-const capital = s => s[0].toUpperCase() + s.slice(1);
 const set = levelSet(stateOf);
 const h = () => set.history();
 // Each level's state: the open one's as shown, a drag's while it lasts.
@@ -249,7 +248,7 @@ keyboard($('overlay'), grid, {
         const p = E.next(backward);
         if (p === null)
             return false;
-        say(`${capital(L.pieceName(p))} selected.`);
+        say(`${L.capitalName(p)} selected.`);
         render();
         return true;
     },
@@ -296,7 +295,7 @@ function under(p) {
         return '';
     const r = L.rectOf(level, p);
     const below = piecesAt(level, [r[0] + r[2] / 2, r[1] + r[3] / 2], 0).filter(k => k !== p);
-    return below.length ? `${capital(L.pieceName(p))} selected; ${below.map(L.pieceName).join(', ')} under it: click again or press Tab to reach ${below.length > 1 ? 'them' : 'it'}.` : '';
+    return below.length ? `${L.capitalName(p)} selected; ${below.map(L.pieceName).join(', ')} under it: click again or press Tab to reach ${below.length > 1 ? 'them' : 'it'}.` : '';
 }
 
 // --- trying the level on the picture -------------------------------------------------------------

@@ -7,7 +7,6 @@ import * as H from './history.mjs';
 import * as T from './text.mjs';
 import { bursts } from './bursts.mjs';
 
-const capital = s => s[0].toUpperCase() + s.slice(1);
 
 // io: { set: the set (set.mjs), stateOf(text): a text as the game reads it, fields(text): the
 // reader's (the checker's fields()), refuseUnread(): said that a text read in part cannot be
@@ -155,14 +154,14 @@ export function edits(io, clock) {
         remove() {
             const s = e.selected;
             if (s === null || s === L.boxPiece || s === L.exitPiece || !L.exists(e.shown.level, s))
-                return io.say(s === null ? 'Select an obstacle to delete it.' : `${capital(L.pieceName(s))} cannot be deleted: every level has one.`);
+                return io.say(s === null ? 'Select an obstacle to delete it.' : `${L.capitalName(s)} cannot be deleted: every level has one.`);
             const f = io.fields(e.shown.text);
             if (T.unreadable(f))
                 return io.refuseUnread();
             const after = io.stateOf(T.removed(e.shown.text, f, s));
             // Past the game's 20, the text's next obstacle takes the place freed.
             io.say(f.count > L.obstacleLimit && after.level.obstacles.length === L.obstacleLimit
-                ? `${capital(L.pieceName(s))} deleted: the count is now ${f.count - 1}, and of the obstacles past the ${L.obstacleLimit} the game keeps, the text's obstacle ${L.obstacleLimit + 1} comes into play as obstacle ${L.obstacleLimit} (${after.level.obstacles[L.obstacleLimit - 1].join(' ')}).`
+                ? `${L.capitalName(s)} deleted: the count is now ${f.count - 1}, and of the obstacles past the ${L.obstacleLimit} the game keeps, the text's obstacle ${L.obstacleLimit + 1} comes into play as obstacle ${L.obstacleLimit} (${after.level.obstacles[L.obstacleLimit - 1].join(' ')}).`
                 : '');
             e.selected = null;
             commit(io.stateOf(after.text));

@@ -6,6 +6,8 @@ import { obstacleLimit } from '../constants.mjs';
 import { boxPiece, exitPiece, pieceName } from '../page/words.mjs';
 
 export { boxPiece, exitPiece, obstacleLimit, pieceName };
+// A piece's name at the start of a sentence: "Box", "Obstacle 3".
+export const capitalName = p => pieceName(p)[0].toUpperCase() + pieceName(p).slice(1);
 // The file's ranges: x and y signed 16-bit, w and h unsigned 16-bit.
 export const range = { x: [-32768, 32767], y: [-32768, 32767], w: [0, 65535], h: [0, 65535] };
 const fields = ['x', 'y', 'w', 'h'];

@@ -7,7 +7,6 @@ const fields = ['x', 'y', 'w', 'h'];
 // Characters past which the text's lines are not wrapped: the browser wraps a text afresh on
 // every key typed, in a long task for some hundreds of KiB.
 const unwrappedFrom = 64 * 1024;
-const capital = s => s[0].toUpperCase() + s.slice(1);
 
 // io: { level(): the level shown, selected(): the piece selected or null, field(i, name,
 // value): a number typed into the i-th field, typed(text): the text typed, its line ends as the
@@ -17,7 +16,7 @@ export function pane(io) {
 
     function showFields() {
         const s = io.selected(), r = s === null ? null : L.rectOf(io.level(), s);
-        $('selected').textContent = r ? capital(L.pieceName(s)) : 'Nothing selected';
+        $('selected').textContent = r ? L.capitalName(s) : 'Nothing selected';
         fields.forEach((f, i) => {
             const input = $(f);
             input.disabled = !r;
