@@ -39,7 +39,8 @@ const h = () => set.history();
 const states = () => set.levels().map((l, i) => (i === set.cur() ? E.shown() : l.now));
 const store = storage({
     texts: () => states().map(s => s.text),
-    words: () => states().map(gameWords),
+    // What the game reads of each, for the links (share.mjs).
+    words: () => states().map(s => S.gameWords(s, s.whole ? null : ed.checker.fields(s.text))),
     cur: () => set.cur(),
     kept: () => ({ set: set.kept(), cur: set.cur(), snap: $('snap').checked, numbers: $('numbers').checked }),
     untouched: () => set.untouched(),
@@ -92,19 +93,6 @@ function renderOverlay() {
 function renderFields() {
     pane.showFields();
     ed.gen?.changed();
-}
-
-// What the game reads of a level, for its link: of a text read whole, the numbers up to the
-// exit, 20 obstacles at most; of one read in part, the numbers it takes, as written, and the
-// word it stops at, so that the game stops there too.
-function gameWords(state) {
-    if (state.whole)
-        return L.textOf(state.level);
-    const f = ed.checker.fields(state.text);
-    const w = f.spans.map(([a, b]) => state.text.slice(a, b));
-    if (f.stop)
-        w.push(state.text.slice(...f.stop));
-    return w.join(' ') + '\n';
 }
 
 const fileName = () => h().file || `nivel${set.cur() + 1}.in`;

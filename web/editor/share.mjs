@@ -4,6 +4,7 @@
 
 import { fileLimit, levelCount, levelHash, levelTexts } from '../page/address.mjs';
 import { finish } from './slices.mjs';
+import { textOf } from './level.mjs';
 
 export { fileLimit, levelCount };
 
@@ -54,6 +55,18 @@ export const hashOf = texts => finish(hashing(texts));
 
 // Every level text a hash holds, those past nine too, so that the editor can say what it leaves out.
 export const allTexts = hash => levelTexts(hash);
+
+// What the game reads of a level, for its link: of a text read whole, the numbers up to the
+// exit, 20 obstacles at most; of one read in part, the numbers it takes, as written, and the
+// word it stops at, so that the game stops there too. f: the reader's fields of the text.
+export function gameWords(state, f) {
+    if (state.whole)
+        return textOf(state.level);
+    const w = f.spans.map(([a, b]) => state.text.slice(a, b));
+    if (f.stop)
+        w.push(state.text.slice(...f.stop));
+    return w.join(' ') + '\n';
+}
 
 // The game page, beside the editor's, playing the set.
 export function playLink(texts, here = location.href) {

@@ -18,7 +18,7 @@ import { action } from '../../build-web/editor/keyboard.mjs';
 import { clampField, clampRect, exitPiece, fromRead, obstacleLimit, starter, textOf, withObstacle, withRect } from '../../build-web/editor/level.mjs';
 import { genArgs, levelHash, levelTexts } from '../../build-web/page/address.mjs';
 import { finish, slices } from '../../build-web/editor/slices.mjs';
-import { hashOf, playLink } from '../../build-web/editor/share.mjs';
+import { gameWords, hashOf, playLink } from '../../build-web/editor/share.mjs';
 import { edits } from '../../build-web/editor/edits.mjs';
 import { onlyRead } from '../../build-web/editor/checked.mjs';
 import { visits } from '../../build-web/editor/visit.mjs';
@@ -445,6 +445,15 @@ describe('a set\'s link', () => {
     const long = '  ' + words.map((w, k) => w + gaps[k % 5]).join('');
     test('a long text\'s hash holds each of its words whole, in order, as a short one\'s does', () => {
         assert.ok(hashOf([long, '1 2\n']) === levelHash([words, ['1', '2']]), 'the hash is not that of the words');
+    });
+    test('a link carries what the game reads: of a text read whole, its level; of one read in part, the numbers it takes as written, and the word it stops at', () => {
+        const cases = [
+            { state: { text: signed.text, level: signed.level, whole: true }, f: null, want: '1\n100 450 25 25\n500 450 25 25\n700 200 25 25\n' },
+            { state: { text: '1\n+100 0450 xx 25\n', whole: false }, f: { spans: [[0, 1], [2, 6], [7, 11]], stop: [12, 14] }, want: '1 +100 0450 xx\n' },
+            { state: { text: '1\n+100 0450', whole: false }, f: { spans: [[0, 1], [2, 6], [7, 11]], stop: null }, want: '1 +100 0450\n' },
+        ];
+        for (const c of cases)
+            assert.equal(gameWords(c.state, c.f), c.want);
     });
     test('the game\'s page beside the editor\'s plays the set', () => {
         assert.equal(playLink(['1 2\n', '3\n'], 'http://127.0.0.1:8/site/editor.html#level=9'), 'http://127.0.0.1:8/site/index.html#level=1,2&level=3');
