@@ -2,7 +2,9 @@
 // checker, printed as an ES module from the very headers they are defined in.
 //
 //   constants > OUT_DIR/constants.mjs
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "analysis.h"
 #include "display.h"
@@ -11,6 +13,7 @@
 #include "pace.h"
 #include "play.h"
 #include "reasoning.h"
+#include "screens.h"
 
 namespace {
 
@@ -22,6 +25,46 @@ void number(const char* name, double v, const char* why)
 void colour(const char* name, Rgb c, const char* why)
 {
     std::printf("export const %s = 'rgb(%d, %d, %d)';%s%s\n", name, c.r, c.g, c.b, *why ? "  // " : "", why);
+}
+
+// The page's names for the keys it has buttons for.
+struct KeyName {
+    SDLKey key;
+    const char* name;
+};
+constexpr KeyName key_names[] = {{SDLK_p, "P"},         {SDLK_h, "H"},         {SDLK_e, "E"},
+                                 {SDLK_BACKSPACE, "Backspace"}, {SDLK_ESCAPE, "Escape"}, {arrows[0], "Up"},
+                                 {arrows[1], "Left"},   {arrows[2], "Down"},   {arrows[3], "Right"}};
+
+const char* const effect_names[] = {"", "quit", "blacken", "play", "help", "nextLevel", "sameLevel", "steer"};
+static_assert(sizeof effect_names / sizeof *effect_names == Steers + 1, "a name for every key effect");
+
+// What a tap of the key (a press, then its release) does on the screen: the press's, unless
+// that only blacks the picture out while held; steer turns the box only on the arrows.
+KeyEffect tap(std::span<const KeyRow> keys, SDLKey key)
+{
+    KeyEffect e = key_effect(keys, pressed, key);
+    if (e == Ignored || e == Blackens)
+        e = key_effect(keys, released, key);
+    if (e == Steers && std::find(std::begin(arrows), std::end(arrows), key) == std::end(arrows))
+        e = Ignored;
+    return e == Blackens ? Ignored : e;
+}
+
+void key_effects()
+{
+    std::printf("// What each key does on each screen, tapped, as the game's key tables say.\nexport const keyEffects = {");
+    for (const ScreenKeys& s : screens) {
+        std::printf("\n    %s: {", s.name);
+        const char* sep = " ";
+        for (const KeyName& k : key_names)
+            if (KeyEffect e = tap(s.keys, k.key); e != Ignored) {
+                std::printf("%s%s: '%s'", sep, k.name, effect_names[e]);
+                sep = ", ";
+            }
+        std::printf(" },");
+    }
+    std::printf("\n};\n");
 }
 
 } // namespace
@@ -46,4 +89,5 @@ int main()
     colour("exitColour", exit_rgb, "");
     number("frameRate", pace::frame_rate, "the browser's frames a second");
     number("mostBehind", pace::most_behind, "ms the browser's pace makes up at most");
+    key_effects();
 }
