@@ -78,6 +78,7 @@ int main()
     number("lossX", loss_x, "the loss lines: the right and bottom ones");
     number("lossY", loss_y, "");
     number("obstacleLimit", obstacle_limit, "obstacles the game reads");
+    number("exitPiece", exit_piece, "the exit's number among the pieces: 0 the box, then the obstacles");
     number("fileLimit", double(file_limit), "bytes of a level file the checker reads");
     number("nearMissLimit", near_miss_limit, "a corner passed closer than this is a near miss");
     number("fairGap", fair_near_miss, "the smallest gap a player sees");

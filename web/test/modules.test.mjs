@@ -2,7 +2,7 @@
 // rewritten in place, the undo's states and bursts, the set's levels and its changes, the
 // editor's keys, the level as data, the levels of an address and a set's link, and work done in
 // slices. The fields a rewrite takes are written out here for small texts, as the
-// checker's fields() gives them: where each number lies, [start, end).
+// checker's fields() gives them: where each number lies, [start, end), and what it fills.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
@@ -27,6 +27,7 @@ const signed = {
     fields: {
         count: 1, taken: 13, needed: 13, stop: null,
         spans: [[0, 1], [2, 6], [7, 11], [12, 14], [15, 17], [20, 23], [24, 27], [28, 30], [31, 33], [34, 37], [38, 41], [42, 44], [45, 47]],
+        of: [[-1, 0], [0, 0], [0, 1], [0, 2], [0, 3], [1, 0], [1, 1], [1, 2], [1, 3], [21, 0], [21, 1], [21, 2], [21, 3]],
     },
 };
 
