@@ -52,9 +52,9 @@ compile slidebox -O2 src/main.cpp $game_sources web/platform.cpp \
 pictures=$(mktemp -d)
 trap 'rm -rf "$pictures"' EXIT
 node web/pictures.mjs data "$pictures" >/dev/null
+web/make-constants.sh "$out"
 node web/pack.mjs data "$out" "$pictures"
 node web/make-presets.mjs "$out"
-web/make-constants.sh "$out"
 # The checker, for the page's reading report and the editor: an ES module usable in a worker.
 compile levelcheck -O2 $game_sources $checker_sources web/checker.cpp \
     -sMODULARIZE=1 -sEXPORT_ES6=1 -sENVIRONMENT=web,worker \

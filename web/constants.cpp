@@ -51,6 +51,14 @@ KeyEffect tap(std::span<const KeyRow> keys, SDLKey key)
     return e == Blackens ? Ignored : e;
 }
 
+void picture_order()
+{
+    std::printf("// The pictures in the order the game loads them.\nexport const pictureFiles = [");
+    for (const char* f : picture_files)
+        std::printf("%s'%s'", f == picture_files[0] ? "" : ", ", f);
+    std::printf("];\n");
+}
+
 void key_effects()
 {
     std::printf("// What each key does on each screen, tapped, as the game's key tables say.\nexport const keyEffects = {");
@@ -91,4 +99,5 @@ int main()
     number("frameRate", pace::frame_rate, "the browser's frames a second");
     number("mostBehind", pace::most_behind, "ms the browser's pace makes up at most");
     key_effects();
+    picture_order();
 }
