@@ -20,17 +20,29 @@ checker_sources=$(cmake -DLIST=levelcheck_core -P cmake/sources.cmake)
 warnings=$(cmake -P cmake/warnings.cmake)
 [ "${SLIDEBOX_WERROR:-OFF}" = ON ] && warnings+=" -Werror"
 version=$(sed -n 's/^project([a-z]* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-common=(-std=c++20 $warnings -Isrc -Ilevelcheck -include web/rect.h -sALLOW_MEMORY_GROWTH=1)
+preprocess=(-std=c++20 -Isrc -Ilevelcheck -include web/rect.h)
+common=("${preprocess[@]}" $warnings -sALLOW_MEMORY_GROWTH=1)
+# inputs FLAGS_AND_SOURCES...: the files a program reads, one a line: its sources, the project's
+# headers they include (as the compiler finds them), and its JavaScript library.
+inputs() {
+    local sources=() defines=() a
+    for a in "$@"; do
+        [[ $a == *.cpp ]] && sources+=("$a")
+        [[ $a == -D* ]] && defines+=("$a")
+    done
+    { emcc "${preprocess[@]}" "${defines[@]}" -MM "${sources[@]}" | tr ' \\' '\n\n' | grep -v ':$';
+      printf '%s\n' "$@" | grep '\.js$' || true; } | grep -v '^$' | sort -u
+}
 # compile NAME FLAGS_AND_SOURCES...: emcc into build-web-cache/NAME.js and .wasm, copied into
-# the build; skipped when neither its inputs (every source and header it may read, its flags,
-# the compiler) nor those outputs changed since it last ran.
+# the build; skipped when neither its inputs (the files it reads, its flags, the compiler) nor
+# those outputs changed since it last ran, so that a change rebuilds only the programs it is in.
 cache=$slidebox_root/build-web-cache
 mkdir -p "$cache"
 compile() {
-    local name=$1 stamp=$cache/$1.inputs sum
+    local name=$1 stamp=$cache/$1.inputs sum files
     shift
-    sum=$( { printf '%s\n' "${common[@]}" "$@" "$(emcc --version | head -1)";
-             cat src/*.h src/*.cpp levelcheck/*.h levelcheck/*.cpp levelcheck/lib/*.h levelcheck/lib/*.cpp web/*.h web/*.cpp web/emscripten.js; } | sha256sum)
+    files=$(inputs "$@")
+    sum=$( { printf '%s\n' "${common[@]}" "$@" "$(emcc --version | head -1)" $files; cat $files; } | sha256sum)
     if ! { [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$sum $(cat "$cache/$name.js" "$cache/$name.wasm" | sha256sum)" ]; }; then
         rm -f "$stamp"
         emcc "${common[@]}" "$@" -o "$cache/$name.js"
