@@ -105,8 +105,7 @@ std::vector<unsigned char> draw_marks(const Sketch& sketch);
 // fair_near_miss - 1 px apart across or down, nor a corner so near a loss line; no obstacle's
 // corner under another piece; no two obstacles overlapping or nearer than fair_near_miss px,
 // nor the box and the exit overlapping. One warning for each piece that breaks one, naming the pieces
-// concerned. Pieces: 0 the box, 1 to obstacle_limit obstacle k, exit_piece the exit.
-const int exit_piece = obstacle_limit + 1;
+// concerned, by their piece numbers (lib/files.h).
 struct Warning {
     enum Kind {
         NotWhole,     // piece is not whole in the window

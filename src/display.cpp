@@ -2,6 +2,8 @@
 
 #include <SDL_image.h>
 
+#include <iterator>
+
 SDL_Surface* screen = nullptr;
 SDL_Surface *img = nullptr, *img2 = nullptr, *img3 = nullptr, *img4 = nullptr, *img5 = nullptr;
 
@@ -40,11 +42,10 @@ static void replace_picture(SDL_Surface*& picture, const char* filename)
 
 void load_pictures()
 {
-    replace_picture(img, "meniu.jpg");
-    replace_picture(img2, "help.jpg");
-    replace_picture(img3, "joker.jpg");
-    replace_picture(img4, "you-win.jpg");
-    replace_picture(img5, "you-lost.jpg");
+    SDL_Surface** const pictures[] = {&img, &img2, &img3, &img4, &img5};
+    static_assert(std::size(pictures) == std::size(picture_files), "a file for every picture");
+    for (size_t k = 0; k < std::size(pictures); k++)
+        replace_picture(*pictures[k], picture_files[k]);
 }
 
 // A missing picture is null; SDL refuses to blit it and the screen keeps what it had.

@@ -8,6 +8,9 @@ const int window_width = 800, window_height = 600;
 
 extern SDL_Surface* screen;
 extern SDL_Surface *img, *img2, *img3, *img4, *img5;
+// The files of img to img5, in the order load_pictures loads them: the browser's build packs
+// them in this order too.
+constexpr const char* picture_files[] = {"meniu.jpg", "help.jpg", "joker.jpg", "you-win.jpg", "you-lost.jpg"};
 
 // What the level's rectangles are filled with; each pass maps them for its own screen with
 // map_colour: color the exit, color1 the obstacles, color2 the box.

@@ -28,35 +28,23 @@ static int startup_file()
 }
 int fout = startup_file();
 
-// A key event of the given kind (pressed or released) for the given key.
-static bool key_event(const SDL_Event& e, decltype(SDL_Event::type) type, SDLKey key)
-{
-    return e.type == type && e.key.keysym.sym == key;
-}
-
-static bool pressed_or_released(const SDL_Event& e, SDLKey key)
-{
-    return key_event(e, SDL_KEYDOWN, key) || key_event(e, SDL_KEYUP, key);
-}
-
-// What Backspace on a picture page leads to: the lost page replays its level.
-enum AfterPage { NextLevel, SameLevel };
-
-// A page that shows one picture until Backspace or the end; for SameLevel it steps the level
-// back first, so that the restart cycle loads the same level again.
-static Next picture_page(SDL_Surface* picture, SDL_Event& evenim, AfterPage after)
+// A page that shows one picture until Backspace or the end: where Backspace leads, by the
+// page's keys.
+static Next picture_page(SDL_Surface* picture, SDL_Event& evenim, std::span<const KeyRow> keys)
 {
     for (;;) {
         show(picture);
         present();
         while (SDL_PollEvent(&evenim)) {
-            if (evenim.type == SDL_QUIT || pressed_or_released(evenim, SDLK_ESCAPE))
+            if (evenim.type == SDL_QUIT)
                 return Quit;
-            if (pressed_or_released(evenim, SDLK_BACKSPACE)) {
-                if (after == SameLevel)
-                    nivel--;
+            KeyEffect effect = key_effect(keys, evenim);
+            if (effect == Quits)
+                return Quit;
+            if (effect == SameLevel)
+                nivel--;
+            if (effect == NextLevel || effect == SameLevel)
                 return Restart;
-            }
         }
     }
 }
@@ -88,20 +76,21 @@ meniu:
         show(img);
         while (SDL_PollEvent(&evenim)) {
             Next next;
-            if (evenim.type == SDL_QUIT || pressed_or_released(evenim, SDLK_ESCAPE) || pressed_or_released(evenim, SDLK_e))
+            KeyEffect effect = evenim.type == SDL_QUIT ? Quits : key_effect(menu_keys, evenim);
+            if (effect == Quits)
                 next = Quit;
-            else if (key_event(evenim, SDL_KEYDOWN, SDLK_p) || key_event(evenim, SDL_KEYDOWN, SDLK_h)) {
+            else if (effect == Blackens) {
                 // The picture itself goes black, until the next pass loads it again.
                 blacken(img);
                 continue;
-            } else if (key_event(evenim, SDL_KEYUP, SDLK_p)) {
+            } else if (effect == Plays) {
                 next = play_screen(evenim, directie, primul, color, color1, color2);
                 if (next == WonPage)
-                    next = picture_page(img4, evenim, NextLevel);
+                    next = picture_page(img4, evenim, won_keys);
                 else if (next == LostPage)
-                    next = picture_page(img5, evenim, SameLevel);
-            } else if (key_event(evenim, SDL_KEYUP, SDLK_h))
-                next = picture_page(img2, evenim, NextLevel);
+                    next = picture_page(img5, evenim, lost_keys);
+            } else if (effect == Helps)
+                next = picture_page(img2, evenim, help_keys);
             else
                 continue;
             if (next == Restart)

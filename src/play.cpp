@@ -31,14 +31,11 @@ void steer(int key, bool directie[4], int& primul)
         if (pe_obs == 0)
             return;
     }
-    int dir;
-    switch (key) {
-    case SDLK_UP: dir = 0; break;
-    case SDLK_LEFT: dir = 1; break;
-    case SDLK_DOWN: dir = 2; break;
-    case SDLK_RIGHT: dir = 3; break;
-    default: return;
-    }
+    int dir = 0;
+    while (dir < 4 && arrows[dir] != key)
+        dir++;
+    if (dir == 4)
+        return;
     stop_box(directie);
     directie[dir] = true;
 }
@@ -93,15 +90,13 @@ Next play_screen(SDL_Event& evenim, bool directie[4], int& primul, Uint32 color,
         while (SDL_PollEvent(&evenim)) {
             if (evenim.type == SDL_QUIT)
                 return Quit;
-            if (evenim.type == SDL_KEYDOWN || evenim.type == SDL_KEYUP) {
-                if (evenim.key.keysym.sym == SDLK_ESCAPE)
-                    return Quit;
-                // Backspace skips the level: the restart cycle moves on to the next one.
-                if (evenim.key.keysym.sym == SDLK_BACKSPACE)
-                    return Restart;
-                if (evenim.type == SDL_KEYDOWN)
-                    steer(evenim.key.keysym.sym, directie, primul);
-            }
+            KeyEffect effect = key_effect(play_keys, evenim);
+            if (effect == Quits)
+                return Quit;
+            if (effect == NextLevel)
+                return Restart;
+            if (effect == Steers)
+                steer(evenim.key.keysym.sym, directie, primul);
         }
         PlayOutcome outcome = step(directie);
         if (outcome == Won)

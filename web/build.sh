@@ -20,20 +20,49 @@ checker_sources=$(cmake -DLIST=levelcheck_core -P cmake/sources.cmake)
 warnings=$(cmake -P cmake/warnings.cmake)
 [ "${SLIDEBOX_WERROR:-OFF}" = ON ] && warnings+=" -Werror"
 version=$(sed -n 's/^project([a-z]* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-common=(-std=c++20 $warnings -Isrc -Ilevelcheck -include web/rect.h -sALLOW_MEMORY_GROWTH=1)
+preprocess=(-std=c++20 -Isrc -Ilevelcheck -include web/rect.h)
 # compile NAME FLAGS_AND_SOURCES...: emcc into build-web-cache/NAME.js and .wasm, copied into
-# the build; skipped when neither its inputs (every source and header it may read, its flags,
-# the compiler) nor those outputs changed since it last ran.
+# the build. Each source is compiled on its own, all at once, into build-web-cache/NAME/, and only
+# when what it reads (itself and the project's headers it includes, as the compiler lists them),
+# its flags or the compiler changed; the program is linked again only when an object, a link flag
+# or its JavaScript library did, or its outputs are not those it left.
 cache=$slidebox_root/build-web-cache
 mkdir -p "$cache"
+version_line=$(emcc --version | head -1)
 compile() {
-    local name=$1 stamp=$cache/$1.inputs sum
+    local name=$1 cflags=("${preprocess[@]}" $warnings) lflags=(-sALLOW_MEMORY_GROWTH=1) sources=() objects=() pids=()
+    local a o stamp sum k reads
     shift
-    sum=$( { printf '%s\n' "${common[@]}" "$@" "$(emcc --version | head -1)";
-             cat src/*.h src/*.cpp levelcheck/*.h levelcheck/*.cpp levelcheck/lib/*.h levelcheck/lib/*.cpp web/*.h web/*.cpp web/emscripten.js; } | sha256sum)
+    for a in "$@"; do
+        case $a in
+        *.cpp) sources+=("$a") ;;
+        -D*) cflags+=("$a") ;;
+        -O*) cflags+=("$a"); lflags+=("$a") ;;
+        *) lflags+=("$a") ;;
+        esac
+    done
+    mkdir -p "$cache/$name"
+    # One line for each source, in order: "NAME.o: SOURCE HEADER...".
+    mapfile -t reads < <(emcc "${cflags[@]}" -MM "${sources[@]}" | sed -e ':a' -e '/\\$/N; s/\\\n//; ta')
+    [ "${#reads[@]}" = "${#sources[@]}" ] || { echo "web/build.sh: emcc -MM listed ${#reads[@]} of ${#sources[@]} sources" >&2; exit 1; }
+    for k in "${!sources[@]}"; do
+        a=${sources[$k]}
+        o=$cache/$name/${a//\//_}.o
+        objects+=("$o")
+        sum=$( { printf '%s\n' "${cflags[@]}" "$version_line"; cat ${reads[$k]#*:}; } | sha256sum)
+        if ! { [ -f "$o.inputs" ] && [ -f "$o" ] && [ "$(cat "$o.inputs")" = "$sum" ]; }; then
+            rm -f "$o.inputs"
+            { emcc "${cflags[@]}" -c "$a" -o "$o" && echo "$sum" >"$o.inputs"; } &
+            pids+=($!)
+        fi
+    done
+    for a in "${pids[@]}"; do wait "$a"; done
+    stamp=$cache/$name.inputs
+    sum=$( { printf '%s\n' "${lflags[@]}" "$version_line"; cat "${objects[@]}";
+             { printf '%s\n' "${lflags[@]}" | grep '\.js$' || true; } | xargs -r cat; } | sha256sum)
     if ! { [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$sum $(cat "$cache/$name.js" "$cache/$name.wasm" | sha256sum)" ]; }; then
         rm -f "$stamp"
-        emcc "${common[@]}" "$@" -o "$cache/$name.js"
+        emcc "${lflags[@]}" "${objects[@]}" -o "$cache/$name.js"
         echo "$sum $(cat "$cache/$name.js" "$cache/$name.wasm" | sha256sum)" >"$stamp"
     fi
     cp "$cache/$name.js" "$cache/$name.wasm" "$out/"
@@ -52,9 +81,9 @@ compile slidebox -O2 src/main.cpp $game_sources web/platform.cpp \
 pictures=$(mktemp -d)
 trap 'rm -rf "$pictures"' EXIT
 node web/pictures.mjs data "$pictures" >/dev/null
+web/make-constants.sh "$out"
 node web/pack.mjs data "$out" "$pictures"
 node web/make-presets.mjs "$out"
-web/make-constants.sh "$out"
 # The checker, for the page's reading report and the editor: an ES module usable in a worker.
 compile levelcheck -O2 $game_sources $checker_sources web/checker.cpp \
     -sMODULARIZE=1 -sEXPORT_ES6=1 -sENVIRONMENT=web,worker \

@@ -535,7 +535,8 @@ EMSCRIPTEN_KEEPALIVE const unsigned char* level_marks(const char* bytes, int siz
 }
 
 // Where each number the reader takes lies in the text, and the word where it stops:
-// {spans: [[start, end], ...], stop: [start, end] or null, taken, needed, count}, in bytes.
+// {spans: [[start, end], ...], of: [[piece, xywh], ...], stop: [start, end] or null, taken,
+// needed, count}, in bytes; of says what each number fills, by piece and x, y, w or h (0 to 3).
 EMSCRIPTEN_KEEPALIVE const char* level_fields(const char* bytes, int size)
 {
     SavedLevel kept;
@@ -551,6 +552,12 @@ EMSCRIPTEN_KEEPALIVE const char* level_fields(const char* bytes, int size)
         j.key("spans").array([&] {
             for (size_t k = 0; k < taken; k++)
                 j.array([&] { j.num(spans[k].first).num(spans[k].second); });
+        });
+        j.key("of").array([&] {
+            for (size_t k = 0; k < taken; k++) {
+                Field f = field_at(static_cast<long long>(k), got.count);
+                j.array([&] { j.num(piece_of(f)).num(f.xywh); });
+            }
         });
         j.key("stop");
         if (got.taken < got.needed && spans.size() > size_t(got.taken)) {

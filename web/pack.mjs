@@ -1,27 +1,16 @@
 // The game's files for the web build in one, slidebox.data, in the order the game reads them:
-// the levels first (small), then the pictures in the order its load_pictures loads them, so that
+// the levels first (small), then the pictures in the order the game loads them, so that
 // the game starts on what has come while the rest is still on its way. packed.mjs tells the page
 // where each file lies in it, and for each picture its type and size, so that the game can take
 // a picture in hand before its bytes are in.
 //
 //   node web/pack.mjs DATA_DIR OUT_DIR [PICTURES_DIR]
 //     writes OUT_DIR/slidebox.data and OUT_DIR/packed.mjs; the pictures are PICTURES_DIR's where
-//     it has them (web/pictures.mjs: the browser's copies), with its pictures.json
+//     it has them (web/pictures.mjs: the browser's copies), with its pictures.json; the order
+//     is OUT_DIR/constants.mjs's (web/make-constants.sh), made from the game's own table
 import fs from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-
-const here = path.dirname(fileURLToPath(import.meta.url));
-
-// The pictures as the game loads them, read from the game itself.
-function pictureOrder() {
-    const code = fs.readFileSync(path.join(here, '..', 'src', 'display.cpp'), 'utf8');
-    const body = /void load_pictures\(\)\s*\{([^}]*)\}/.exec(code);
-    const names = body ? [...body[1].matchAll(/"([^"]+\.jpg)"/g)].map(m => m[1]) : [];
-    if (names.length === 0)
-        throw new Error('pack: src/display.cpp loads no pictures in load_pictures()');
-    return names;
-}
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
 // A JPEG's width and height, from its first start-of-frame marker.
 function jpegSize(body) {
@@ -36,10 +25,11 @@ function jpegSize(body) {
     throw new Error('pack: a picture that is not a JPEG with a size');
 }
 
-export function pack(dataDir, outDir, picturesDir = null) {
+export async function pack(dataDir, outDir, picturesDir = null) {
+    const { pictureFiles } = await import(pathToFileURL(path.join(outDir, 'constants.mjs')).href);
     const made = picturesDir ? JSON.parse(fs.readFileSync(path.join(picturesDir, 'pictures.json'), 'utf8')) : {};
     const names = fs.readdirSync(dataDir).filter(f => fs.statSync(path.join(dataDir, f)).isFile());
-    const pictures = pictureOrder().filter(n => names.includes(n));
+    const pictures = pictureFiles.filter(n => names.includes(n));
     const rest = names.filter(n => !pictures.includes(n)).sort((a, b) =>
         Number(a.endsWith('.jpg')) - Number(b.endsWith('.jpg')) || a.localeCompare(b, 'en', { numeric: true }));
     const packed = [];
@@ -66,5 +56,5 @@ if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.me
         console.error('usage: node web/pack.mjs DATA_DIR OUT_DIR [PICTURES_DIR]');
         process.exit(2);
     }
-    pack(dataDir, outDir, picturesDir);
+    await pack(dataDir, outDir, picturesDir);
 }

@@ -11,6 +11,7 @@
 #include "display.h"
 #include "level.h"
 #include "pace.h"
+#include "screens.h"
 
 // The game draws on a canvas of its own, off the page, and the page's canvas (Module.canvas as
 // the page gave it) is given a copy of the latest frame at each wait, scaled to its size, when
@@ -166,12 +167,11 @@ extern "C" int __wrap_SDL_FillRect(SDL_Surface* dst, const SDL_IntRect* rect, Ui
 
 // Which screen the game shows, told by the picture it lays over the whole display: the page
 // names it, speaks it and labels its keys by it (Module.onScreen).
-enum Screen { NoScreen, MenuScreen, HelpScreen, PlayScreen, WonScreen, LostScreen };
 static Screen showing = NoScreen;
 
-EM_JS(void, tell_screen, (int kind, int level), {
+EM_JS(void, tell_screen, (const char* name, int level), {
     if (Module.onScreen)
-        Module.onScreen(["none", "menu", "help", "play", "won", "lost"][kind], level);
+        Module.onScreen(UTF8ToString(name), level);
 });
 
 static void note_screen(const SDL_Surface* picture)
@@ -182,7 +182,7 @@ static void note_screen(const SDL_Surface* picture)
                : picture == img4 ? WonScreen : picture == img5 ? LostScreen : NoScreen;
     if (now != NoScreen && now != showing) {
         showing = now;
-        tell_screen(now, nivel);
+        tell_screen(screens[now].name, nivel);
     }
 }
 

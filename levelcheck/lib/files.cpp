@@ -167,3 +167,14 @@ std::string field_name(long long index, long long count)
     }
     return "the exit's " + field;
 }
+
+int piece_of(const Field& f)
+{
+    switch (f.of) {
+    case Field::Count: break;
+    case Field::Box: return 0;
+    case Field::Obstacle: return f.obstacle <= obstacle_limit ? int(f.obstacle) : no_piece;
+    case Field::Exit: return exit_piece;
+    }
+    return no_piece;
+}

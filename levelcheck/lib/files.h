@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include "level.h"
+
 // What reading one level file came to.
 struct FileRead {
     bool opened = false;  // false: the OS refused the file; error_number holds errno
@@ -43,3 +45,7 @@ struct Field {
 Field field_at(long long index, long long count);
 // The same in words: "the obstacle count", "the box's x", "obstacle 3's w", "the exit's y".
 std::string field_name(long long index, long long count);
+// Pieces: 0 the box, 1 to obstacle_limit obstacle k, exit_piece the exit; no_piece for the count
+// and for the obstacles past obstacle_limit, which the game reads past.
+const int exit_piece = obstacle_limit + 1, no_piece = -1;
+int piece_of(const Field& f);

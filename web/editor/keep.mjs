@@ -3,6 +3,7 @@
 // Forward give back exactly what was there; and the set's link in the address while it fits.
 // A long text is kept in a part of its own, written once, so that keeping the set after a change
 // writes only what changed, one part a task.
+import { isRecord, isText as within, parsed } from '../page/stored.mjs';
 import { fileLimit, levelCount as levelsMost } from './share.mjs';
 
 export { levelsMost };
@@ -59,19 +60,19 @@ export function entryOf(state = history.state) {
 
 const budget = 3 * 1024 * 1024;  // characters kept for a set: the tab's storage holds some five million
 export const keptMost = budget;  // characters of one text the editor keeps over a reload
-const isText = t => typeof t === 'string' && t.length <= keptMost;
+const isText = t => within(t, keptMost);
 const stepsMost = 10000, depthMost = 32;
 
 // A level's history as kept: { past, now, future }, each step a text or a change to the set (a
 // level's coming in, or levels taken out, with their own histories: see editor.mjs).
 export function isLevel(l, text = isText, depth = 0) {
-    const step = s => text(s) || (s && typeof s === 'object' && depth < depthMost && (
+    const step = s => text(s) || (isRecord(s) && depth < depthMost && (
         (s.set === 'take' && Number.isInteger(s.n) && s.n >= 1 && s.n <= levelsMost && typeof s.fresh === 'boolean') ||
         (s.set === 'put' && Number.isInteger(s.at) && s.at >= 0 && s.at < levelsMost && typeof s.fresh === 'boolean' &&
          Array.isArray(s.levels) && s.levels.length >= 1 && s.levels.length <= levelsMost &&
          s.levels.every(k => isLevel(k, text, depth + 1)))));
     const list = a => Array.isArray(a) && a.length <= stepsMost && a.every(step);
-    return !!l && typeof l === 'object' && text(l.now) && list(l.past) && list(l.future) &&
+    return isRecord(l) && text(l.now) && list(l.past) && list(l.future) &&
         (l.file === undefined || isName(l.file)) && (l.crlf === undefined || typeof l.crlf === 'boolean');
 }
 
@@ -93,7 +94,7 @@ export function mapped(l, f) {
 
 // A kept set, checked: { set: [level], cur, snap, numbers, ... }.
 export function isSet(v, text = isText) {
-    return !!v && typeof v === 'object' && Array.isArray(v.set) && v.set.length >= 1 && v.set.length <= levelsMost &&
+    return isRecord(v) && Array.isArray(v.set) && v.set.length >= 1 && v.set.length <= levelsMost &&
         v.set.every(l => isLevel(l, text)) && Number.isInteger(v.cur) && v.cur >= 0 && v.cur < v.set.length &&
         typeof v.snap === 'boolean' && typeof v.numbers === 'boolean';
 }
@@ -137,12 +138,9 @@ export function read(id) {
     }
     if (raw === null)
         return {};
-    let v;
-    try {
-        v = JSON.parse(raw);
-    } catch {
+    const v = parsed(raw, value => value);
+    if (v === null)
         return { dropped: 'it is not readable' };
-    }
     const found = new Map();
     let missing = false;
     const text = r => {
@@ -194,7 +192,7 @@ export function trimmed(v, most = budget) {
 
 const all = v => v.set.flatMap(l => [...textsOf(l)]);
 const sizeOf = l => { let n = 0; for (const t of textsOf(l)) n += t.length; return n; };
-export const isName = t => typeof t === 'string' && t.length >= 1 && t.length <= 200;
+export const isName = t => within(t, 200) && t.length >= 1;
 
 // The parts the set does not name, gone from the tab's storage.
 function unused(id, v) {

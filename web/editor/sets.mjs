@@ -2,6 +2,7 @@
 // change: the set being edited is written after every change, and the next visit opens the one
 // worked on last. A set's names and times live apart from its texts, so that the list is read
 // without them. What is read back is checked as the tab's copy is (keep.mjs).
+import { isRecord, isText } from '../page/stored.mjs';
 import { isName, isSet } from './keep.mjs';
 
 export const setsMost = 100;                 // sets kept in this browser
@@ -39,7 +40,7 @@ const finished = tx => new Promise((resolve, reject) => {
     tx.onerror = tx.onabort = () => reject(tx.error || new Error('the browser refused to keep it'));
 });
 
-const isEntry = e => e && typeof e === 'object' && isName(e.id) && isName(e.name) && Number.isFinite(e.saved);
+const isEntry = e => isRecord(e) && isName(e.id) && isName(e.name) && Number.isFinite(e.saved);
 
 // The kept sets, the last saved first: [{ id, name, saved, size }]; what is not one is left out.
 export async function list() {
@@ -51,7 +52,7 @@ export async function list() {
 export async function get(id) {
     const tx = (await db()).transaction([names, texts]);
     const [entry, rec] = await Promise.all([done(tx.objectStore(names).get(id)), done(tx.objectStore(texts).get(id))]);
-    if (!isEntry(entry) || !rec || !isSet(rec.kept, t => typeof t === 'string' && t.length <= charsMost))
+    if (!isEntry(entry) || !rec || !isSet(rec.kept, t => isText(t, charsMost)))
         return { dropped: 'it is not a set the editor keeps' };
     return { kept: { ...rec.kept, id, name: entry.name } };
 }

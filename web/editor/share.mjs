@@ -2,21 +2,18 @@
 // words with a comma between two), a level file to download, and files the author opens.
 // The words travel as they are; the checker's reader makes sense of them.
 
-import { fileLimit, levelCount, levelHash, levelTexts } from '../page/address.mjs';
+import { fileLimit, levelCount, levelPart, levelTexts, spaces } from '../page/address.mjs';
 import { finish } from './slices.mjs';
 import { textOf } from './level.mjs';
 
 export { fileLimit, levelCount };
 
-const spaces = /[ \t\n\v\f\r]+/;
-const words = text => text.split(spaces).filter(w => w !== '');
-
 // Each level's part of the hash, kept for the texts of the set, as a large text takes a while:
-// made a stretch of words at a time, a yield between two. How levelHash starts a level and
-// parts two words, from levelHash itself.
+// made a stretch of words at a time, a yield between two: the same as levelPart makes of the
+// whole. How levelPart starts a level and parts two words, from levelPart itself.
 const hashParts = { parts: new Map() };
 const stretch = 64 * 1024;  // characters of a text whose words are put in the hash at once
-const start = levelHash([[]]), comma = levelHash([['', '']]).slice(start.length);
+const start = levelPart(''), comma = levelPart('a b').slice(start.length + 1, -1);
 
 function* part(text) {
     if (!hashParts.parts.has(text)) {
@@ -28,16 +25,16 @@ function* part(text) {
                 const space = text.slice(to).search(spaces);
                 to = space < 0 ? text.length : to + space;
             }
-            const w = words(text.slice(at, to));
-            if (w.length)
-                made.push(levelHash([w]).slice(start.length));
+            const w = levelPart(text.slice(at, to)).slice(start.length);
+            if (w)
+                made.push(w);
             at = to;
             if (at < text.length)
                 yield;
         }
         if (hashParts.parts.size > 32)
             hashParts.parts.clear();
-        hashParts.parts.set(text, start.slice(1) + made.join(comma));
+        hashParts.parts.set(text, start + made.join(comma));
     }
     return hashParts.parts.get(text);
 }

@@ -2,17 +2,11 @@
 // written, where they stand, so that the layout, notes after the exit and obstacles past the
 // 20 the game keeps stay as typed. Where each number lies comes from the game's own reader
 // (the checker's fields()); a text it reads only in part is not changed here at all.
-import { boxPiece, exitPiece, obstacleLimit, rectOf } from './level.mjs';
+import { exitPiece, obstacleLimit, rectOf } from './level.mjs';
 
-// The reader's numbers in the file's order: the count, the box's four, four for each obstacle
-// the count gives, then the exit's four.
-function firstNumber(piece, count) {
-    if (piece === boxPiece)
-        return 1;
-    if (piece === exitPiece)
-        return 1 + 4 * (1 + Math.max(count, 0));
-    return 1 + 4 * piece;
-}
+// Where the number filling the piece's x, y, w or h (i, 0 to 3) lies in the text, as the checker
+// says what each number fills; undefined where the text does not give it.
+const spanOf = (f, piece, i) => f.spans[f.of.findIndex(([p, c]) => p === piece && c === i)];
 
 // Whether the text can be changed on the picture: null when it can, else where reading stops.
 export function unreadable(f) {
@@ -29,11 +23,11 @@ function applied(text, edits) {
 // The text with the piece's rectangle now r: each of its four numbers rewritten only where it
 // changed (a "+25" or "025" left as it is when its value stays).
 export function moved(text, f, before, piece, r) {
-    const old = rectOf(before, piece), at = firstNumber(piece, f.count);
+    const old = rectOf(before, piece);
     const edits = [];
     for (let i = 0; i < 4; i++)
-        if (old[i] !== r[i] && f.spans[at + i])
-            edits.push([...f.spans[at + i], String(r[i])]);
+        if (old[i] !== r[i] && spanOf(f, piece, i))
+            edits.push([...spanOf(f, piece, i), String(r[i])]);
     return applied(text, edits);
 }
 
@@ -43,7 +37,7 @@ export function added(text, f, r) {
     if (f.count >= obstacleLimit)
         return { refused: `a level holds at most ${obstacleLimit} obstacles: the game reads no more than ${obstacleLimit}` +
                  (f.count > obstacleLimit ? ` (the count is ${f.count})` : '') };
-    const exit = f.spans[firstNumber(exitPiece, f.count)][0];
+    const exit = spanOf(f, exitPiece, 0)[0];
     const lineStart = text.lastIndexOf('\n', exit - 1) + 1;
     const indent = text.slice(lineStart, exit);
     // The exit on a line of its own: the obstacle gets a line of its own above it, indented alike.
@@ -54,8 +48,7 @@ export function added(text, f, r) {
 // The text without obstacle k: its four numbers gone, with its line when nothing else is left on
 // it, and the count one less.
 export function removed(text, f, k) {
-    const at = firstNumber(k, f.count);
-    let a = f.spans[at][0], b = f.spans[at + 3][1];
+    let a = spanOf(f, k, 0)[0], b = spanOf(f, k, 3)[1];
     const lineStart = text.lastIndexOf('\n', a - 1) + 1;
     let lineEnd = text.indexOf('\n', b);
     if (lineEnd < 0)

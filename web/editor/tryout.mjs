@@ -5,10 +5,10 @@
 // there, read by the game's reader. R starts it again, Backspace takes the last move back,
 // "Next move" takes one arrow of the checker's shortest way from where the box rests.
 import { frameRate, mostBehind } from '../constants.mjs';
+import { swipeArrow } from '../page/swipe.mjs';
 import { width } from './view.mjs';
 
 const keys = { ArrowUp: 0, ArrowLeft: 1, ArrowDown: 2, ArrowRight: 3 };  // the checker's arrows
-const swipeFrom = 24;   // screen pixels a finger must travel to be a swipe
 const cornerReach = 12; // level pixels from an obstacle's corner a click picks it
 
 // io: { checker(), text(), textAt([x, y]), corners(), draw(box), overlay(), say(why), begin(),
@@ -169,11 +169,11 @@ export function tryout(io) {
         if (!attempt.on || !attempt.swipe || attempt.swipe.id !== e.pointerId)
             return;
         e.stopImmediatePropagation();
-        const dx = e.clientX - attempt.swipe.x, dy = e.clientY - attempt.swipe.y;
+        const arrow = swipeArrow(e.clientX - attempt.swipe.x, e.clientY - attempt.swipe.y);
         attempt.swipe = null;
-        if (Math.max(Math.abs(dx), Math.abs(dy)) < swipeFrom)
+        if (!arrow)
             return picked(e);
-        attempt.keys.push(Math.abs(dx) > Math.abs(dy) ? (dx > 0 ? keys.ArrowRight : keys.ArrowLeft) : (dy > 0 ? keys.ArrowDown : keys.ArrowUp));
+        attempt.keys.push(keys[`Arrow${arrow}`]);
     }, true);
     io.el.addEventListener('pointermove', e => attempt.on && e.stopImmediatePropagation(), true);
 

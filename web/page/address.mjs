@@ -7,10 +7,15 @@ export const levelCount = 9;  // the game plays nivel1.in .. nivel9.in, then sta
 // level the game can read (1 + 4 x 22 numbers).
 export { fileLimit } from '../constants.mjs';
 
-// The hash part for levels, each given as its words (or numbers), in order.
-export function levelHash(levels) {
-    return '#' + levels.map(words => 'level=' + words.map(w => encodeURIComponent(w)).join(',')).join('&');
-}
+// A level text's words as the game's reader parts them, at C's spaces.
+export const spaces = /[ \t\n\v\f\r]+/;
+export const wordsOf = text => text.split(spaces).filter(w => w !== '');
+
+// A level's part of the hash: level=, then the text's words, each encoded, a comma between two.
+export const levelPart = text => 'level=' + wordsOf(text).map(encodeURIComponent).join(',');
+
+// The hash that plays these level texts, in order; levelTexts gives them back.
+export const levelHash = texts => '#' + texts.map(levelPart).join('&');
 
 // Every level text the hash holds, in order.
 export function levelTexts(hash) {

@@ -52,7 +52,7 @@ const start = kept(own.set);
 const done = progress(own.set);
 bests(own.set);
 // The editor opens the set being played.
-$('editor').href = 'editor.html' + (own.levels.length ? levelHash(own.levels.map(l => new TextDecoder().decode(l.bytes).split(/[ \t\n\v\f\r]+/).filter(w => w))) : '');
+$('editor').href = 'editor.html' + (own.levels.length ? levelHash(own.levels.map(l => new TextDecoder().decode(l.bytes))) : '');
 
 // Every new game goes through here: the page again, from `level` when given, else from the
 // place kept; with address false, without the levels of the address.

@@ -10,7 +10,7 @@
 // for a link still to be searched, which holds the page's start until its level is found; else
 // once the game has shown its first frame.
 import { dayPreset, presets as kinds } from '../presets.mjs';
-import { genArgs } from './address.mjs';
+import { genArgs, levelPart } from './address.mjs';
 import { calendar, dayArgs, dayHash, dayOf, dayWords, keepDay, shareWords, streak, streakWords } from './day.mjs';
 import { linkLine } from './report.mjs';
 import { readStored, writeStored } from './stored.mjs';
@@ -29,7 +29,6 @@ export const argsOf = (kind, seed) => kind.args.map(a => a === 'SEED' ? String(s
 
 const hasLevel = hash => /(^#|&)level=/.test(hash);
 const genHash = args => '#gen=' + args.map(encodeURIComponent).join(',');
-const levelHash = text => 'level=' + text.trim().split(/\s+/).join(',');
 const here = () => location.pathname + location.search;
 
 // While a search runs, the choice stays open to show it.
@@ -120,7 +119,7 @@ async function findDay(day) {
 }
 
 // The address of a level found: its arguments and its numbers, or the numbers alone.
-const addressOf = ({ args, day, text }) => here() + (day ? dayHash(day) + '&' : args ? genHash(args) + '&' : '#') + levelHash(text);
+const addressOf = ({ args, day, text }) => here() + (day ? dayHash(day) + '&' : args ? genHash(args) + '&' : '#') + levelPart(text);
 
 // The page again, playing the level found.
 function play(found) {

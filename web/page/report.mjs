@@ -17,7 +17,7 @@ function line(cls, ...content) {
 // The address that plays these levels: their numbers as the game's reader takes them.
 function address(reads) {
     const numbers = reads.map(r => [r.n, ...r.patrat, ...r.obstacol.slice(0, Math.max(r.n, 0)).flat(), ...r.iesire]);
-    return location.origin + location.pathname + levelHash(numbers);
+    return location.origin + location.pathname + levelHash(numbers.map(n => n.join(' ')));
 }
 
 export function linkLine(label, href) {

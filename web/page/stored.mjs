@@ -20,20 +20,25 @@ export function readStored(where, key, check, what) {
     }
     if (raw === null)
         return null;
-    let value = null;
-    try {
-        if (raw.length <= storedLimit)
-            value = check(JSON.parse(raw));
-    } catch {
-        value = null;
-    }
-    if (value === null || value === undefined) {
+    const value = parsed(raw, check);
+    if (value === null) {
         forgetStored(where, key);
         state.dropped.push(`${what} kept in this browser was not one the page writes, and was dropped.`);
         state.told?.(state.dropped.at(-1));
         return null;
     }
     return value;
+}
+
+// A kept string as its reader takes it, for the page's values and the editor's kept sets alike:
+// parsed, within storedLimit, then made by `check` from the parsed JSON; null when it is not JSON,
+// too long, or not what check takes.
+export function parsed(raw, check) {
+    try {
+        return raw.length <= storedLimit ? check(JSON.parse(raw)) ?? null : null;
+    } catch {
+        return null;
+    }
 }
 
 // False when the browser refuses it (full, or storage switched off).
@@ -58,7 +63,7 @@ export function onDropped(tell) {
     state.dropped.forEach(tell);
 }
 
-// The checks the readers are made of.
+// The checks the readers are made of, the page's and the editor's.
 export const isLevel = (k, first, last) => Number.isInteger(k) && k >= first && k <= last;
 export const isText = (s, most) => typeof s === 'string' && s.length <= most;
 export const isRecord = v => typeof v === 'object' && v !== null && !Array.isArray(v);

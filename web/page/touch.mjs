@@ -3,9 +3,7 @@
 // the game's band is an arrow, pressed when the finger has moved far enough and released when
 // it lifts. Where `onward()` says so (the won and lost pages), a tap or a swipe is Backspace.
 import { send } from './keys.mjs';
-
-// How far a finger moves, in CSS pixels, before it is a swipe.
-const swipeStart = 24;
+import { swipeArrow } from './swipe.mjs';
 
 function pad(buttons) {
     for (const b of buttons) {
@@ -55,10 +53,10 @@ function swipes(stage, onward) {
     stage.addEventListener('pointermove', e => {
         if (start === null || e.pointerId !== start.id || start.arrow)
             return;
-        const dx = e.clientX - start.x, dy = e.clientY - start.y;
-        if (Math.max(Math.abs(dx), Math.abs(dy)) < swipeStart)
+        const arrow = swipeArrow(e.clientX - start.x, e.clientY - start.y);
+        if (!arrow)
             return;
-        start.arrow = onward() ? 'Backspace' : Math.abs(dx) > Math.abs(dy) ? (dx > 0 ? 'Right' : 'Left') : (dy > 0 ? 'Down' : 'Up');
+        start.arrow = onward() ? 'Backspace' : arrow;
         send(start.arrow, true);
     });
     const lift = e => {

@@ -3,9 +3,10 @@
 // editor's answer. A line is a list of parts, each a string or a named thing the reader may go
 // to: { text, piece } for the box (0), obstacle k or the exit, { text, place: [x, y] } for a
 // corner. text() makes a line plain.
-import { fairGap, fileLimit, maxFrames, obstacleLimit, randomPresses, temptingLimit } from '../constants.mjs';
+import { exitPiece, fairGap, fileLimit, maxFrames, obstacleLimit, randomPresses, temptingLimit } from '../constants.mjs';
 
-export const boxPiece = 0, exitPiece = obstacleLimit + 1;
+export { exitPiece };
+export const boxPiece = 0;
 const arrows = ['Up', 'Left', 'Down', 'Right'];
 const [rests, wins, loses] = [0, 1, 2];  // a slide's end, as SlideEnd
 const [won, lost] = [1, 2];              // the first frame's outcome, as PlayOutcome

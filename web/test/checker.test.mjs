@@ -8,9 +8,12 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 
 import { address, inBrowser, limit } from './game.mjs';
-import { root, work } from './screens.mjs';
+import { readLevel, root, site, work } from './screens.mjs';
+
+const { exitPiece } = await import(pathToFileURL(path.join(site, 'constants.mjs')).href);
 
 const levelcheck = process.env.SLIDEBOX_LEVELCHECK || path.join(work, 'native', 'levelcheck', 'levelcheck');
 const reference = path.join(work, 'reference');
@@ -217,5 +220,45 @@ test('the browser\'s measures give each level\'s depth as the desktop\'s levelch
             assert.deepEqual(got, want);
         } finally {
             fs.rmSync(dir, { recursive: true, force: true });
+        }
+    }));
+
+// The checker's fields() says what each number of a text fills, so that the editor rewrites a
+// piece's numbers where they stand without knowing the file's layout: each number in turn set to
+// a mark, the desktop game's reader finds the mark in that piece's x, y, w or h and nowhere else,
+// or nowhere for the count and the obstacles past the 20 the game keeps.
+test('the checker says which piece\'s x, y, w or h each number of a level fills, as the game\'s reader fills it', limit, t =>
+    inBrowser(t, async page => {
+        const texts = {
+            'a shipped level': fs.readFileSync(path.join(root, 'data', 'nivel4.in'), 'utf8'),
+            'a negative count': '-2\n100 450 25 25\n700 450 25 25\n',
+            'twenty-five obstacles, notes after the exit': named['twenty-five-obstacles'] + 'notes 1 2 3\n',
+        };
+        await page.goto(address());
+        const fields = await page.eval(`(async () => {
+            const { loadChecker } = await import('./checker.mjs');
+            const c = await loadChecker();
+            return ${JSON.stringify(Object.values(texts))}.map(text => c.fields(text));
+        })()`);
+        const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'slidebox-fields-'));
+        t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+        const read = text => {
+            const file = path.join(dir, 'level.in');
+            fs.writeFileSync(file, text);
+            return readLevel(file);
+        };
+        const xywh = ['x', 'y', 'w', 'h'];
+        for (const [k, [name, text]] of Object.entries(texts).entries()) {
+            const f = fields[k], before = read(text);
+            assert.equal(f.of.length, f.taken, `${name}: what each number fills`);
+            assert.deepEqual(f.of[0], [-1, 0], `${name}: the count fills no piece`);
+            for (let i = 1; i < f.of.length; i++) {
+                const mark = 1000 + i, [piece, c] = f.of[i], [a, b] = f.spans[i];
+                const want = structuredClone(before);
+                const r = piece === 0 ? want.box : piece === exitPiece ? want.exit : piece > 0 ? want.obstacles[piece - 1] : null;
+                if (r)
+                    r[xywh[c]] = mark;
+                assert.deepEqual(read(text.slice(0, a) + mark + text.slice(b)), want, `${name}: number ${i} filling piece ${piece}'s ${xywh[c]}`);
+            }
         }
     }));

@@ -8,9 +8,13 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 
 import { inBrowser, levelgen, limit } from './game.mjs';
 import { onPage, openEditor, textShown, until } from './editor.mjs';
+import { site } from './screens.mjs';
+
+const { levelHash } = await import(pathToFileURL(path.join(site, 'page', 'address.mjs')).href);
 
 const click = (page, id) => page.eval(`document.getElementById(${JSON.stringify(id)}).click()`);
 const set = (page, id, value) => page.eval(`document.getElementById(${JSON.stringify(id)}).value = ${JSON.stringify(String(value))}`);
@@ -69,7 +73,7 @@ function desktop(args, start) {
 // A 5-move level, as levelgen writes it.
 const start = '10\n400 550 25 25\n400 50 25 25\n750 550 25 25\n100 550 25 25\n750 200 25 25\n700 550 25 25\n' +
     '500 200 25 25\n400 300 25 25\n250 350 25 25\n100 350 25 25\n200 550 25 25\n150 200 25 25\n';
-const linkOf = text => '#level=' + text.trim().split(/\s+/).join(',');
+const linkOf = text => levelHash([text]);
 
 // The Generate row opened, as the author opens it, and the level then scrolled into view.
 async function openRow(page) {

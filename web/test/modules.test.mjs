@@ -2,8 +2,9 @@
 // rewritten in place, the undo's states and bursts, the set's levels and its changes, the level
 // shown and its changes, the warnings an answer keeps of a text read in part, the set a visit
 // or a history entry opens, the editor's keys, the level as data, the levels of an address and
-// a set's link, and work done in slices. The fields a rewrite takes are written out here for
-// small texts, as the checker's fields() gives them: where each number lies, [start, end).
+// a set's link, work done in slices, and a finger's move as an arrow. The fields a rewrite takes
+// are written out here for small texts, as the checker's fields() gives them: where each number
+// lies, [start, end), and what it fills.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
@@ -22,6 +23,7 @@ import { gameWords, hashOf, playLink } from '../../build-web/editor/share.mjs';
 import { edits } from '../../build-web/editor/edits.mjs';
 import { onlyRead } from '../../build-web/editor/checked.mjs';
 import { visits } from '../../build-web/editor/visit.mjs';
+import { swipeArrow, swipeStart } from '../../build-web/page/swipe.mjs';
 
 // "1\n+100 0450 25 25\n  500 450 25 25\n700 200 25 25\nnotes\n": a count, the box written with a
 // sign and a leading zero, one obstacle indented, the exit, a note.
@@ -31,6 +33,7 @@ const signed = {
     fields: {
         count: 1, taken: 13, needed: 13, stop: null,
         spans: [[0, 1], [2, 6], [7, 11], [12, 14], [15, 17], [20, 23], [24, 27], [28, 30], [31, 33], [34, 37], [38, 41], [42, 44], [45, 47]],
+        of: [[-1, 0], [0, 0], [0, 1], [0, 2], [0, 3], [1, 0], [1, 1], [1, 2], [1, 3], [21, 0], [21, 1], [21, 2], [21, 3]],
     },
 };
 
@@ -419,7 +422,7 @@ describe('the level as data', () => {
 describe('levels in an address', () => {
     const cases = [
         { name: 'two levels, in order', hash: '#level=0,1,2,3,4,5,6,7,8&level=1,2', texts: ['0 1 2 3 4 5 6 7 8\n', '1 2\n'] },
-        { name: 'words a link encodes, given back as typed', hash: levelHash([['a&b', 'é', '%']]), texts: ['a&b é %\n'] },
+        { name: 'words a link encodes, given back as typed', hash: levelHash(['a&b é %']), texts: ['a&b é %\n'] },
         { name: 'a broken escape kept as it came', hash: '#level=1,%E0%A4%A', texts: ['1 %E0%A4%A\n'] },
         { name: 'other parts passed over', hash: '#gen=5,1&level=3&x=1', texts: ['3\n'] },
         { name: 'no level', hash: '#foo=bar', texts: [] },
@@ -444,7 +447,8 @@ describe('a set\'s link', () => {
     const words = [...Array.from({ length: 6000 }, (_, k) => `n${k}${k % 7 ? '' : 'é&'}${'x'.repeat(k % 97)}`), 'w'.repeat(150 * 1024), 'end'];
     const long = '  ' + words.map((w, k) => w + gaps[k % 5]).join('');
     test('a long text\'s hash holds each of its words whole, in order, as a short one\'s does', () => {
-        assert.ok(hashOf([long, '1 2\n']) === levelHash([words, ['1', '2']]), 'the hash is not that of the words');
+        assert.ok(hashOf([long, '1 2\n']) === levelHash([long, '1 2\n']), 'the hash is not levelHash\'s');
+        assert.ok(levelTexts(hashOf([long]))[0] === words.join(' ') + '\n', 'the hash does not give the words back');
     });
     test('a link carries what the game reads: of a text read whole, its level; of one read in part, the numbers it takes as written, and the word it stops at', () => {
         const cases = [
@@ -489,4 +493,17 @@ describe('work in slices', () => {
         await new Promise(resolve => setTimeout(resolve, 0));
         assert.equal(first.length, stoppedAt);
     });
+});
+
+describe('a finger\'s move as the game page and "Try it" take it', () => {
+    const cases = [
+        { name: 'short of a swipe', move: [swipeStart - 1, 0], arrow: null },
+        { name: 'just a swipe, right', move: [swipeStart, 0], arrow: 'Right' },
+        { name: 'left, a little down', move: [-40, 10], arrow: 'Left' },
+        { name: 'up, a little more than across', move: [30, -31], arrow: 'Up' },
+        { name: 'as far down as across: down', move: [-30, 30], arrow: 'Down' },
+        { name: 'a tap', move: [0, 0], arrow: null },
+    ];
+    for (const c of cases)
+        test(c.name, () => assert.equal(swipeArrow(...c.move), c.arrow));
 });

@@ -192,17 +192,18 @@ const watch = `(() => {
         .then(() => (seen(shifts.takeRecords()), window.__shifts));
     window.__said = [];
     window.__bar = [];
-    // From the first byte of the document: each new text of the status, each step of the bar.
-    let said = '', bytes = '';
+    // From the first byte of the document: each new text of the status, each step of the bar, its
+    // words or its value (the last bytes may leave the words, rounded to a kB, as they were).
+    let said = '', step = '';
     new MutationObserver(() => {
         const s = document.getElementById('loading-said'), b = document.getElementById('loaded'), bar = document.getElementById('progress');
         if (s && s.textContent !== said)
             window.__said.push(said = s.textContent);
-        if (b && b.textContent !== bytes) {
-            bytes = b.textContent;
-            window.__bar.push([bar.value, bar.max, bytes, getComputedStyle(bar).display]);
+        if (b?.textContent && bar && b.textContent + ' ' + bar.value !== step) {
+            step = b.textContent + ' ' + bar.value;
+            window.__bar.push([bar.value, bar.max, b.textContent, getComputedStyle(bar).display]);
         }
-    }).observe(document, { childList: true, characterData: true, subtree: true });
+    }).observe(document, { childList: true, characterData: true, subtree: true, attributes: true, attributeFilter: ['value'] });
 })()`;
 
 // The page held up for a second where `before` starts in it: what came before parsed, the rest
