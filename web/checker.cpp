@@ -166,6 +166,15 @@ void read_json(Json& j, const std::string& text)
         j.key("iesire");
         rect(j, iesire);
         j.key("taken").num(got.taken).key("needed").num(got.needed).key("count").num(got.count);
+        // The pieces whose four numbers were all read: piece p is, for 0 <= p < whole; all when read whole.
+        int whole = exit_piece + 1;
+        if (got.taken < got.needed) {
+            Field at = field_at(got.taken, got.count);
+            whole = at.of == Field::Exit ? int(std::clamp<long long>(got.count, 0, obstacle_limit)) + 1 : std::max(piece_of(at), 0);
+            if (at.of == Field::Obstacle && at.obstacle > obstacle_limit)
+                whole = obstacle_limit + 1;
+        }
+        j.key("whole").num(whole);
     });
 }
 

@@ -2,10 +2,11 @@
 // WebAssembly (levelcheck.js and levelcheck.wasm beside this file). A level file's text goes in
 // as a string or as its bytes (a Uint8Array: a file read byte for byte); what comes back is:
 //
-//   read(text)         { n, patrat, obstacol, iesire, taken, needed, count }: the level as the
-//                      game's reader leaves it, from a zeroed level; rectangles as [x, y, w, h],
-//                      obstacol holding obstacles 1 to n; the whole level was read when
-//                      taken >= needed
+//   read(text)         { n, patrat, obstacol, iesire, taken, needed, count, whole }: the level
+//                      as the game's reader leaves it, from a zeroed level; rectangles as
+//                      [x, y, w, h], obstacol holding obstacles 1 to n; the whole level was read
+//                      when taken >= needed; pieces 0 to whole - 1 (the box, then the obstacles)
+//                      had all four numbers read (every piece, exit_piece + 1, when read whole)
 //   check(text, name)  what levelcheck finds in the file, as data that web/page/words.mjs puts in
 //                      levelcheck's words: { status (0 winnable, 1 not, 2 unreadable), name (as
 //                      levelcheck shows it, or ''), large (far larger than any level, not read),

@@ -2,7 +2,6 @@
 // drag, in full where it is let go), and each answer brought to the page: the level as the
 // checker clipped it, its marks, its lines (lines.mjs), less the warnings a text read only in
 // part does not give.
-import { exitPiece } from './level.mjs';
 import { showAnswer } from './lines.mjs';
 
 const $ = id => document.getElementById(id);
@@ -14,7 +13,7 @@ export function onlyRead(a) {
     const r = a.read;
     if (!r || r.taken >= r.needed)
         return { answer: a, left: 0 };
-    const given = p => p !== null && p !== undefined && p >= 0 && p !== exitPiece && 4 * p + 5 <= r.taken;
+    const given = p => p !== null && p !== undefined && p >= 0 && p < r.whole;
     const kept = a.fairness.filter(w => given(w.piece) && (!(w.other >= 0) || given(w.other)));
     return { answer: { ...a, fairness: kept }, left: a.fairness.length - kept.length };
 }

@@ -262,3 +262,33 @@ test('the checker says which piece\'s x, y, w or h each number of a level fills,
             }
         }
     }));
+
+// The editor keeps the warnings of a text read in part only for the pieces it read whole, as the
+// checker tells them (read's `whole`): here against what each number fills, with the text cut
+// after each number in turn.
+test('the checker says which pieces a text cut short gives whole: those whose four numbers it holds', limit, t =>
+    inBrowser(t, async page => {
+        const texts = {
+            'a shipped level': fs.readFileSync(path.join(root, 'data', 'nivel4.in'), 'utf8'),
+            'twenty-five obstacles': named['twenty-five-obstacles'],
+        };
+        await page.goto(address());
+        const got = await page.eval(`(async () => {
+            const { loadChecker } = await import('./checker.mjs');
+            const c = await loadChecker();
+            return ${JSON.stringify(Object.values(texts))}.map(text => {
+                const f = c.fields(text);
+                return { f, whole: f.spans.map(([, b], i) => c.read(text.slice(0, b)).whole) };
+            });
+        })()`);
+        for (const [k, name] of Object.keys(texts).entries()) {
+            const { f, whole } = got[k];
+            for (let n = 1; n <= f.taken; n++) {
+                const held = f.of.slice(0, n);
+                let want = 0;
+                while (want <= exitPiece && (n === f.taken || [0, 1, 2, 3].every(c => held.some(([p, d]) => p === want && d === c))))
+                    want++;
+                assert.equal(whole[n - 1], want, `${name}, cut after number ${n}: pieces whole below ${want}`);
+            }
+        }
+    }));

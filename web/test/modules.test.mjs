@@ -270,11 +270,11 @@ describe('the warnings an answer keeps of a text read only in part', () => {
     const warnings = [{ piece: 0 }, { piece: 1, other: 0 }, { piece: 1, other: -1 }, { piece: 2 }, { piece: 1, other: 2 },
         { piece: exitPiece }, { piece: null }];
     const cases = [
-        { name: 'a text read whole keeps them all', read: { taken: 13, needed: 13 }, kept: warnings, left: 0 },
+        { name: 'a text read whole keeps them all', read: { taken: 13, needed: 13, whole: exitPiece + 1 }, kept: warnings, left: 0 },
         { name: 'no reading, all kept', read: undefined, kept: warnings, left: 0 },
-        { name: 'nine numbers read: those about the box and obstacle 1 alone', read: { taken: 9, needed: 13 }, kept: warnings.slice(0, 3), left: 4 },
-        { name: 'eight: obstacle 1 not whole, the box alone', read: { taken: 8, needed: 13 }, kept: warnings.slice(0, 1), left: 6 },
-        { name: 'past the game\'s 20 obstacles, the exit\'s number is the text\'s obstacle 21: not the exit', read: { taken: 90, needed: 93 },
+        { name: 'nine numbers read: those about the box and obstacle 1 alone', read: { taken: 9, needed: 13, whole: 2 }, kept: warnings.slice(0, 3), left: 4 },
+        { name: 'eight: obstacle 1 not whole, the box alone', read: { taken: 8, needed: 13, whole: 1 }, kept: warnings.slice(0, 1), left: 6 },
+        { name: 'past the game\'s 20 obstacles, the exit\'s number is the text\'s obstacle 21: not the exit', read: { taken: 90, needed: 93, whole: 21 },
           kept: warnings.slice(0, 5), left: 2 },
     ];
     for (const c of cases)
