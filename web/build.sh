@@ -77,11 +77,11 @@ compile slidebox -O2 src/main.cpp $game_sources web/platform.cpp \
     -sEXPORTED_RUNTIME_METHODS=FS,callMain -sFORCE_FILESYSTEM=1 -sINVOKE_RUN=0 -sENVIRONMENT=web \
     -Wl,--wrap=SDL_Init,--wrap=SDL_FillRect,--wrap=SDL_UpperBlit,--wrap=IMG_Load,--wrap=SDL_Delay,--wrap=SDL_FreeSurface,--wrap=SDL_PollEvent
 # The pictures as the browser gets them: each in the fewest bytes within the desktop tests'
-# tolerance of the desktop's own decoding (web/pictures.mjs).
+# tolerance of the desktop's own decoding (web/pictures.mjs), which constants.mjs gives.
+web/make-constants.sh "$out"
 pictures=$(mktemp -d)
 trap 'rm -rf "$pictures"' EXIT
-node web/pictures.mjs data "$pictures" >/dev/null
-web/make-constants.sh "$out"
+node web/pictures.mjs "$out/constants.mjs" data "$pictures" >/dev/null
 node web/pack.mjs data "$out" "$pictures"
 node web/make-presets.mjs "$out"
 # The checker, for the page's reading report and the editor: an ES module usable in a worker.

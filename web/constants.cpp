@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <limits>
 
 #include "analysis.h"
 #include "display.h"
@@ -14,6 +15,7 @@
 #include "play.h"
 #include "reasoning.h"
 #include "screens.h"
+#include "tolerance.h"
 
 namespace {
 
@@ -49,6 +51,24 @@ KeyEffect tap(std::span<const KeyRow> keys, SDLKey key)
     if (e == Steers && std::find(std::begin(arrows), std::end(arrows), key) == std::end(arrows))
         e = Ignored;
     return e == Blackens ? Ignored : e;
+}
+
+// The range of each field of a level's rectangle: the types of the SDL_Rect the reader fills.
+template <typename T>
+void field(const char* name, T, const char* sep)
+{
+    std::printf(" %s: [%lld, %lld]%s", name, static_cast<long long>(std::numeric_limits<T>::min()),
+                static_cast<long long>(std::numeric_limits<T>::max()), sep);
+}
+
+void field_ranges()
+{
+    const SDL_Rect r{};
+    std::printf("// The level file's range for each field, the reader's SDL_Rect's types.\nexport const fieldRange = {");
+    field("x", r.x, ",");
+    field("y", r.y, ",");
+    field("w", r.w, ",");
+    field("h", r.h, " };\n");
 }
 
 void picture_order()
@@ -98,6 +118,8 @@ int main()
     colour("exitColour", exit_rgb, "");
     number("frameRate", pace::frame_rate, "the browser's frames a second");
     number("mostBehind", pace::most_behind, "ms the browser's pace makes up at most");
+    number("pictureTolerance", picture_tolerance, "how far a channel may be from the desktop's decoding");
+    field_ranges();
     key_effects();
     picture_order();
 }

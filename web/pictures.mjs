@@ -2,9 +2,9 @@
 // line (brotli'd, as the page gets them) of the forms whose every pixel stays within the desktop
 // tests' tolerance of the desktop's own decoding of the picture. The desktop keeps its JPEGs.
 //
-//   node web/pictures.mjs DATA_DIR OUT_DIR     writes OUT_DIR/NAME for each picture, under the
-//                                              game's own name, and OUT_DIR/pictures.json
-//                                              (each one's type and size)
+//   node web/pictures.mjs CONSTANTS DATA_DIR OUT_DIR
+//       writes OUT_DIR/NAME for each picture, under the game's own name, and OUT_DIR/pictures.json
+//       (each one's type and size), within the tolerance of CONSTANTS (the build's constants.mjs)
 //
 // The forms: the JPEG as it is; the same JPEG progressive (jpegtran: the same coefficients, so
 // the same pixels); and lossless WebP of the desktop's pixels, each one replaced by its left or
@@ -13,18 +13,15 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import zlib from 'node:zlib';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-
-// The tolerance the desktop tests compare pictures with, read from them.
-export function tolerance() {
-    const code = fs.readFileSync(path.join(here, '..', 'tests', 'e2e', 'image.cpp'), 'utf8');
-    const m = /const int tolerance = (\d+);/.exec(code);
-    if (!m)
-        throw new Error('pictures: tests/e2e/image.cpp gives no tolerance');
-    return Number(m[1]);
+// The tolerance the desktop tests compare pictures with, as the build's constants.mjs has it.
+export async function tolerance(constants) {
+    const { pictureTolerance } = await import(pathToFileURL(path.resolve(constants)).href);
+    if (!Number.isInteger(pictureTolerance) || pictureTolerance < 0)
+        throw new Error(`pictures: ${constants} gives no picture tolerance`);
+    return pictureTolerance;
 }
 
 export function readPpm(bytes) {
@@ -85,8 +82,9 @@ function forms(jpeg, desktop, within, tmp) {
     ];
 }
 
-export function makePictures(dataDir, outDir) {
-    const within = tolerance();
+export function makePictures(dataDir, outDir, within) {
+    if (!Number.isInteger(within) || within < 0)
+        throw new Error('pictures: no tolerance given');
     const names = fs.readdirSync(dataDir).filter(f => f.endsWith('.jpg')).sort();
     const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'slidebox-pictures-'));
     const made = {};
@@ -112,11 +110,11 @@ export function makePictures(dataDir, outDir) {
 }
 
 if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
-    const [dataDir, outDir] = process.argv.slice(2);
-    if (!dataDir || !outDir) {
-        console.error('usage: node web/pictures.mjs DATA_DIR OUT_DIR');
+    const [constants, dataDir, outDir] = process.argv.slice(2);
+    if (!constants || !dataDir || !outDir) {
+        console.error('usage: node web/pictures.mjs CONSTANTS DATA_DIR OUT_DIR');
         process.exit(2);
     }
-    for (const [name, m] of Object.entries(makePictures(dataDir, outDir)))
+    for (const [name, m] of Object.entries(makePictures(dataDir, outDir, await tolerance(constants))))
         console.log(`${name}: ${m.form}, ${m.bytes} bytes, ${m.line} on the line (the JPEG: ${m.jpegLine})`);
 }

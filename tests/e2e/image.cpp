@@ -1,4 +1,5 @@
 #include "image.h"
+#include "tolerance.h"
 
 #include <SDL_image.h>
 
@@ -83,9 +84,8 @@ Image read_window(Display* dpy, Window win, int x, int y, int w, int h)
 
 bool near(Uint32 a, Uint32 b)
 {
-    const int tolerance = 6;
     for (int s = 0; s <= 16; s += 8)
-        if (std::abs(static_cast<int>((a >> s) & 0xFF) - static_cast<int>((b >> s) & 0xFF)) > tolerance)
+        if (std::abs(static_cast<int>((a >> s) & 0xFF) - static_cast<int>((b >> s) & 0xFF)) > picture_tolerance)
             return false;
     return true;
 }

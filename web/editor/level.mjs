@@ -2,14 +2,14 @@
 // in the window's coordinates, and the level file's text written from them. Pieces are
 // numbered as the checker numbers them: 0 the box, 1..20 obstacle k, 21 the exit. A level is
 // never changed in place: every edit makes a new one, so that undo can keep the old.
-import { obstacleLimit } from '../constants.mjs';
+import { fieldRange, obstacleLimit } from '../constants.mjs';
 import { boxPiece, exitPiece, pieceName } from '../page/words.mjs';
 
 export { boxPiece, exitPiece, obstacleLimit, pieceName };
 // A piece's name at the start of a sentence: "Box", "Obstacle 3".
 export const capitalName = p => pieceName(p)[0].toUpperCase() + pieceName(p).slice(1);
-// The file's ranges: x and y signed 16-bit, w and h unsigned 16-bit.
-export const range = { x: [-32768, 32767], y: [-32768, 32767], w: [0, 65535], h: [0, 65535] };
+// The file's ranges, the reader's own (signed 16-bit x and y, unsigned 16-bit w and h).
+export const range = fieldRange;
 const fields = ['x', 'y', 'w', 'h'];
 
 export function clampField(field, v) {

@@ -26,13 +26,16 @@ test('the shared numbers are the game\'s own', async () => {
         // The loss lines are where the box's far edges touch the window's.
         'right loss line': [c.lossX, game.width - c.boxSize],
         'bottom loss line': [c.lossY, game.height - c.boxSize],
+        'picture tolerance': [c.pictureTolerance, game.tolerance],
+        'level field ranges': [c.fieldRange, game.fieldRange],
     };
     for (const [name, [got, want]] of Object.entries(cases))
-        assert.equal(got, want, name);
+        assert.deepEqual(got, want, name);
 });
 
-test('the editor holds as many obstacles as the game reads', async () => {
-    const { obstacleLimit, exitPiece } = await built('editor/level.mjs');
+test('the editor holds as many obstacles as the game reads, each field in the reader\'s range', async () => {
+    const { obstacleLimit, exitPiece, range } = await built('editor/level.mjs');
+    assert.deepEqual(range, game.fieldRange, 'the editor holds each field to the reader\'s range');
     assert.equal(obstacleLimit, game.obstacles);
     assert.equal(exitPiece, game.obstacles + 1, 'the checker numbers the exit after the last obstacle');
 });

@@ -7,12 +7,9 @@ import path from 'node:path';
 
 import { mouseDrag, touchDrag } from './browser.mjs';
 import { address } from './game.mjs';
-import { root, sleep, until, work } from './screens.mjs';
+import { root, sleep, tolerance, until, work } from './screens.mjs';
 
 export { until };
-
-// Small differences are the JPEG decoders' rounding, as in the game's tests.
-const tolerance = 6;
 
 export const levelcheck = process.env.SLIDEBOX_LEVELCHECK || path.join(work, 'native', 'levelcheck', 'levelcheck');
 

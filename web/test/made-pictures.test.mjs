@@ -8,7 +8,10 @@ import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { flattened, furthest, makePictures, readPpm, tolerance } from '../pictures.mjs';
+import { flattened, furthest, makePictures, readPpm, tolerance as toleranceOf } from '../pictures.mjs';
+import { site } from './screens.mjs';
+
+const tolerance = await toleranceOf(path.join(site, 'constants.mjs'));
 
 const w = 64, h = 48;
 // A picture of w x h from colour(x, y) as [r, g, b].
@@ -41,7 +44,7 @@ test('each picture is made in the fewest bytes on the line of the forms within t
         fs.mkdirSync(data);
         for (const [i, p] of pictures.entries())
             fs.writeFileSync(path.join(data, `p${i}.jpg`), execFileSync('cjpeg', ['-quality', '85'], { input: ppm(drawn(p.colour)) }));
-        const made = makePictures(data, out);
+        const made = makePictures(data, out, tolerance);
         const listed = JSON.parse(fs.readFileSync(path.join(out, 'pictures.json'), 'utf8'));
         for (const [i, p] of pictures.entries()) {
             const name = `p${i}.jpg`, m = made[name];
@@ -53,7 +56,7 @@ test('each picture is made in the fewest bytes on the line of the forms within t
                 ? (fs.writeFileSync(path.join(dir, 'x.webp'), bytes), execFileSync('dwebp', ['-quiet', '-ppm', path.join(dir, 'x.webp'), '-o', '-']))
                 : execFileSync('djpeg', ['-ppm'], { input: bytes });
             const desktop = readPpm(execFileSync('djpeg', ['-ppm'], { input: fs.readFileSync(path.join(data, name)) }));
-            assert.ok(furthest(readPpm(back), desktop) <= tolerance(), `${p.name}: ${furthest(readPpm(back), desktop)} off in a channel`);
+            assert.ok(furthest(readPpm(back), desktop) <= tolerance, `${p.name}: ${furthest(readPpm(back), desktop)} off in a channel`);
         }
     } finally {
         fs.rmSync(dir, { recursive: true, force: true });
@@ -69,8 +72,8 @@ const flattening = [
 ];
 for (const c of flattening)
     test(`flattening: ${c.name}`, () => {
-        const p = drawn(c.colour), f = flattened(p, tolerance());
-        assert.ok(furthest(f, p) <= tolerance());
+        const p = drawn(c.colour), f = flattened(p, tolerance);
+        assert.ok(furthest(f, p) <= tolerance);
         const seen = new Set();
         for (let i = 0; i < f.px.length; i += 3)
             seen.add(f.px.readUIntBE(i, 3));

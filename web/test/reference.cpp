@@ -7,15 +7,19 @@
 //                             reader took every number the level needs (else "whole 0")
 //   reference game -          the game's own constants the browser repeats: "window W H",
 //                             "obstacles N" (the most a level holds), then "box|obstacle|exit
-//                             R G B", the colours the level is filled with
+//                             R G B", the colours the level is filled with, "tolerance N"
+//                             (the pictures' tolerance) and "x|y|w|h LOW HIGH", the range of
+//                             each field of the SDL_Rect the reader fills
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <string>
 
 #include "display.h"
 #include "image.h"
 #include "level.h"
+#include "tolerance.h"
 
 int main(int argc, char** argv)
 {
@@ -62,6 +66,15 @@ int main(int argc, char** argv)
         colour("box", box_rgb);
         colour("obstacle", obstacle_rgb);
         colour("exit", exit_rgb);
+        std::cout << "tolerance " << picture_tolerance << "\n";
+        auto field = [](const char* name, auto v) {
+            using T = decltype(v);
+            std::cout << name << " " << std::numeric_limits<T>::min() << " " << std::numeric_limits<T>::max() << "\n";
+        };
+        field("x", patrat.x);
+        field("y", patrat.y);
+        field("w", patrat.w);
+        field("h", patrat.h);
         return 0;
     }
     std::fprintf(stderr, "reference: no such command %s\n", argv[1]);

@@ -13,7 +13,8 @@ export const work = process.env.SLIDEBOX_WEB_WORK || path.join(root, 'build-webt
 const reference = path.join(work, 'reference');
 
 // The game's own constants, as src/ has them: the window, the most obstacles a level holds, and
-// the three colours the level is filled with, as 0xRRGGBB.
+// the three colours the level is filled with, as 0xRRGGBB, the pictures' tolerance and the
+// range of each field of a level's rectangle.
 export const game = (() => {
     const got = {};
     for (const line of execFileSync(reference, ['game', '-']).toString().trim().split('\n')) {
@@ -22,7 +23,7 @@ export const game = (() => {
     }
     const rgb = ([r, g, b]) => r << 16 | g << 8 | b;
     return { width: got.window[0], height: got.window[1], obstacles: got.obstacles[0], box: rgb(got.box), obstacle: rgb(got.obstacle),
-        exit: rgb(got.exit) };
+        exit: rgb(got.exit), tolerance: got.tolerance[0], fieldRange: { x: got.x, y: got.y, w: got.w, h: got.h } };
 })();
 export const boxColour = game.box, obstacleColour = game.obstacle, exitColour = game.exit;
 
@@ -171,7 +172,7 @@ const sleep = ms => new Promise(r => setTimeout(r, ms));
 export { sleep };
 
 // Small differences are the decoders' rounding, as on the desktop; another screen differs by far more.
-const tolerance = 6;
+export const tolerance = game.tolerance;
 
 const ids = new WeakMap();
 let nextId = 1;
