@@ -4,33 +4,21 @@
 // after a win (no number of the level in them); and for every generated level, Another like
 // this, the kind kept across loads, and after a win the next choice rather than shipped level 2.
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
 import { test } from 'node:test';
 
-import { inBrowser, levelgen, limit, open, reloading, solution, state, win } from './game.mjs';
-import { picture, readLevel, shows, until } from './screens.mjs';
+import { generated, inBrowser, limit, open, reloading, state, win } from './game.mjs';
+import { picture, shows, until } from './screens.mjs';
 
 const hashOf = page => page.eval('decodeURIComponent(location.hash)');
 const levelPart = hash => /(?:^#|&)level=([^&]*)/.exec(hash)?.[1];
 const genPart = hash => /(?:^#|&)gen=([^&]*)/.exec(hash)?.[1];
 const numbers = text => text.trim().split(/\s+/).join(',');
 
-// levelgen's level for these arguments on the desktop: its text, as the game reads it, and its
-// shortest way.
+// levelgen's level for these arguments on the desktop, which must have a way to win.
 function desktop(args) {
-    const r = spawnSync(levelgen, args, { encoding: 'utf8' });
-    assert.equal(r.status, 0, `levelgen ${args.join(' ')}: ${r.stderr}`);
-    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'slidebox-day-'));
-    try {
-        const file = path.join(dir, 'g.in');
-        fs.writeFileSync(file, r.stdout);
-        return { text: r.stdout, level: readLevel(file), way: solution(file) };
-    } finally {
-        fs.rmSync(dir, { recursive: true, force: true });
-    }
+    const g = generated(args);
+    assert.ok(g.way, `levelcheck finds no win for levelgen ${args.join(' ')}: ${g.check.stdout}`);
+    return g;
 }
 
 // The page's clock from its next load on: noon UTC of `day`, running.

@@ -2,7 +2,7 @@
 // fresh headless Chromium for each test, both ended whatever happens. On a failure the canvas,
 // the page and the expected picture are saved and the message says which pixel differed.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -200,12 +200,34 @@ export const levelcheck = process.env.SLIDEBOX_LEVELCHECK || path.join(work, 'na
 export const levelgen = process.env.SLIDEBOX_LEVELGEN || path.join(work, 'native', 'levelcheck', 'levelgen');
 const arrows = { Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight' };
 
+// The shortest win in levelcheck's words, as DOM key names; null for none.
+function wayIn(out) {
+    const m = /winnable in \d+ moves?: ([A-Za-z ]+);/.exec(out);
+    return m ? m[1].trim().split(/\s+/).map(a => arrows[a]) : null;
+}
+
 // The shortest win levelcheck finds for a level file, as DOM key names.
 export function solution(file) {
     const out = execFileSync(levelcheck, [file], { encoding: 'utf8' });
-    const m = /winnable in \d+ moves?: ([A-Za-z ]+);/.exec(out);
-    assert.ok(m, `levelcheck finds no win for ${file}: ${out}`);
-    return m[1].trim().split(/\s+/).map(a => arrows[a]);
+    const way = wayIn(out);
+    assert.ok(way, `levelcheck finds no win for ${file}: ${out}`);
+    return way;
+}
+
+// levelgen's level for these arguments, on the desktop: its text, the level as the game reads
+// it, what levelcheck says of it (its fairness lines among them) and its shortest way.
+export function generated(args) {
+    const r = spawnSync(levelgen, args, { encoding: 'utf8' });
+    assert.equal(r.status, 0, `levelgen ${args.join(' ')}: ${r.stderr}`);
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'slidebox-generated-'));
+    try {
+        const file = path.join(dir, 'g.in');
+        fs.writeFileSync(file, r.stdout);
+        const check = spawnSync(levelcheck, [file], { encoding: 'utf8' });
+        return { text: r.stdout, level: readLevel(file), check, way: wayIn(check.stdout) };
+    } finally {
+        fs.rmSync(dir, { recursive: true, force: true });
+    }
 }
 
 // The nine shipped levels as the game's reader leaves them, each with levelcheck's way.

@@ -10,24 +10,8 @@ import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { address, inBrowser, levelcheck, levelgen, limit, open, openPlay, reloading, state } from './game.mjs';
+import { address, generated, inBrowser, levelcheck, levelgen, limit, open, openPlay, reloading, state } from './game.mjs';
 import { frame, picture, readLevel, root, shows, until } from './screens.mjs';
-
-// levelgen's level for these arguments, on the desktop: its text, the level as the game reads it,
-// and what levelcheck says of it, its fairness lines among them.
-function desktop(args) {
-    const r = spawnSync(levelgen, args, { encoding: 'utf8' });
-    assert.equal(r.status, 0, `levelgen ${args.join(' ')}: ${r.stderr}`);
-    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'slidebox-newlevel-'));
-    try {
-        const file = path.join(dir, 'g.in');
-        fs.writeFileSync(file, r.stdout);
-        const check = spawnSync(levelcheck, [file], { encoding: 'utf8' });
-        return { text: r.stdout, level: readLevel(file), check };
-    } finally {
-        fs.rmSync(dir, { recursive: true, force: true });
-    }
-}
 
 const numbers = text => text.trim().split(/\s+/).join(',');
 const hashOf = page => page.eval('decodeURIComponent(location.hash)');
@@ -44,7 +28,7 @@ async function plays(page, level) {
 test('a #gen= link plays the level levelgen prints for its arguments, the same on two loads, with its plain #level= link', limit, t =>
     inBrowser(t, async page => {
         const args = ['8', '5', '--tempting', '1'];
-        const want = desktop(args);
+        const want = generated(args);
         for (let load = 1; load <= 2; load++) {
             await open(page, '#gen=' + args.join(','));
             const hash = await hashOf(page);
@@ -78,9 +62,9 @@ test('"New level" plays a fair level of the kind chosen, the one levelgen finds 
         const hash = await hashOf(page);
         const args = genPart(hash).split(',');
         assert.equal(args[0], '5', hash);
-        const want = desktop(args);
+        const want = generated(args);
         assert.equal(levelPart(hash), numbers(want.text));
-        assert.equal(desktop(['--preset', 'easy', args[1]]).text, want.text, 'not the level of levelgen --preset easy');
+        assert.equal(generated(['--preset', 'easy', args[1]]).text, want.text, 'not the level of levelgen --preset easy');
         assert.match(want.check.stdout, /winnable in 5 moves/);
         assert.doesNotMatch(want.check.stdout, /^  unfair: /m, 'the level found breaks a fairness rule');
         assert.equal(want.check.stderr, '', 'levelcheck warns of the level found');
@@ -138,7 +122,7 @@ test('the level of the day is the same on two loads, levelgen --day with the UTC
             await state(page, 'running');
             seen.push(await hashOf(page));
             assert.ok(seen.at(-1).startsWith(`#day=${today}&`), seen.at(-1));
-            const want = desktop(['--day', today]);
+            const want = generated(['--day', today]);
             assert.equal(levelPart(seen.at(-1)), numbers(want.text));
             // The date as the seed, or one after it when the date's finds nothing.
             const seeds = [0, 1, 2, 3, 4].map(k => String(Number(today.replaceAll('-', '')) + k));
